@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+/// Player preferences: 32-bit integers, floats and text by key, kept in one
+/// SQLite file in the user folder. Every Set* is committed before it returns,
+/// so a value survives the process being killed right after.
+/// Main thread only: the cached statements and the connection are not shared
+/// between threads.
+class SettingsStore {
+ public:
+  SettingsStore();
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  /// Opens the store at PATH, creating the file and its folder when missing;
+  /// an open store is closed first. A file that is not a readable store of
+  /// ours is moved aside to "PATH.corrupt-<UTC time>" (one error line) and a
+  /// fresh store is created in its place. Answers false only when no file
+  /// could be used at all; the store then keeps values in memory for this run.
+  bool Open(const std::string& path);
+  /// Closes the file; the store answers defaults until opened again.
+  void Close();
+  bool IsOpen() const;
+  /// True after Open fell back to memory: values will not outlive the run.
+  bool IsInMemory() const;
+  const std::string& Path() const;
+
+  /// Each setter answers true once the value is committed; false (with an
+  /// error line) when the store is closed or the write failed.
+  bool SetInt(std::string_view key, std::int32_t value);
+  /// NaN is refused with a warning: SQLite cannot store it as a number.
+  bool SetFloat(std::string_view key, float value);
+  bool SetString(std::string_view key, std::string_view value);
+
+  /// Getters answer the default when the key is missing, holds another type,
+  /// or the store is closed.
+  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+  /// True when the key holds a value of any type.
+  bool HasKey(std::string_view key) const;
+  bool DeleteKey(std::string_view key);
+  bool DeleteAll();
+
+  /// The store behind the game's static preference façades. The app sets it
+  /// at start to its opened store; tests may set their own and reset with
+  /// nullptr. Until one is set, an in-memory store stands in (with a warning
+  /// on first use) so that nothing crashes. Not owned.
+  static SettingsStore& Default();
+  static void SetDefault(SettingsStore* store);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace game
