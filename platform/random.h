@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+namespace game {
+
+/// A seedable random source: xoshiro256** seeded through splitmix64, with the
+/// distributions written here rather than taken from the standard library, so
+/// one seed gives the same sequence on every platform and compiler.
+/// The functions are virtual so tests can inject a scripted source.
+class RandomSource {
+ public:
+  /// Seeded from the clock and std::random_device: a different game each run.
+  RandomSource();
+  explicit RandomSource(std::uint64_t seed);
+  virtual ~RandomSource() = default;
+
+  /// Restarts the sequence; the same seed always gives the same values.
+  virtual void InitState(std::uint64_t seed);
+  /// Uniform in [min, max) without modulo bias; answers min when max <= min.
+  virtual int Range(int min, int max);
+  /// Uniform in [min, max], both ends included; with max < min, in [max, min].
+  virtual float Range(float min, float max);
+  /// Uniform in [0, 1], both ends included (2^24 evenly spaced values).
+  virtual float value();
+  /// The raw 64-bit output of the generator.
+  virtual std::uint64_t NextUint64();
+
+ private:
+  std::uint64_t state_[4];
+};
+
+/// The game's random numbers, as static calls on one shared source.
+/// Main thread only.
+class Random {
+ public:
+  static int Range(int min, int max);
+  static float Range(float min, float max);
+  static float value();
+  static void InitState(std::uint64_t seed);
+
+  /// Routes the static calls to SOURCE (not owned; it must outlive its use);
+  /// nullptr returns to the built-in source.
+  static void SetSource(RandomSource* source);
+  static RandomSource& Source();
+};
+
+}  // namespace game
