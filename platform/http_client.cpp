@@ -1,0 +1,328 @@
+#include "platform/http_client.h"
+
+#include "platform/main_thread_queue.h"
+
+#include <curl/curl.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cctype>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace game {
+namespace {
+
+inline constexpr long MAX_REDIRECTS = 5;
+inline constexpr int IDLE_POLL_MS = 1000;
+inline constexpr const char* USER_AGENT = "physicsshooter-http/1";
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+std::string_view Trim(std::string_view text) {
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A CR or LF in a header would let a caller's value smuggle extra header lines.
+bool ValidHeader(const std::pair<std::string, std::string>& header) {
+  const auto hasBreak = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
+  return !header.first.empty() && header.first.find(':') == std::string::npos && !hasBreak(header.first) &&
+         !hasBreak(header.second);
+}
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Request {
+  std::string url;
+  bool post = false;
+  std::string body;
+  HttpFields headers;
+  HttpClient::Callback callback;
+  long timeoutMs = 0;
+  long connectTimeoutMs = 0;
+
+  // Filled by the worker.
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  HttpResponse response;
+  bool bodyTooLarge = false;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  ~Request() {
+    if (easy) curl_easy_cleanup(easy);
+    curl_slist_free_all(headerList);
+  }
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* request = static_cast<Request*>(user);
+  const std::size_t bytes = size * count;
+  if (request->response.body.size() + bytes > HttpClient::MAX_BODY_BYTES) {
+    request->bodyTooLarge = true;
+    // Any count other than BYTES makes curl end the transfer with a write error.
+    return 0;
+  }
+  request->response.body.append(data, bytes);
+  return bytes;
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* request = static_cast<Request*>(user);
+  const std::size_t bytes = size * count;
+  const std::string_view line(data, bytes);
+  HttpFields& headers = request->response.headers;
+  if (line.rfind("HTTP/", 0) == 0) {
+    // A new status line: the headers so far belonged to a redirect or a 100 Continue.
+    headers.clear();
+  } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+    // An obsolete folded continuation of the previous header's value.
+    if (!headers.empty()) headers.back().second += " " + std::string(Trim(line));
+  } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+    headers.emplace_back(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::string HttpResponse::Header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (EqualsIgnoringCase(key, name)) return value;
+  }
+  return {};
+}
+
+struct HttpClient::Impl {
+  MainThreadQueue& queue;
+  // Shared with every posted completion; cleared by the destructor so that a
+  // completion still waiting in the queue finds it false and drops its callback.
+  std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+  std::chrono::milliseconds timeout = DEFAULT_TIMEOUT;
+  std::chrono::milliseconds connectTimeout = DEFAULT_CONNECT_TIMEOUT;
+  CURLM* multi = nullptr;
+
+  std::mutex mutex;
+  std::vector<std::unique_ptr<Request>> incoming;
+  bool stopping = false;
+
+  // Worker thread only.
+  std::unordered_map<CURL*, std::unique_ptr<Request>> active;
+  std::thread worker;
+
+  explicit Impl(MainThreadQueue& q) : queue(q) {
+    InitCurlOnce();
+    multi = curl_multi_init();
+    worker = std::thread([this] { Run(); });
+  }
+
+  ~Impl() {
+    alive->store(false);
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    curl_multi_wakeup(multi);
+    worker.join();
+    curl_multi_cleanup(multi);
+  }
+
+  void Submit(std::unique_ptr<Request> request) {
+    for (const auto& header : request->headers) {
+      if (!ValidHeader(header)) {
+        request->response.error = "invalid request header '" + header.first + "'";
+        Complete(*request);
+        return;
+      }
+    }
+    request->timeoutMs = static_cast<long>(timeout.count());
+    request->connectTimeoutMs = static_cast<long>(connectTimeout.count());
+    {
+      std::lock_guard lock(mutex);
+      incoming.push_back(std::move(request));
+    }
+    curl_multi_wakeup(multi);
+  }
+
+  void Complete(Request& request) {
+    if (!request.callback) return;
+    queue.Post([alive = alive, callback = std::move(request.callback), response = std::move(request.response)] {
+      if (alive->load()) callback(response);
+    });
+  }
+
+  void Run() {
+    // Writing to a socket the server has closed raises SIGPIPE in the writing
+    // thread; blocked here, the write fails with EPIPE and curl reports it.
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+
+    for (;;) {
+      std::vector<std::unique_ptr<Request>> fresh;
+      {
+        std::lock_guard lock(mutex);
+        if (stopping) break;
+        fresh.swap(incoming);
+      }
+      for (auto& request : fresh) Start(std::move(request));
+      int running = 0;
+      curl_multi_perform(multi, &running);
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
+      }
+      // Sleeps until a socket is ready, a timeout is due, or Submit/the destructor wakes it.
+      curl_multi_poll(multi, nullptr, 0, IDLE_POLL_MS, nullptr);
+    }
+    // Abandon what is in flight: no completion is posted for it.
+    for (auto& [easy, request] : active) curl_multi_remove_handle(multi, easy);
+    active.clear();
+  }
+
+  void Start(std::unique_ptr<Request> request) {
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+      request->response.error = "cannot create a transfer";
+      Complete(*request);
+      return;
+    }
+    request->easy = easy;
+    for (const auto& [name, value] : request->headers) {
+      // "Name;" is curl's way to send a header with an empty value.
+      const std::string line = value.empty() ? name + ";" : name + ": " + value;
+      request->headerList = curl_slist_append(request->headerList, line.c_str());
+    }
+    // Without this curl holds back bodies over 1 KiB for a 100 Continue that
+    // many servers never send, costing a second per POST.
+    if (request->post) request->headerList = curl_slist_append(request->headerList, "Expect:");
+
+    curl_easy_setopt(easy, CURLOPT_URL, request->url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, request->timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, request->connectTimeoutMs);
+    // No signals from a library running on a worker thread (the resolver is threaded).
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, USER_AGENT);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request->headerList);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, request.get());
+    if (request->post) {
+      curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->body.data());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body.size()));
+    }
+    const CURLMcode added = curl_multi_add_handle(multi, easy);
+    if (added != CURLM_OK) {
+      request->response.error = curl_multi_strerror(added);
+      Complete(*request);
+      return;
+    }
+    active.emplace(easy, std::move(request));
+  }
+
+  void Finish(CURL* easy, CURLcode result) {
+    curl_multi_remove_handle(multi, easy);
+    const auto it = active.find(easy);
+    if (it == active.end()) return;
+    std::unique_ptr<Request> request = std::move(it->second);
+    active.erase(it);
+    HttpResponse& response = request->response;
+    if (result == CURLE_OK) {
+      long status = 0;
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      response.status = static_cast<int>(status);
+    } else {
+      // A half-received answer is no answer.
+      response.status = 0;
+      response.body.clear();
+      response.headers.clear();
+      if (request->bodyTooLarge) {
+        response.error = "response body larger than " + std::to_string(MAX_BODY_BYTES) + " bytes";
+      } else {
+        response.error = request->errorBuffer[0] != '\0' ? request->errorBuffer : curl_easy_strerror(result);
+      }
+    }
+    Complete(*request);
+  }
+};
+
+HttpClient::HttpClient(MainThreadQueue& queue) : impl_(std::make_unique<Impl>(queue)) {}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::SetTimeout(std::chrono::milliseconds timeout) { impl_->timeout = timeout; }
+
+void HttpClient::SetConnectTimeout(std::chrono::milliseconds timeout) { impl_->connectTimeout = timeout; }
+
+void HttpClient::Get(const std::string& url, const HttpFields& headers, Callback callback) {
+  auto request = std::make_unique<Request>();
+  request->url = url;
+  request->headers = headers;
+  request->callback = std::move(callback);
+  impl_->Submit(std::move(request));
+}
+
+void HttpClient::Post(const std::string& url, const HttpFields& headers, std::string body, Callback callback) {
+  auto request = std::make_unique<Request>();
+  request->url = url;
+  request->post = true;
+  request->body = std::move(body);
+  request->headers = headers;
+  request->callback = std::move(callback);
+  impl_->Submit(std::move(request));
+}
+
+std::string HttpClient::BuildQuery(const HttpFields& fields) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string query;
+  const auto append = [&query](std::string_view text) {
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      // ASCII ranges rather than isalnum, whose answer for bytes >= 0x80 depends on the locale.
+      const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                              c == '-' || c == '.' || c == '_' || c == '~';
+      if (unreserved) {
+        query += c;
+      } else {
+        query += '%';
+        query += HEX[byte >> 4];
+        query += HEX[byte & 0x0F];
+      }
+    }
+  };
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const auto& [key, value] = fields[i];
+    if (i > 0) query += '&';
+    append(key);
+    query += '=';
+    append(value);
+  }
+  return query;
+}
+
+}  // namespace game
