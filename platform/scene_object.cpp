@@ -1,0 +1,215 @@
+#include "platform/scene_object.h"
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+
+namespace game {
+
+SceneObject::SceneObject(std::string name) : Object(std::move(name)) {
+  auto transform = std::make_unique<Transform>();
+  transform->SetName(this->name());
+  transform->owner_ = this;
+  transform_ = transform.get();
+  components_.push_back(std::move(transform));
+}
+
+// Copies the object's own values; Instantiate copies components and children.
+SceneObject::SceneObject(const SceneObject& other)
+    : Object(other), tag_(other.tag_), layer_(other.layer_), activeSelf_(other.activeSelf_) {}
+
+SceneObject::~SceneObject() {
+  // Children first, so that every handle into the subtree is gone before ours.
+  children_.clear();
+  components_.clear();
+}
+
+SceneObject* SceneObject::Create(std::string name, Transform* parent) {
+  std::unique_ptr<SceneObject> object(new SceneObject(std::move(name)));
+  SceneObject* raw = object.get();
+  Engine& engine = Engine::Current();
+  if (parent) {
+    SceneObject& p = parent->gameObject();
+    raw->parent_ = &p;
+    p.children_.push_back(std::move(object));
+    raw->SetSceneRecursive(p.scene_);
+  } else {
+    engine.AttachRoot(engine.creationScene(), std::move(object));
+  }
+  raw->RefreshActive();
+  return raw;
+}
+
+SceneObject* SceneObject::CreateTemplate(std::string name) {
+  std::unique_ptr<SceneObject> object(new SceneObject(std::move(name)));
+  SceneObject* raw = object.get();
+  Engine& engine = Engine::Current();
+  engine.AttachRoot(engine.templateStore(), std::move(object));
+  return raw;
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+  component->owner_ = this;
+  if (component->name().empty()) component->SetName(name());
+  Component& ref = *component;
+  components_.push_back(std::move(component));
+  Engine::Current().OnComponentAttached(ref);
+}
+
+void SceneObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
+  transform->SetLocalPosition(transform_->localPosition());
+  transform->SetLocalRotation(transform_->localRotation());
+  transform->SetLocalEulerAngles(transform_->localEulerAngles());
+  transform->SetLocalScale(transform_->localScale());
+  transform->owner_ = this;
+  transform->SetName(name());
+  transform_->ReleaseLife();
+  transform_ = transform.get();
+  components_[0] = std::move(transform);
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  RefreshActive();
+}
+
+void SceneObject::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    Log::Error("layer " + std::to_string(layer) + " out of range 0..31 for " + name());
+    return;
+  }
+  layer_ = layer;
+}
+
+bool SceneObject::ComputeActive() const {
+  if (!activeSelf_ || destroying_) return false;
+  if (parent_) return parent_->activeInHierarchy_;
+  return scene_ && scene_->isLoaded();
+}
+
+void SceneObject::RefreshActive() {
+  const bool now = ComputeActive();
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  Engine& engine = Engine::Current();
+  // Index loops: a step may add components or children while we walk.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    if (c.destroyed_) continue;
+    if (activeInHierarchy_) {
+      if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+      }
+      if (c.enabled_ && !c.live_ && !c.destroyed_ && activeInHierarchy_) engine.SetComponentLive(c, true);
+    } else if (c.live_) {
+      engine.SetComponentLive(c, false);
+    }
+  }
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive();
+}
+
+void SceneObject::SetSceneRecursive(Scene* scene) {
+  scene_ = scene;
+  for (auto& child : children_) child->SetSceneRecursive(scene);
+}
+
+// Instantiate lives here for access to the private copy constructor.
+class InstantiateAccess {
+ public:
+  static std::unique_ptr<SceneObject> Clone(const SceneObject& source, detail::CloneContext& context) {
+    std::unique_ptr<SceneObject> copy(new SceneObject(source));
+    context.Map(&source, copy.get());
+    for (const auto& component : source.components_) {
+      if (component->destroyed_) continue;
+      std::unique_ptr<Component> c = component->Clone();
+      c->owner_ = copy.get();
+      context.Map(component.get(), c.get());
+      if (copy->components_.empty()) copy->transform_ = static_cast<Transform*>(c.get());
+      copy->components_.push_back(std::move(c));
+    }
+    for (const auto& child : source.children_) {
+      if (child->destroying_) continue;
+      std::unique_ptr<SceneObject> childCopy = Clone(*child, context);
+      childCopy->parent_ = copy.get();
+      copy->children_.push_back(std::move(childCopy));
+    }
+    return copy;
+  }
+
+  static SceneObject* Place(std::unique_ptr<SceneObject> copy, Transform* parent) {
+    SceneObject* raw = copy.get();
+    if (parent) {
+      SceneObject& p = parent->gameObject();
+      raw->parent_ = &p;
+      p.children_.push_back(std::move(copy));
+      raw->SetSceneRecursive(p.scene_);
+    } else {
+      Engine& engine = Engine::Current();
+      engine.AttachRoot(engine.creationScene(), std::move(copy));
+    }
+    return raw;
+  }
+
+  static void Activate(SceneObject& object) { object.RefreshActive(); }
+};
+
+SceneObject* Instantiate(const SceneObject& original, Transform* parent) {
+  std::unique_ptr<SceneObject> copy;
+  {
+    detail::CloneContext context;
+    copy = InstantiateAccess::Clone(original, context);
+    // Handles that pointed inside the original now point at the copies.
+    context.RemapAll();
+  }
+  copy->SetName(original.name() + "(Clone)");
+  SceneObject* raw = InstantiateAccess::Place(std::move(copy), parent);
+  InstantiateAccess::Activate(*raw);
+  return raw;
+}
+
+SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
+  std::unique_ptr<SceneObject> copy;
+  {
+    detail::CloneContext context;
+    copy = InstantiateAccess::Clone(original, context);
+    context.RemapAll();
+  }
+  copy->SetName(original.name() + "(Clone)");
+  SceneObject* raw = InstantiateAccess::Place(std::move(copy), parent);
+  raw->transform().SetPosition(position);
+  raw->transform().SetRotation(rotation);
+  InstantiateAccess::Activate(*raw);
+  return raw;
+}
+
+void Destroy(SceneObject* object, float delay) {
+  if (object) Engine::Current().QueueDestroy(object, delay);
+}
+
+void Destroy(Component* component, float delay) {
+  if (component) Engine::Current().QueueDestroy(component, delay);
+}
+
+void DestroyImmediate(SceneObject* object) {
+  if (object) Engine::Current().DestroyObjectNow(*object);
+}
+
+void DestroyImmediate(Component* component) {
+  if (component) Engine::Current().DestroyComponentNow(*component);
+}
+
+void DontDestroyOnLoad(SceneObject* object) {
+  if (!object) return;
+  if (object->parentObject()) {
+    Log::Warning("DontDestroyOnLoad only works for root objects: " + object->name());
+    return;
+  }
+  Engine& engine = Engine::Current();
+  if (object->scene() == &engine.dontDestroyScene()) return;
+  auto holder = engine.DetachRoot(*object);
+  if (holder) engine.AttachRoot(engine.dontDestroyScene(), std::move(holder));
+}
+
+}  // namespace game
