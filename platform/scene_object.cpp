@@ -58,7 +58,6 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
 
 void SceneObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
   transform->SetLocalPosition(transform_->localPosition());
-  transform->SetLocalRotation(transform_->localRotation());
   transform->SetLocalEulerAngles(transform_->localEulerAngles());
   transform->SetLocalScale(transform_->localScale());
   transform->owner_ = this;

@@ -22,6 +22,10 @@ void Transform::SetPosition(Vector3 world) {
   localPosition_ = p ? p->InverseTransformPoint(world) : world;
 }
 
+Vector3 Transform::localEulerAngles() const {
+  return {Quaternion::Wrap360(localEuler_.x), Quaternion::Wrap360(localEuler_.y), Quaternion::Wrap360(localEuler_.z)};
+}
+
 void Transform::SetLocalEulerAngles(Vector3 degrees) {
   localEuler_ = degrees;
   localRotation_ = Quaternion::Euler(degrees);
@@ -34,7 +38,7 @@ void Transform::SetLocalRotation(Quaternion q) {
 
 Vector3 Transform::eulerAngles() const {
   const Transform* p = parent();
-  return p ? rotation().eulerAngles() : localEuler_;
+  return p ? rotation().eulerAngles() : localEulerAngles();
 }
 
 void Transform::SetEulerAngles(Vector3 degrees) {
@@ -202,7 +206,7 @@ void Transform::Rotate(Vector3 euler) {
   SetLocalRotation(localRotation_ * Quaternion::Euler(euler));
   // For pure turns about Z, the common 2D case, keep the angle unwrapped.
   if (euler.x == 0.0f && euler.y == 0.0f && before.x == 0.0f && before.y == 0.0f) {
-    localEuler_ = {0.0f, 0.0f, before.z + euler.z};
+    localEuler_ = {0.0f, 0.0f, Quaternion::Wrap360(before.z + euler.z)};
   }
 }
 

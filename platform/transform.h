@@ -21,8 +21,9 @@ class Transform : public Component {
   Vector3 position() const;
   void SetPosition(Vector3 p);
 
-  /// Local rotation as set, in degrees (not wrapped, so a tween can turn past 360).
-  Vector3 localEulerAngles() const { return localEuler_; }
+  /// Local rotation in degrees, each angle reported in [0, 360) as the engine
+  /// always reports rotations (a tween that reads its start angle sees 354, not -6).
+  Vector3 localEulerAngles() const;
   void SetLocalEulerAngles(Vector3 degrees);
   Quaternion localRotation() const { return localRotation_; }
   void SetLocalRotation(Quaternion q);
