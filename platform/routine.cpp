@@ -9,6 +9,7 @@
 namespace game {
 namespace {
 RoutineScheduler* activeScheduler = nullptr;
+constexpr double WAIT_SLACK = 1e-6;
 }  // namespace
 
 // The scheduler that is resuming or starting a routine right now; waits
@@ -135,8 +136,10 @@ bool RoutineScheduler::Ready(const RoutineState& state) const {
   switch (state.wait) {
     case WaitKind::Immediate:
     case WaitKind::NextFrame: return true;
-    case WaitKind::GameTime: return time_.time >= state.until;
-    case WaitKind::RealTime: return time_.realtimeSinceStartup >= state.until;
+    // The slack absorbs the rounding of summed frame times, so thirty frames
+    // of 1/60 s do end a half-second wait.
+    case WaitKind::GameTime: return time_.time >= state.until - WAIT_SLACK;
+    case WaitKind::RealTime: return time_.realtimeSinceStartup >= state.until - WAIT_SLACK;
     case WaitKind::Until: return state.predicate && state.predicate();
     case WaitKind::While: return !state.predicate || !state.predicate();
     case WaitKind::EndOfFrame: return false;
