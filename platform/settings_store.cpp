@@ -189,6 +189,13 @@ struct SettingsStore::Impl {
       Close();
       return OpenResult::Unusable;
     }
+    // Everything up to here only read the file: one that is not ours must be
+    // moved aside exactly as it was found.
+    bool fresh = false;
+    if (!CheckSchema(&fresh, reason)) {
+      Close();
+      return OpenResult::Unusable;
+    }
     std::vector<std::string> mode;
     if (!QueryColumn(db, "PRAGMA journal_mode=WAL", &mode, reason) || mode.empty() || mode.front() != "wal") {
       // Still a working store, only with a rollback journal; say so once.
@@ -199,11 +206,8 @@ struct SettingsStore::Impl {
     // being killed at any point. Only a power loss or kernel crash can drop the
     // last commits, which is what FULL (an fsync per commit, far slower) adds;
     // for player preferences that trade is not worth it.
-    if (!Exec(db, "PRAGMA synchronous=NORMAL", reason)) {
-      Close();
-      return OpenResult::Unusable;
-    }
-    if (!PrepareSchema(reason) || !PrepareStatements(reason)) {
+    if (!Exec(db, "PRAGMA synchronous=NORMAL", reason) || (fresh && !CreateSchema(reason)) ||
+        !PrepareStatements(reason)) {
       Close();
       return OpenResult::Unusable;
     }
@@ -213,7 +217,7 @@ struct SettingsStore::Impl {
 
   bool OpenMemory(std::string* reason) {
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
-        !PrepareSchema(reason) || !PrepareStatements(reason)) {
+        !CreateSchema(reason) || !PrepareStatements(reason)) {
       if (reason->empty()) *reason = db ? sqlite3_errmsg(db) : "out of memory";
       Close();
       return false;
@@ -222,9 +226,8 @@ struct SettingsStore::Impl {
     return true;
   }
 
-  // Creates the table in an empty database, or checks that an existing one
-  // holds exactly our table at our version.
-  bool PrepareSchema(std::string* reason) {
+  // An empty database is FRESH; otherwise it must hold exactly our table at our version.
+  bool CheckSchema(bool* fresh, std::string* reason) {
     std::vector<std::string> objects;
     std::vector<std::string> version;
     if (!QueryColumn(db, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", &objects,
@@ -233,11 +236,8 @@ struct SettingsStore::Impl {
       return false;
     }
     const std::string userVersion = version.empty() ? "0" : version.front();
-    if (objects.empty() && userVersion == "0") {
-      return Exec(db, "BEGIN IMMEDIATE", reason) && Exec(db, CREATE_TABLE_SQL, reason) &&
-             Exec(db, ("PRAGMA user_version=" + std::to_string(SCHEMA_VERSION)).c_str(), reason) &&
-             Exec(db, "COMMIT", reason);
-    }
+    *fresh = objects.empty() && userVersion == "0";
+    if (*fresh) return true;
     if (userVersion != std::to_string(SCHEMA_VERSION) || objects.size() != 1 || objects.front() != TABLE_NAME) {
       *reason = "schema mismatch (version " + userVersion + ", " + std::to_string(objects.size()) + " objects)";
       return false;
@@ -249,6 +249,12 @@ struct SettingsStore::Impl {
                          columns[2].name == "value" && columns[2].type.empty();
     if (!matches) *reason = "schema mismatch (unexpected columns in the settings table)";
     return matches;
+  }
+
+  bool CreateSchema(std::string* reason) {
+    return Exec(db, "BEGIN IMMEDIATE", reason) && Exec(db, CREATE_TABLE_SQL, reason) &&
+           Exec(db, ("PRAGMA user_version=" + std::to_string(SCHEMA_VERSION)).c_str(), reason) &&
+           Exec(db, "COMMIT", reason);
   }
 
   bool PrepareStatements(std::string* reason) {
