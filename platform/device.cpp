@@ -101,7 +101,7 @@ NetworkReachability ProbeInterfaces() {
 }
 
 // Starts xdg-open with the address as its one argument: no shell ever parses it.
-void SpawnSystemOpener(const std::string& url) {
+bool SpawnSystemOpener(const std::string& url) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -113,7 +113,7 @@ void SpawnSystemOpener(const std::string& url) {
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     Log::Warning(std::string("Cannot open the address: xdg-open could not be started (") + std::strerror(rc) + ")");
-    return;
+    return false;
   }
   // Reaped off the caller's thread, so the frame never waits for the browser.
   std::thread([pid] {
@@ -121,6 +121,7 @@ void SpawnSystemOpener(const std::string& url) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }).detach();
+  return true;
 }
 
 // Answers the address with its scheme in lower case, or "" when it may not be opened.
@@ -287,11 +288,8 @@ bool Device::OpenURL(const std::string& url) {
     std::lock_guard lock(State().mutex);
     opener = State().opener;
   }
-  if (opener) {
-    opener(allowed);
-  } else {
-    SpawnSystemOpener(allowed);
-  }
+  if (!opener) return SpawnSystemOpener(allowed);
+  opener(allowed);
   return true;
 }
 

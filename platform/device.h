@@ -57,7 +57,8 @@ class Device {
   /// http, https and market addresses ("scheme://" and something after it, no
   /// spaces or control characters) are handed on. The scheme is matched
   /// without regard to case, as addresses define it, and handed on in lower
-  /// case. Anything else logs a warning and answers false.
+  /// case. Anything else logs a warning and answers false, as does a system
+  /// opener that cannot be started.
   static bool OpenURL(const std::string& url);
   /// Replaces the system opener (xdg-open, started without a shell) for tests
   /// and headless runs; nullptr restores it.
