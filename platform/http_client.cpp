@@ -135,12 +135,17 @@ struct HttpClient::Impl {
       std::lock_guard lock(mutex);
       stopping = true;
     }
-    curl_multi_wakeup(multi);
+    if (multi) curl_multi_wakeup(multi);
     worker.join();
-    curl_multi_cleanup(multi);
+    if (multi) curl_multi_cleanup(multi);
   }
 
   void Submit(std::unique_ptr<Request> request) {
+    if (!multi) {
+      request->response.error = "the HTTP client could not be initialised";
+      Complete(*request);
+      return;
+    }
     for (const auto& header : request->headers) {
       if (!ValidHeader(header)) {
         request->response.error = "invalid request header '" + header.first + "'";
@@ -171,6 +176,7 @@ struct HttpClient::Impl {
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+    if (!multi) return;
 
     for (;;) {
       std::vector<std::unique_ptr<Request>> fresh;
@@ -187,7 +193,10 @@ struct HttpClient::Impl {
         if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
       }
       // Sleeps until a socket is ready, a timeout is due, or Submit/the destructor wakes it.
-      curl_multi_poll(multi, nullptr, 0, IDLE_POLL_MS, nullptr);
+      if (curl_multi_poll(multi, nullptr, 0, IDLE_POLL_MS, nullptr) != CURLM_OK) {
+        // Polling itself failed (out of memory); back off rather than spin.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
     }
     // Abandon what is in flight: no completion is posted for it.
     for (auto& [easy, request] : active) curl_multi_remove_handle(multi, easy);

@@ -47,8 +47,10 @@ class HttpClient {
 
   /// QUEUE receives the completions and must outlive the client.
   explicit HttpClient(MainThreadQueue& queue);
-  /// Stops the worker and abandons transfers in flight. Completions already
-  /// posted to the queue but not yet run are dropped: their callbacks never run.
+  /// Stops the worker (woken at once, then joined) and abandons transfers in
+  /// flight. Completions already posted to the queue but not yet run are
+  /// dropped: each checks a shared flag that this clears before the queue can
+  /// run it again, so no callback runs after destruction.
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
