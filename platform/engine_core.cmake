@@ -10,4 +10,5 @@ list(APPEND ENGINE_SOURCES
   platform/time.cpp
   platform/input.cpp
   platform/texture.cpp
+  platform/harness.cpp
 )

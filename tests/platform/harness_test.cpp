@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "platform/harness.h"
+#include "platform/input.h"
+#include "tests/platform/engine_test_support.h"
+
+namespace game {
+namespace {
+
+bool Parse(std::vector<const char*> args, HarnessOptions& options, std::string& error) {
+  args.insert(args.begin(), "game");
+  return ParseHarnessOptions(static_cast<int>(args.size()), args.data(), options, error);
+}
+
+TEST(HarnessOptions, ReadsEveryOptionAndRejectsBadValues) {
+  HarnessOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--headless", "--user-dir", "/tmp/u", "--seed", "7", "--frames", "120", "--fixed-dt", "--script",
+                     "s.txt"},
+                    o, error))
+      << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.fixedDt);
+  EXPECT_EQ(o.userDir, "/tmp/u");
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.frames, 120);
+  EXPECT_EQ(o.scriptPath, "s.txt");
+
+  const std::vector<std::vector<const char*>> bad = {
+      {"--seed"}, {"--seed", "-3"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--user-dir", ""}, {"--fullscreen"}};
+  for (const auto& args : bad) {
+    SCOPED_TRACE(args[0]);
+    error.clear();
+    EXPECT_FALSE(Parse(args, o, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(PlayScript, ParsesCommandsAndNamesTheFirstBadLine) {
+  std::vector<ScriptCommand> commands;
+  std::string error;
+  ASSERT_TRUE(ParsePlayScript("# aim and shoot\n\nwait 0.5\ntap 540 960\ndrag 540 900 300 600 0.25 # pull\n"
+                              "press 1 2\nmove 3 4\nrelease\nscreenshot out.png\nquit\n",
+                              commands, error))
+      << error;
+  ASSERT_EQ(commands.size(), 8u);
+  EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::Wait);
+  EXPECT_FLOAT_EQ(commands[0].seconds, 0.5f);
+  EXPECT_EQ(commands[2].kind, ScriptCommand::Kind::Drag);
+  EXPECT_FLOAT_EQ(commands[2].x2, 300.0f);
+  EXPECT_EQ(commands[2].line, 5);
+  EXPECT_EQ(commands[6].path, "out.png");
+
+  const std::vector<std::pair<std::string, std::string>> bad = {
+      {"wait\n", "line 1"}, {"wait -1\n", "line 1"}, {"tap 1\n", "line 1"}, {"\n\ndrag 1 2 3 4\n", "line 3"},
+      {"jump 1 2\n", "unknown command"}, {"release now\n", "line 1"}, {"tap x 2\n", "line 1"}};
+  for (const auto& [text, expected] : bad) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(ParsePlayScript(text, commands, error));
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+  }
+}
+
+// What the pointer looked like in each frame, as gameplay code reads it.
+class PointerLog : public Component {
+ public:
+  GAME_COMPONENT(PointerLog)
+  struct Frame {
+    bool down, held, up;
+    Vector2 position;
+  };
+  void Update() override {
+    frames.push_back({Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0),
+                      Input::mousePosition()});
+  }
+  std::vector<Frame> frames;
+};
+
+TEST(ScriptInput, TapAndDragReachGameplayAsAPlayerWouldMakeThem) {
+  testing::EngineFixture f;
+  std::vector<ScriptCommand> commands;
+  std::string error;
+  ASSERT_TRUE(ParsePlayScript("tap 100 200\ndrag 0 0 60 30 0.05\nwait 0.1\nscreenshot a.png\nquit\n", commands, error));
+  std::vector<std::string> shots;
+  ScriptInputSource source(commands, f.clock, [&](const std::string& p) { shots.push_back(p); });
+  f.engine.SetInputSource(&source);
+  auto* log = SceneObject::Create("log")->AddComponent<PointerLog>();
+  f.Frames(30);
+  EXPECT_TRUE(f.engine.quitRequested());
+  EXPECT_TRUE(source.finished());
+  EXPECT_EQ(shots, (std::vector<std::string>{"a.png"}));
+
+  const auto& fr = log->frames;
+  // The component starts on frame 1, so its log begins with the tap's press.
+  ASSERT_GE(fr.size(), 7u);
+  EXPECT_TRUE(fr[0].down && fr[0].held);
+  EXPECT_EQ(fr[0].position, (Vector2{100, 200}));
+  EXPECT_TRUE(fr[1].up && !fr[1].held);
+  EXPECT_TRUE(fr[2].down) << "the drag presses at its start";
+  EXPECT_EQ(fr[2].position, (Vector2{0, 0}));
+  // Three frames of 1/60 s cover the 0.05 s drag; each moves along the line.
+  EXPECT_NEAR(fr[3].position.x, 20.0f, 1e-3f);
+  EXPECT_NEAR(fr[4].position.x, 40.0f, 1e-3f);
+  EXPECT_NEAR(fr[5].position.x, 60.0f, 1e-3f);
+  EXPECT_TRUE(fr[5].held);
+  EXPECT_TRUE(fr[6].up);
+  EXPECT_EQ(fr[6].position, (Vector2{60, 30})) << "released where the drag ended";
+}
+
+}  // namespace
+}  // namespace game
