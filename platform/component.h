@@ -57,6 +57,10 @@ class Component : public Object {
   /// Enabled and its object active in the hierarchy: the state in which it gets per-frame steps.
   bool isActiveAndEnabled() const { return live_; }
 
+  /// Whether the per-frame and per-step calls reach this component; kinds
+  /// with no steps of their own (Transform) answer false to keep the loop short.
+  virtual bool runsFrameSteps() const { return true; }
+
   const std::string& tag() const;
   bool CompareTag(std::string_view tag) const;
 

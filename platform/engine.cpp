@@ -173,14 +173,18 @@ void Engine::SetComponentLive(Component& c, bool live) {
   if (c.live_ == live) return;
   c.live_ = live;
   if (live) {
-    c.liveSlot_ = static_cast<int>(live_.size());
-    live_.push_back(&c);
+    if (c.runsFrameSteps()) {
+      c.liveSlot_ = static_cast<int>(live_.size());
+      live_.push_back(&c);
+    }
     if (!c.started_) pendingStart_.emplace_back(&c);
     c.OnEnable();
   } else {
-    live_[static_cast<std::size_t>(c.liveSlot_)] = nullptr;
-    c.liveSlot_ = -1;
-    ++liveHoles_;
+    if (c.liveSlot_ >= 0) {
+      live_[static_cast<std::size_t>(c.liveSlot_)] = nullptr;
+      c.liveSlot_ = -1;
+      ++liveHoles_;
+    }
     routines_.StopAll(&c);
     c.OnDisable();
   }

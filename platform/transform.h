@@ -14,6 +14,7 @@ namespace game {
 class Transform : public Component {
  public:
   GAME_COMPONENT(Transform)
+  bool runsFrameSteps() const override { return false; }
 
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vector3 p) { localPosition_ = p; }
