@@ -1,7 +1,152 @@
 #include "app/game_app.h"
 
-namespace game {
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
-int RunGame(int /*argc*/, char** /*argv*/) { return 0; }
+#include "app/game_scenes.h"
+#include "app/state_hash.h"
+#include "platform/display.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/settings_store.h"
+#include "platform/tween.h"
+
+namespace game {
+namespace {
+
+inline constexpr const char* APP_FOLDER = "physics-shooter";
+inline constexpr double FIXED_FRAME_SECONDS = 1.0 / 60.0;
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  out = text.str();
+  return true;
+}
+
+std::uint64_t SeedFromClock() {
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+// Sleeps what is left of this frame's share of a second at the target rate.
+class FramePacer {
+ public:
+  void Wait(int targetFrameRate) {
+    if (targetFrameRate <= 0) return;
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / targetFrameRate));
+    next_ += period;
+    const auto now = std::chrono::steady_clock::now();
+    // After a stall, start counting again instead of racing to catch up.
+    if (next_ < now - period) next_ = now;
+    std::this_thread::sleep_until(next_);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+GameRunResult RunGameSession(const HarnessOptions& options) {
+  GameRunResult result;
+  const std::string userDir = options.userDir.empty() ? DefaultUserDir(APP_FOLDER) : options.userDir;
+  std::error_code ec;
+  std::filesystem::create_directories(userDir, ec);
+  Log::Open(userDir);
+  Log::Info("user folder: " + userDir);
+
+  SettingsStore store;
+  store.Open((std::filesystem::path(userDir) / "settings.sqlite").string());
+  SettingsStore::SetDefault(&store);
+  const std::uint64_t seed = options.seed.value_or(SeedFromClock());
+  Random::InitState(seed);
+
+  std::vector<ScriptCommand> script;
+  if (!options.scriptPath.empty()) {
+    std::string text;
+    std::string error;
+    if (!ReadFile(options.scriptPath, text)) {
+      Log::Error("cannot read play script " + options.scriptPath);
+      result.exitCode = 2;
+      SettingsStore::SetDefault(nullptr);
+      return result;
+    }
+    if (!ParsePlayScript(text, script, error)) {
+      Log::Error(options.scriptPath + ": " + error);
+      result.exitCode = 2;
+      SettingsStore::SetDefault(nullptr);
+      return result;
+    }
+  }
+
+  ManualFrameClock fixedClock;
+  SystemFrameClock systemClock;
+  FrameClock& clock = options.fixedDt ? static_cast<FrameClock&>(fixedClock) : systemClock;
+  {
+    Engine engine(&clock);
+    DisplayOptions displayOptions;
+    displayOptions.headless = options.headless;
+    std::unique_ptr<Display> display = Display::Create(displayOptions);
+    if (!display) {
+      Log::Error("no display could be opened");
+      result.exitCode = 1;
+    } else {
+      engine.SetRenderer(display.get());
+      TweenSystem tweens;
+      engine.SetTweens(&tweens);
+      std::unique_ptr<ScriptInputSource> scriptInput;
+      if (!options.scriptPath.empty()) {
+        scriptInput = std::make_unique<ScriptInputSource>(script, clock, [&](const std::string& path) {
+          if (!display->Screenshot(path)) Log::Error("screenshot failed: " + path);
+        });
+        engine.SetInputSource(scriptInput.get());
+      } else {
+        engine.SetInputSource(display->input());
+      }
+
+      GameScenes scenes(engine);
+      scenes.LoadFirstScene();
+
+      FramePacer pacer;
+      while (!engine.quitRequested() && (!options.frames || result.frames < *options.frames)) {
+        if (options.fixedDt) fixedClock.Advance(FIXED_FRAME_SECONDS);
+        engine.Tick();
+        ++result.frames;
+        // Fixed steps and headless runs go as fast as they can; a window keeps the target rate.
+        if (!options.fixedDt && !options.headless) pacer.Wait(engine.targetFrameRate());
+      }
+      result.stateHash = HashGameState(engine, store);
+      engine.SetInputSource(nullptr);
+      engine.SetTweens(nullptr);
+      engine.SetRenderer(nullptr);
+    }
+  }
+  Log::Info("run ended after " + std::to_string(result.frames) + " frames, state " + std::to_string(result.stateHash));
+  SettingsStore::SetDefault(nullptr);
+  return result;
+}
+
+int RunGame(int argc, char** argv) {
+  HarnessOptions options;
+  std::string error;
+  if (!ParseHarnessOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "game: %s\n%s", error.c_str(), HarnessUsage().c_str());
+    return 2;
+  }
+  if (options.showHelp) {
+    std::printf("%s", HarnessUsage().c_str());
+    return 0;
+  }
+  return RunGameSession(options).exitCode;
+}
 
 }  // namespace game

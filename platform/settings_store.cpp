@@ -425,6 +425,25 @@ bool SettingsStore::HasKey(std::string_view key) const {
   return rc == SQLITE_ROW;
 }
 
+void SettingsStore::ForEachEntry(
+    const std::function<void(std::string_view key, char type, std::string_view value)>& visit) const {
+  if (!impl_->db) return;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(impl_->db, "SELECT key, type, CAST(value AS TEXT) FROM settings ORDER BY key", -1, &statement,
+                         nullptr) != SQLITE_OK) {
+    Log::Error(std::string("Settings store cannot list its entries: ") + sqlite3_errmsg(impl_->db));
+    return;
+  }
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    const int type = sqlite3_column_int(statement, 1);
+    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+    const char code = type == static_cast<int>(ValueType::Int) ? 'i' : type == static_cast<int>(ValueType::Float) ? 'f' : 's';
+    visit(key ? key : "", code, value ? value : "");
+  }
+  sqlite3_finalize(statement);
+}
+
 bool SettingsStore::DeleteKey(std::string_view key) {
   if (!impl_->db) return false;
   sqlite3_bind_text(impl_->deleteStatement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,11 @@ class SettingsStore {
   bool HasKey(std::string_view key) const;
   bool DeleteKey(std::string_view key);
   bool DeleteAll();
+
+  /// Every stored entry in key order, each value in its text form ("42",
+  /// "0.5", or the text itself), with its type: 'i', 'f' or 's'. For the
+  /// harness's state hash and for tools; not for game code.
+  void ForEachEntry(const std::function<void(std::string_view key, char type, std::string_view value)>& visit) const;
 
   /// The store behind the game's static preference façades. The app sets it
   /// at start to its opened store; tests may set their own and reset with
