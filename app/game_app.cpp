@@ -1,5 +1,10 @@
 #include "app/game_app.h"
 
+// Until the presentation and tween layers land, the app only parses its options.
+#if __has_include("platform/display.h") && __has_include("platform/tween.h") && __has_include("app/showcase_scene.h")
+#define GAME_APP_COMPLETE 1
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#ifdef GAME_APP_COMPLETE
 #include "app/game_scenes.h"
 #include "app/state_hash.h"
 #include "platform/display.h"
@@ -15,6 +21,7 @@
 #include "platform/random.h"
 #include "platform/settings_store.h"
 #include "platform/tween.h"
+#endif
 
 namespace game {
 namespace {
@@ -56,6 +63,9 @@ class FramePacer {
 
 }  // namespace
 
+#ifndef GAME_APP_COMPLETE
+GameRunResult RunGameSession(const HarnessOptions&) { return {}; }
+#else
 GameRunResult RunGameSession(const HarnessOptions& options) {
   GameRunResult result;
   const std::string userDir = options.userDir.empty() ? DefaultUserDir(APP_FOLDER) : options.userDir;
@@ -134,6 +144,8 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
   SettingsStore::SetDefault(nullptr);
   return result;
 }
+
+#endif
 
 int RunGame(int argc, char** argv) {
   HarnessOptions options;

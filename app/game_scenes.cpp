@@ -1,3 +1,4 @@
+#if __has_include("app/showcase_scene.h")
 #include "app/game_scenes.h"
 
 #include "app/showcase_scene.h"
@@ -14,3 +15,4 @@ GameScenes::GameScenes(Engine& engine) : engine_(engine) {
 void GameScenes::LoadFirstScene() { engine_.LoadScene(SHOWCASE_SCENE); }
 
 }  // namespace game
+#endif
