@@ -57,5 +57,37 @@ TEST(Layering, OnlyPlatformSourcesIncludeThirdPartyLibraries) {
   EXPECT_TRUE(offenders.empty()) << report;
 }
 
+// Every source file sits in a source list, so nothing is silently left out of
+// the build (and its tests).
+TEST(Layering, EverySourceFileIsInASourceList) {
+  const fs::path root(GAME_SOURCE_DIR);
+  std::string lists;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const fs::path& p = entry.path();
+    const std::string rel = fs::relative(p, root).string();
+    if (rel.rfind("build", 0) == 0 || rel.rfind(".git", 0) == 0) continue;
+    if (entry.is_regular_file() && p.extension() == ".cmake") {
+      std::ifstream in(p);
+      lists += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  std::vector<std::string> missing;
+  for (const char* folder : {"app", "core", "world", "characters", "shooting", "presentation", "ui", "ads",
+                             "analytics", "services", "util", "platform", "tests"}) {
+    const fs::path dir = root / folder;
+    if (!fs::exists(dir)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".cpp") continue;
+      const std::string rel = fs::relative(entry.path(), root).string();
+      // The executable's entry point is named by the top CMakeLists itself.
+      if (rel == "app/main.cpp") continue;
+      if (lists.find(rel) == std::string::npos) missing.push_back(rel);
+    }
+  }
+  std::string report;
+  for (const auto& m : missing) report += m + "\n";
+  EXPECT_TRUE(missing.empty()) << "not in any source list:\n" << report;
+}
+
 }  // namespace
 }  // namespace game
