@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/find.h"
 #include "platform/scene_object.h"
 #include "tests/platform/engine_test_support.h"
 
@@ -255,6 +256,11 @@ TEST(Hierarchy, FindsComponentsOnParentsChildrenAndScenes) {
   EXPECT_EQ(seen, 1) << "only the active root";
   f.engine.ForEachObject([&](SceneObject&) { ++seen; }, true);
   EXPECT_EQ(seen, 4);
+
+  EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr) << "its object is inactive";
+  EXPECT_EQ(FindObjectOfType<Recorder>(true), leafRecorder);
+  SceneObject::CreateTemplate("template")->AddComponent<Linker>();
+  EXPECT_EQ(FindObjectsOfType<Linker>(true).size(), 1u) << "templates are not in a loaded scene";
 }
 
 TEST(Scenes, AsyncLoadHoldsAtNinetyPercentUntilActivationAllowed) {
