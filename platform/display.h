@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/engine_hooks.h"
+#include "platform/texture.h"
+
+namespace game {
+
+struct DisplayOptions {
+  /// Draw off-screen only: no window, no display server needed.
+  bool headless = false;
+  /// Initial window size in window pixels; the reference screen is letterboxed into it.
+  int windowWidth = 540;
+  int windowHeight = 960;
+  std::string title = "Physics Shooter";
+};
+
+/// The presentation backend: a resizable portrait window (or an off-screen
+/// surface when headless) showing the 1080 x 1920 reference frame. As the
+/// engine's FrameRenderer it draws the loaded scenes each frame: the world's
+/// renderers through Camera::main() in sorting order, then the canvases on top.
+/// Main thread only.
+class Display final : public FrameRenderer {
+ public:
+  /// Starts SDL video (or only a software renderer when headless); null, with
+  /// the reason logged, when that fails.
+  static std::unique_ptr<Display> Create(const DisplayOptions& options);
+  ~Display() override;
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  void Render() override;
+  /// Writes the last drawn reference frame (1080 x 1920) as PNG.
+  bool Screenshot(const std::string& pngPath);
+  /// The last drawn reference frame, row 0 at the top.
+  std::shared_ptr<Texture2D> Capture();
+  /// Turns SDL's mouse, touch and window events into the engine's pointer and app events.
+  InputSource& input();
+  bool headless() const;
+
+ private:
+  struct Impl;
+  explicit Display(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace game

@@ -1,0 +1,19 @@
+list(APPEND ENGINE_SOURCES
+  platform/screen.cpp
+  platform/render_geometry.cpp
+  platform/camera.cpp
+  platform/sprite_renderer.cpp
+  platform/image_file.cpp
+  platform/display.cpp
+  platform/rect_transform.cpp
+  platform/graphic.cpp
+  platform/canvas.cpp
+  platform/image.cpp
+  platform/text_rasterizer.cpp
+  platform/text.cpp
+  platform/selectable.cpp
+  platform/button.cpp
+  platform/slider.cpp
+  platform/grid_layout_group.cpp
+  platform/event_system.cpp
+)

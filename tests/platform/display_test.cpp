@@ -1,0 +1,128 @@
+#include "platform/display.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/camera.h"
+#include "platform/image_file.h"
+#include "platform/screen.h"
+#include "platform/sprite_renderer.h"
+#include "tests/platform/engine_test_support.h"
+
+namespace game {
+namespace {
+
+struct LetterboxCase {
+  int windowWidth;
+  int windowHeight;
+  Vector2 window;
+  Vector2 expected;
+};
+
+class LetterboxMapping : public ::testing::TestWithParam<LetterboxCase> {};
+
+TEST_P(LetterboxMapping, WindowPixelsLandOnReferencePixels) {
+  const LetterboxCase& c = GetParam();
+  const Letterbox box = Letterbox::ForWindow(c.windowWidth, c.windowHeight);
+  const Vector2 screen = box.WindowToScreen(c.window);
+  EXPECT_NEAR(screen.x, c.expected.x, 1e-3f);
+  EXPECT_NEAR(screen.y, c.expected.y, 1e-3f);
+  const Vector2 back = box.ScreenToWindow(screen);
+  EXPECT_NEAR(back.x, c.window.x, 1e-3f);
+  EXPECT_NEAR(back.y, c.window.y, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, LetterboxMapping,
+    ::testing::Values(
+        // Exactly half the reference: no bars; the window's top-left is the screen's top-left.
+        LetterboxCase{540, 960, {0, 0}, {0, 1920}}, LetterboxCase{540, 960, {540, 960}, {1080, 0}},
+        LetterboxCase{540, 960, {270, 480}, {540, 960}},
+        // Too wide: bars left and right (the 540-pixel-wide picture starts at x = 230).
+        LetterboxCase{1000, 960, {230, 960}, {0, 0}}, LetterboxCase{1000, 960, {500, 480}, {540, 960}},
+        LetterboxCase{1000, 960, {0, 480}, {-230 * 2.0f, 960}},
+        // Too tall: bars above and below (a 1080 x 1920 picture scaled by 1/3 sits from y = 180).
+        LetterboxCase{360, 1000, {0, 180}, {0, 1920}}, LetterboxCase{360, 1000, {360, 820}, {1080, 0}},
+        // Landscape desktop window: scaled by 0.5 with wide bars.
+        LetterboxCase{1920, 960, {960, 480}, {540, 960}}, LetterboxCase{1920, 960, {690, 0}, {0, 1920}}));
+
+/// A headless display with an engine and a camera ten units in front of the plane.
+class HeadlessDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display = Display::Create(DisplayOptions{.headless = true});
+    ASSERT_TRUE(display);
+    fixture.engine.SetRenderer(display.get());
+    SceneObject* cameraObject = SceneObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform().SetPosition({0, 0, -10});
+    cameraObject->AddComponent<Camera>()->backgroundColor = Color::black();
+  }
+
+  static std::shared_ptr<Sprite> Solid(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    auto texture = std::make_shared<Texture2D>(100, 100);
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        std::uint8_t* p = texture->Pixel(x, y);
+        p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+      }
+    }
+    return Sprite::FromTexture(texture);
+  }
+
+  SpriteRenderer* AddSprite(const char* name, std::shared_ptr<Sprite> sprite, Vector3 position, int order) {
+    SceneObject* object = SceneObject::Create(name);
+    object->transform().SetPosition(position);
+    auto* renderer = object->AddComponent<SpriteRenderer>(std::move(sprite));
+    renderer->sortingOrder = order;
+    return renderer;
+  }
+
+  testing::EngineFixture fixture;
+  std::unique_ptr<Display> display;
+};
+
+const std::uint8_t* ScreenPixel(const Texture2D& frame, Vector2 screen) {
+  return frame.Pixel(static_cast<int>(screen.x), frame.height() - 1 - static_cast<int>(screen.y));
+}
+
+TEST_F(HeadlessDisplay, SortingOrderDecidesWhichOverlappingSpriteIsOnTop) {
+  // Red and blue overlap in the middle; each has a part of its own.
+  SpriteRenderer* red = AddSprite("Red", Solid(255, 0, 0), {-0.3f, 0, 0}, 1);
+  SpriteRenderer* blue = AddSprite("Blue", Solid(0, 0, 255), {0.3f, 0, 0}, 0);
+  Camera* camera = Camera::main();
+  const Vector2 overlap = camera->WorldToScreenPoint({0, 0, 0});
+  const Vector2 redOnly = camera->WorldToScreenPoint({-0.7f, 0, 0});
+  const Vector2 blueOnly = camera->WorldToScreenPoint({0.7f, 0, 0});
+  const Vector2 outside = camera->WorldToScreenPoint({0, 2, 0});
+
+  fixture.Frames(1);
+  const std::string path = (std::filesystem::temp_directory_path() / "display_sorting_test.png").string();
+  ASSERT_TRUE(display->Screenshot(path));
+  std::shared_ptr<Texture2D> shot = LoadImageFile(path);
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->width(), Screen::width());
+  ASSERT_EQ(shot->height(), Screen::height());
+  EXPECT_EQ(ScreenPixel(*shot, overlap)[0], 255);
+  EXPECT_EQ(ScreenPixel(*shot, overlap)[2], 0);
+  EXPECT_EQ(ScreenPixel(*shot, redOnly)[0], 255);
+  EXPECT_EQ(ScreenPixel(*shot, blueOnly)[2], 255);
+  EXPECT_EQ(ScreenPixel(*shot, outside)[0], 0);
+  EXPECT_EQ(ScreenPixel(*shot, outside)[2], 0);
+
+  red->sortingOrder = -1;
+  fixture.Frames(1);
+  std::shared_ptr<Texture2D> swapped = display->Capture();
+  EXPECT_EQ(ScreenPixel(*swapped, overlap)[0], 0);
+  EXPECT_EQ(ScreenPixel(*swapped, overlap)[2], 255);
+
+  // A hidden renderer is not drawn at all.
+  blue->SetEnabled(false);
+  fixture.Frames(1);
+  EXPECT_EQ(ScreenPixel(*display->Capture(), overlap)[0], 255);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,6 @@
+list(APPEND TEST_SOURCES
+  tests/platform/camera_test.cpp
+  tests/platform/display_test.cpp
+  tests/platform/event_system_test.cpp
+  tests/platform/rect_transform_test.cpp
+)
