@@ -16,4 +16,8 @@ list(APPEND ENGINE_SOURCES
   platform/slider.cpp
   platform/grid_layout_group.cpp
   platform/event_system.cpp
+  platform/mesh_renderer.cpp
+  platform/line_renderer.cpp
+  platform/particle_system.cpp
+  platform/animator.cpp
 )

@@ -38,4 +38,8 @@ void AddQuad(GeometrySink& sink, const std::shared_ptr<Texture2D>& texture, cons
 void AddQuad(GeometrySink& sink, const std::shared_ptr<Texture2D>& texture, const std::array<Vector2, 4>& corners,
              const Color& color);
 
+/// A white disc with an anti-aliased rim (64 x 64), shared: dots of dotted
+/// lines and the default particle.
+const std::shared_ptr<Texture2D>& DiscTexture();
+
 }  // namespace game

@@ -1,6 +1,8 @@
 list(APPEND TEST_SOURCES
+  tests/platform/animator_test.cpp
   tests/platform/camera_test.cpp
   tests/platform/display_test.cpp
   tests/platform/event_system_test.cpp
+  tests/platform/particle_system_test.cpp
   tests/platform/rect_transform_test.cpp
 )

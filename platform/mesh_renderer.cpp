@@ -1,0 +1,40 @@
+#include "platform/mesh_renderer.h"
+
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/render_geometry.h"
+#include "platform/transform.h"
+
+namespace game {
+
+std::shared_ptr<Mesh> Mesh::Quad(Vector2 size, Vector2 pivot) {
+  auto mesh = std::make_shared<Mesh>();
+  const float left = -pivot.x * size.x, bottom = -pivot.y * size.y;
+  mesh->vertices = {{left, bottom, 0}, {left, bottom + size.y, 0}, {left + size.x, bottom + size.y, 0}, {left + size.x, bottom, 0}};
+  mesh->uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  mesh->triangles = {0, 1, 2, 0, 2, 3};
+  return mesh;
+}
+
+void MeshRenderer::BuildGeometry(const Camera& camera, GeometrySink& sink) const {
+  if (!mesh || !material || mesh->vertices.empty() || mesh->triangles.empty()) return;
+  const bool hasUv = mesh->uv.size() == mesh->vertices.size();
+  const bool hasColors = mesh->colors.size() == mesh->vertices.size();
+  thread_local std::vector<RenderVertex> vertices;
+  vertices.clear();
+  vertices.reserve(mesh->vertices.size());
+  for (std::size_t i = 0; i < mesh->vertices.size(); ++i) {
+    const Vector3 screen = camera.WorldToScreenPoint(transform().TransformPoint(mesh->vertices[i]));
+    if (screen.z < camera.nearClipPlane) return;
+    RenderVertex v;
+    v.position = {screen.x, screen.y};
+    v.color = hasColors ? material->color * mesh->colors[i] : material->color;
+    // Mesh UVs count from the bottom; texture rows from the top.
+    v.uv = hasUv ? Vector2{mesh->uv[i].x, 1.0f - mesh->uv[i].y} : Vector2{};
+    vertices.push_back(v);
+  }
+  sink.AddTriangles(hasUv ? material->mainTexture : nullptr, vertices, mesh->triangles);
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/mesh.h"
+#include "platform/renderer.h"
+
+namespace game {
+
+/// Draws a Mesh with a Material at its object's transform. Either may be
+/// swapped at any time (a gun change sets both); a missing one draws nothing.
+class MeshRenderer : public Renderer {
+ public:
+  GAME_COMPONENT(MeshRenderer)
+  MeshRenderer() = default;
+  MeshRenderer(std::shared_ptr<Mesh> mesh_, std::shared_ptr<Material> material_)
+      : mesh(std::move(mesh_)), material(std::move(material_)) {}
+
+  void BuildGeometry(const Camera& camera, GeometrySink& sink) const override;
+
+  std::shared_ptr<Mesh> mesh;
+  std::shared_ptr<Material> material;
+};
+
+}  // namespace game
