@@ -120,7 +120,7 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
         });
         engine.SetInputSource(scriptInput.get());
       } else {
-        engine.SetInputSource(display->input());
+        engine.SetInputSource(&display->input());
       }
 
       GameScenes scenes(engine);
