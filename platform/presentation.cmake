@@ -20,4 +20,8 @@ list(APPEND ENGINE_SOURCES
   platform/line_renderer.cpp
   platform/particle_system.cpp
   platform/animator.cpp
+  platform/audio_mixer.cpp
+  platform/audio_source.cpp
+  platform/sound_bank.cpp
+  platform/haptics.cpp
 )

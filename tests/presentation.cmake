@@ -1,5 +1,6 @@
 list(APPEND TEST_SOURCES
   tests/platform/animator_test.cpp
+  tests/platform/audio_test.cpp
   tests/platform/camera_test.cpp
   tests/platform/display_test.cpp
   tests/platform/event_system_test.cpp

@@ -1,0 +1,146 @@
+#include "platform/audio_mixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace game {
+
+namespace audio {
+namespace {
+
+/// Channels are numbered below this; a voice handle is generation × CHANNEL_SLOTS + channel.
+inline constexpr long long CHANNEL_SLOTS = 1 << 16;
+
+struct Device {
+  bool tried = false;
+  bool open = false;
+  std::vector<long long> generation;
+};
+
+Device& TheDevice() {
+  static Device device;
+  return device;
+}
+
+void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+/// The clip as a 16-bit mono WAV in memory, which the mixer converts to the device's format.
+std::vector<std::uint8_t> EncodeWav(const AudioClip& clip) {
+  const auto& samples = clip.samples();
+  const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+  std::vector<std::uint8_t> wav;
+  wav.reserve(44 + dataBytes);
+  const auto tag = [&](const char* t) { wav.insert(wav.end(), t, t + 4); };
+  tag("RIFF");
+  PutLe(wav, 36 + dataBytes, 4);
+  tag("WAVE");
+  tag("fmt ");
+  PutLe(wav, 16, 4);
+  PutLe(wav, 1, 2);  // PCM
+  PutLe(wav, 1, 2);  // mono
+  PutLe(wav, static_cast<std::uint32_t>(clip.sampleRate()), 4);
+  PutLe(wav, static_cast<std::uint32_t>(clip.sampleRate() * 2), 4);
+  PutLe(wav, 2, 2);
+  PutLe(wav, 16, 2);
+  tag("data");
+  PutLe(wav, dataBytes, 4);
+  for (float s : samples) {
+    const auto v = static_cast<std::int16_t>(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
+    PutLe(wav, static_cast<std::uint16_t>(v), 2);
+  }
+  return wav;
+}
+
+Mix_Chunk* ChunkOf(const AudioClip& clip) {
+  std::shared_ptr<void>& copy = clip.deviceCopy();
+  if (!copy) {
+    const std::vector<std::uint8_t> wav = EncodeWav(clip);
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!chunk) {
+      Log::Error("could not prepare the sound " + clip.name() + ": " + Mix_GetError());
+      return nullptr;
+    }
+    copy = std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
+  }
+  return static_cast<Mix_Chunk*>(copy.get());
+}
+
+int ChannelOf(long long voice) {
+  Device& d = TheDevice();
+  if (voice < 0 || !d.open) return -1;
+  const int channel = static_cast<int>(voice % CHANNEL_SLOTS);
+  if (channel >= static_cast<int>(d.generation.size()) || d.generation[channel] != voice / CHANNEL_SLOTS) return -1;
+  return channel;
+}
+
+}  // namespace
+
+bool DeviceAvailable() {
+  Device& d = TheDevice();
+  if (d.tried) return d.open;
+  d.tried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::Info(std::string("no audio device, sounds are silent: ") + SDL_GetError());
+    return false;
+  }
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    Log::Info(std::string("no audio device, sounds are silent: ") + Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_AllocateChannels(16);
+  d.generation.assign(16, 0);
+  d.open = true;
+  return true;
+}
+
+long long StartVoice(const AudioClip& clip, bool loop, float volume) {
+  if (!DeviceAvailable()) return -1;
+  Mix_Chunk* chunk = ChunkOf(clip);
+  if (!chunk) return -1;
+  Device& d = TheDevice();
+  int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (channel < 0) {
+    // Every channel busy: the pool grows rather than cutting a sound off.
+    const int more = static_cast<int>(d.generation.size()) * 2;
+    if (more < CHANNEL_SLOTS) {
+      Mix_AllocateChannels(more);
+      d.generation.resize(static_cast<std::size_t>(more), 0);
+      channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    }
+  }
+  if (channel < 0 || channel >= static_cast<int>(d.generation.size())) return -1;
+  Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  return ++d.generation[channel] * CHANNEL_SLOTS + channel;
+}
+
+void StopVoice(long long voice) {
+  if (const int channel = ChannelOf(voice); channel >= 0) Mix_HaltChannel(channel);
+}
+
+void SetVoiceVolume(long long voice, float volume) {
+  if (const int channel = ChannelOf(voice); channel >= 0) {
+    Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  }
+}
+
+void PauseVoice(long long voice, bool paused) {
+  if (const int channel = ChannelOf(voice); channel >= 0) {
+    if (paused) {
+      Mix_Pause(channel);
+    } else {
+      Mix_Resume(channel);
+    }
+  }
+}
+
+}  // namespace audio
+}  // namespace game

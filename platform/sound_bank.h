@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio_clip.h"
+
+namespace game {
+
+/// The game's sounds, synthesised at start from short parameter sets in
+/// data/sounds.json, so the repository holds no recorded audio.
+///
+/// The file: {"sampleRate": 44100, "clips": [{"name", "volume" (0..2, 1),
+/// "layers": [...]}]}. A clip is the sum of its layers, scaled to stay under
+/// full scale. A layer (times in seconds, frequencies in Hz):
+///   wave        sine | square | triangle | saw | noise (required)
+///   start, duration (required)
+///   frequency, frequencyEnd   an exponential sweep; for noise, how often a new value is drawn
+///   gain        0..4, 1
+///   attack      linear rise, 0.002; decay: exponential fall after it (time constant, 0 none);
+///   release     linear fade over the layer's last seconds, 0.01
+///   lowpass, lowpassEnd       one-pole low-pass cutoff, swept; highpass: one-pole high-pass
+///   vibratoRate, vibratoDepth (fraction of the frequency); duty (square, 0.5);
+///   drive       soft saturation, 1 none; seed: the noise sequence (from the name otherwise)
+/// Unknown fields are faults, so a misspelt one is never silently ignored.
+class SoundBank {
+ public:
+  /// GAME_DATA_DIR/sounds.json.
+  static std::string DefaultPath();
+  /// Reads and synthesises every clip of the file at PATH. Any fault answers
+  /// null with ERROR set to one line naming the file, the record and the
+  /// field; nothing is half-loaded.
+  static std::unique_ptr<SoundBank> Load(const std::string& path, std::string* error);
+  /// As Load, from TEXT; FILE names it in errors.
+  static std::unique_ptr<SoundBank> Parse(std::string_view text, const std::string& file, std::string* error);
+
+  /// The clip called NAME, or null.
+  std::shared_ptr<AudioClip> Get(std::string_view name) const;
+  /// In file order.
+  const std::vector<std::shared_ptr<AudioClip>>& clips() const { return clips_; }
+
+ private:
+  std::vector<std::shared_ptr<AudioClip>> clips_;
+};
+
+}  // namespace game
