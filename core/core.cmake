@@ -1,0 +1,4 @@
+list(APPEND GAME_SOURCES
+  core/data_assets.cpp
+  core/event_dispatcher.cpp
+)

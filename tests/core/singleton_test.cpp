@@ -1,0 +1,205 @@
+#include "core/singleton.h"
+
+#include "core/data_assets.h"
+#include "core/singleton_component.h"
+#include "core/singleton_data_asset.h"
+#include "core/singleton_object.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/scene_object.h"
+#include "tests/core/core_test_support.h"
+#include "tests/platform/engine_test_support.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace game {
+namespace {
+
+using testing::LogCapture;
+using testing::TempStore;
+
+class Counted : public SingletonObject<Counted> {
+ public:
+  Counted() { ++constructions; }
+  static inline std::atomic<int> constructions{0};
+  static inline std::atomic<int> created{0};
+
+ protected:
+  void OnCreated() override { ++created; }
+};
+
+TEST(SingletonObject, FirstUseFromManyThreadsMakesOneInstance) {
+  std::atomic<bool> go{false};
+  std::vector<Counted*> seen(8, nullptr);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    threads.emplace_back([&, i] {
+      while (!go) std::this_thread::yield();
+      seen[i] = &Counted::Instance();
+    });
+  }
+  go = true;
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(Counted::constructions, 1);
+  EXPECT_EQ(Counted::created, 1);
+  for (Counted* p : seen) EXPECT_EQ(p, seen[0]);
+}
+
+class Keeper : public SingletonComponent<Keeper> {
+ public:
+  GAME_COMPONENT(Keeper)
+  void OnEnable() override { ++enables; }
+  static inline int enables = 0;
+  static inline int awakes = 0;
+
+ protected:
+  void OnAwake() override { ++awakes; }
+};
+
+TEST(SingletonComponent, ASecondCopyDestroysItselfUntilTheFirstIsGone) {
+  Keeper::enables = Keeper::awakes = 0;
+  testing::EngineFixture f;
+  SceneObject* second = nullptr;
+  f.engine.RegisterScene("A", {[&](Scene&) {
+                           SceneObject::Create("first")->AddComponent<Keeper>();
+                           second = SceneObject::Create("second");
+                           second->AddComponent<Keeper>();
+                         }});
+  f.engine.RegisterScene("B", {[](Scene&) { SceneObject::Create("next")->AddComponent<Keeper>(); }});
+
+  f.engine.LoadScene("A");
+  ASSERT_NE(Keeper::instance(), nullptr);
+  EXPECT_EQ(Keeper::instance()->gameObject().name(), "first");
+  EXPECT_FALSE(second->activeSelf()) << "the copy stops at once, before its destroy at the end of the frame";
+  EXPECT_EQ(Keeper::enables, 1);
+  EXPECT_EQ(Keeper::awakes, 1);
+  Ref<SceneObject> secondRef = second;
+  f.Frames(1);
+  EXPECT_FALSE(secondRef) << "the copy destroyed its whole object";
+
+  f.engine.LoadScene("B");
+  f.Frames(1);
+  ASSERT_NE(Keeper::instance(), nullptr);
+  EXPECT_EQ(Keeper::instance()->gameObject().name(), "next") << "the copy in the next scene took over";
+  EXPECT_EQ(Keeper::awakes, 2);
+}
+
+TEST(SingletonComponent, AnswersNothingUntilOneRegisters) {
+  testing::EngineFixture f;
+  EXPECT_EQ(Keeper::instance(), nullptr);
+}
+
+class Service : public Singleton<Service> {
+ public:
+  GAME_COMPONENT(Service)
+  static constexpr const char* TYPE_NAME = "game::Service";
+  static inline int created = 0;
+
+ protected:
+  void OnCreated() override { ++created; }
+};
+
+TEST(Singleton, MakesItsOwnObjectOnceAndKeepsItAcrossScenes) {
+  Service::created = 0;
+  Service::applicationIsQuitting = false;
+  {
+    testing::EngineFixture f;
+    f.engine.RegisterScene("Other", {[](Scene&) { SceneObject::Create("x"); }});
+    Service* made = Service::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->gameObject().name(), "game::Service");
+    EXPECT_EQ(Service::Instance(), made);
+    f.engine.LoadScene("Other");
+    f.Frames(1);
+    EXPECT_EQ(Service::Instance(), made) << "kept across the scene load";
+    EXPECT_EQ(Service::created, 1);
+  }
+  // The instance went with its engine: the app is shutting down, and an
+  // instance made now (say from another object's OnDestroy) would outlive everything.
+  EXPECT_TRUE(Service::applicationIsQuitting);
+  {
+    testing::EngineFixture next;
+    LogCapture log;
+    EXPECT_EQ(Service::Instance(), nullptr);
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_EQ(log.warnings[0], "applicationIsQuitting");
+    Service::applicationIsQuitting = false;  // a new run
+    EXPECT_NE(Service::Instance(), nullptr);
+    EXPECT_EQ(Service::created, 2);
+  }
+  Service::applicationIsQuitting = false;
+}
+
+TEST(Singleton, TakesTheFirstOneInTheLoadedScenes) {
+  Service::created = 0;
+  Service::applicationIsQuitting = false;
+  testing::EngineFixture f;
+  SceneObject::Create("placed")->AddComponent<Service>();
+  SceneObject::Create("another")->AddComponent<Service>();
+  Service* found = Service::Instance();
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->gameObject().name(), "placed");
+  EXPECT_EQ(Service::created, 0) << "OnCreated is only for an instance it had to make";
+}
+
+// Each data-asset type loads once per process, so every case has its own type.
+template <int N>
+class Asset : public SingletonDataAsset<Asset<N>> {
+ public:
+  static constexpr const char* TYPE_NAME = N == 0 ? "MissingAsset" : N == 1 ? "PresentAsset" : "BrokenAsset";
+  int value = -1;
+  int onCreate = 0;
+
+ protected:
+  void OnCreate() override { ++onCreate; }
+  bool FromJson(const nlohmann::json& json, std::string& error) override {
+    if (!json.contains("value") || !json["value"].is_number_integer()) {
+      error = "field \"value\" must be a whole number";
+      return false;
+    }
+    value = json["value"].get<int>();
+    return true;
+  }
+};
+
+class DataAssetTest : public ::testing::Test {
+ protected:
+  void SetUp() override { DataAssets::SetDirectory(folder.dir().string()); }
+  void TearDown() override { DataAssets::SetDirectory(""); }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(folder.dir() / name) << text; }
+  TempStore folder;
+};
+
+TEST_F(DataAssetTest, WithoutAStoredAssetAnEmptyInstanceIsCreatedOnce) {
+  Asset<0>& first = Asset<0>::Instance();
+  EXPECT_EQ(&Asset<0>::Instance(), &first);
+  EXPECT_EQ(first.onCreate, 1);
+  EXPECT_EQ(first.value, -1);
+  EXPECT_EQ(Asset<0>::FileName(), "MissingAsset");
+  EXPECT_EQ(Asset<0>::ResourcePath(), "MissingAsset");
+}
+
+TEST_F(DataAssetTest, AStoredAssetIsLoadedByTheTypeName) {
+  Write("PresentAsset.json", R"({"value": 5})");
+  EXPECT_EQ(Asset<1>::Instance().value, 5);
+  EXPECT_EQ(Asset<1>::Instance().onCreate, 0);
+}
+
+TEST_F(DataAssetTest, AnUnreadableAssetIsReportedAndReplacedByAnEmptyOne) {
+  Write("BrokenAsset.json", R"({"value": "five"})");
+  LogCapture log;
+  EXPECT_EQ(Asset<2>::Instance().value, -1);
+  EXPECT_EQ(Asset<2>::Instance().onCreate, 1);
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_NE(log.errors[0].find("BrokenAsset.json"), std::string::npos) << log.errors[0];
+  EXPECT_NE(log.errors[0].find("value"), std::string::npos) << log.errors[0];
+}
+
+}  // namespace
+}  // namespace game
