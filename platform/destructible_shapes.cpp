@@ -1,0 +1,63 @@
+#include "platform/destructible_shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace game {
+namespace {
+
+constexpr int SHAPE_SIZE = 128;
+
+// A white texture whose alpha is COVERAGE(distance from the centre / radius,
+// angle), averaged over 4x4 samples a pixel so the edge is smooth.
+std::shared_ptr<Texture2D> Make(const std::function<float(float, float)>& coverage) {
+  auto texture = std::make_shared<Texture2D>(SHAPE_SIZE, SHAPE_SIZE);
+  const float half = SHAPE_SIZE * 0.5f;
+  for (int y = 0; y < SHAPE_SIZE; ++y) {
+    for (int x = 0; x < SHAPE_SIZE; ++x) {
+      float sum = 0.0f;
+      for (int sy = 0; sy < 4; ++sy) {
+        for (int sx = 0; sx < 4; ++sx) {
+          const float px = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f - half) / half;
+          const float py = (half - static_cast<float>(y) - (static_cast<float>(sy) + 0.5f) / 4.0f) / half;
+          sum += coverage(std::sqrt(px * px + py * py), std::atan2(py, px));
+        }
+      }
+      std::uint8_t* p = texture->Pixel(x, y);
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<std::uint8_t>(std::clamp(sum / 16.0f, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+  }
+  return texture;
+}
+
+}  // namespace
+
+const std::shared_ptr<Texture2D>& DestructibleShapes::SoftCircle() {
+  static const std::shared_ptr<Texture2D> shape = Make([](float r, float) {
+    if (r <= 0.8f) return 1.0f;
+    const float t = std::clamp((1.0f - r) / 0.2f, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+  });
+  return shape;
+}
+
+const std::shared_ptr<Texture2D>& DestructibleShapes::JaggedBlast() {
+  static const std::shared_ptr<Texture2D> shape = Make([](float r, float angle) {
+    // Fixed harmonics and eleven spikes: the same blast every run.
+    float edge = 0.72f + 0.06f * std::sin(3.0f * angle + 0.4f) + 0.04f * std::sin(7.0f * angle + 1.3f);
+    const float spikes = 0.5f + 0.5f * std::cos(11.0f * angle);
+    edge += 0.2f * std::pow(spikes, 6.0f) * (0.6f + 0.4f * std::sin(5.0f * angle + 2.0f));
+    edge = std::min(edge, 1.0f);
+    return r <= edge ? 1.0f : 0.0f;
+  });
+  return shape;
+}
+
+const std::shared_ptr<Texture2D>& DestructibleShapes::HardCircle() {
+  static const std::shared_ptr<Texture2D> shape = Make([](float r, float) { return r <= 1.0f ? 1.0f : 0.0f; });
+  return shape;
+}
+
+}  // namespace game

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "platform/engine_hooks.h"
+#include "platform/physics2d.h"
+
+namespace game {
+
+namespace detail {
+class PhysicsAccess;
+}  // namespace detail
+
+/// The 2D physics world (Box2D underneath). Install it in the engine with
+/// engine.SetPhysics(&world): each fixed step then
+///   1. moves bodies whose transform game code moved since the last step,
+///      and rebuilds colliders whose object was rescaled;
+///   2. advances the world by one step;
+///   3. writes every moving body's pose into its transform, parents before
+///      children, so limbs under a moving body stay where their bodies are;
+///   4. dispatches the contact and trigger begins of the step.
+///
+/// The newest living world is the current one: components created while it is
+/// current live in it. Components still alive when the world is destroyed
+/// lose their bodies and colliders and stay inert.
+class PhysicsWorld final : public PhysicsStepper {
+ public:
+  /// Gravity (0, -9.81), 8 velocity and 3 position iterations; becomes current.
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  /// The current world, or null.
+  static PhysicsWorld* Current();
+
+  /// One world step of SECONDS, then the step's contact and trigger begins.
+  void Step(float seconds) override;
+
+  Vector2 gravity() const;
+  void SetGravity(Vector2 gravity);
+  int velocityIterations() const;
+  void SetVelocityIterations(int iterations);
+  int positionIterations() const;
+  void SetPositionIterations(int iterations);
+  /// Length of the engine's fixed step (PHYSICS_TIME_STEP when no engine runs).
+  float timeStep() const;
+
+  bool queriesHitTriggers() const;
+  void SetQueriesHitTriggers(bool hit);
+  void IgnoreLayerCollision(int layerA, int layerB, bool ignore);
+  bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
+  /// See Physics2D::OverlapCircleNonAlloc.
+  int OverlapCircle(Vector2 point, float radius, std::span<Collider2D*> results, int layerMask) const;
+  /// See Physics2D::Raycast.
+  RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) const;
+
+  /// Bodies in the world, the static bodies of colliders without a Rigidbody2D included.
+  int bodyCount() const;
+  /// Steps taken since the world was made.
+  int stepCount() const;
+
+  /// The backend's state, opaque outside the physics layer.
+  struct Impl;
+
+ private:
+  friend class detail::PhysicsAccess;
+  std::unique_ptr<Impl> impl_;
+  PhysicsWorld* previous_ = nullptr;
+};
+
+}  // namespace game
