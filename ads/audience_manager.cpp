@@ -1,0 +1,18 @@
+#include "ads/audience_manager.h"
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+void AudienceManager::LoadAudienceDataFromServer() { ++pendingRequests_; }
+
+bool AudienceManager::FromJson(const nlohmann::json& json, std::string& error) {
+  // The asset's fields arrive with the ad pacing; any object is accepted until then.
+  if (!json.is_object()) {
+    error = "expected an object";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/singleton_data_asset.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+
+namespace game {
+
+/// Asks the makers' server for the per-player audience data that paces ads.
+/// For now it only remembers that fresh data is wanted: the request to the
+/// server and the answer's use come with the ad pacing work.
+class AudienceManager : public SingletonDataAsset<AudienceManager> {
+ public:
+  static constexpr const char* TYPE_NAME = "AudienceManager";
+
+  /// Marks the current player's audience data as wanted.
+  void LoadAudienceDataFromServer();
+  /// Requests asked for since the run began and not yet sent.
+  int pendingRequests() const { return pendingRequests_; }
+
+ protected:
+  bool FromJson(const nlohmann::json& json, std::string& error) override;
+
+ private:
+  friend class SingletonDataAsset<AudienceManager>;
+  AudienceManager() = default;
+
+  int pendingRequests_ = 0;
+};
+
+}  // namespace game
