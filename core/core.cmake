@@ -1,5 +1,7 @@
 list(APPEND GAME_SOURCES
   core/data_assets.cpp
   core/event_dispatcher.cpp
+  core/level_info_so.cpp
+  core/level_picker.cpp
   core/user_data.cpp
 )

@@ -1,5 +1,7 @@
 list(APPEND TEST_SOURCES
   tests/core/event_dispatcher_test.cpp
+  tests/core/level_info_so_test.cpp
+  tests/core/level_picker_test.cpp
   tests/core/singleton_test.cpp
   tests/core/user_data_test.cpp
   tests/services/sdk_prefs_test.cpp
