@@ -1,0 +1,4 @@
+list(APPEND ENGINE_SOURCES
+  platform/tween_core.cpp
+  platform/tween.cpp
+)
