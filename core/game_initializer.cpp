@@ -1,0 +1,47 @@
+#include "core/game_initializer.h"
+
+#include "characters/enemy_manager.h"
+#include "core/game_manager.h"
+#include "platform/log.h"
+#include "presentation/audio_manager.h"
+#include "presentation/fx_manager.h"
+#include "presentation/resposive_camera.h"
+#include "shooting/aim_system.h"
+#include "shooting/bullet_manager.h"
+#include "shooting/gun_manager.h"
+#include "shooting/player.h"
+#include "ui/ui_manager.h"
+#include "world/map_object_manager.h"
+
+#include <string>
+
+namespace game {
+namespace {
+
+// Runs STEP on the manager, or reports the gap in the scene's assembly.
+template <class T, class Step>
+void InitStep(T* manager, const char* name, Step step) {
+  if (manager) {
+    step(*manager);
+  } else {
+    Log::Error(std::string("GameInitializer: no ") + name + " to initialise");
+  }
+}
+
+}  // namespace
+
+void GameInitializer::InitGame() {
+  InitStep(GameManager::instance(), "GameManager", [](GameManager& m) { m.Init(); });
+  InitStep(fxManager.Get(), "FXManager", [](FXManager& m) { m.InitCoinsImageQueue(); });
+  InitStep(AudioManager::instance(), "AudioManager", [](AudioManager& m) { m.Init(); });
+  InitStep(resposiveCamera.Get(), "ResposiveCamera", [](ResposiveCamera& m) { m.Init(); });
+  InitStep(player.Get(), "Player", [](Player& m) { m.Init(); });
+  InitStep(aimSystem.Get(), "AimSystem", [](AimSystem& m) { m.Init(); });
+  InitStep(bulletManager.Get(), "BulletManager", [](BulletManager& m) { m.Init(); });
+  InitStep(gunManager.Get(), "GunManager", [](GunManager& m) { m.Init(); });
+  InitStep(enemyManager.Get(), "EnemyManager", [](EnemyManager& m) { m.Init(); });
+  InitStep(mapObjectManager.Get(), "MapObjectManager", [](MapObjectManager& m) { m.Init(); });
+  InitStep(uiManager.Get(), "UIManager", [](UIManager& m) { m.InitUI(); });
+}
+
+}  // namespace game

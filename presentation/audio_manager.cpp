@@ -1,0 +1,14 @@
+#include "presentation/audio_manager.h"
+
+#include "core/user_data.h"
+
+namespace game {
+
+void AudioManager::Init() {}
+
+void AudioManager::PlaySound(SoundName, bool, bool) {
+  if (!UserData::SoundSetting()) return;
+  // No audio source exists yet to play on.
+}
+
+}  // namespace game

@@ -1,0 +1,6 @@
+list(APPEND GAME_SOURCES
+  presentation/audio_manager.cpp
+  presentation/fx_manager.cpp
+  presentation/resposive_camera.cpp
+  presentation/vibration.cpp
+)

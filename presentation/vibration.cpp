@@ -1,0 +1,12 @@
+#include "presentation/vibration.h"
+
+#include "core/user_data.h"
+#include "platform/haptics.h"
+
+namespace game {
+
+void Vibration::Vibrate(std::int64_t milliseconds) {
+  if (UserData::VibrationSetting()) Haptics::Vibrate(milliseconds);
+}
+
+}  // namespace game

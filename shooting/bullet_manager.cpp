@@ -1,0 +1,7 @@
+#include "shooting/bullet_manager.h"
+
+namespace game {
+
+void BulletManager::Init() {}
+
+}  // namespace game

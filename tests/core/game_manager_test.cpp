@@ -1,0 +1,516 @@
+#include "core/game_manager.h"
+
+#include "app/persistent_scene.h"
+#include "characters/enemy_manager.h"
+#include "core/data_assets.h"
+#include "core/user_data.h"
+#include "platform/engine.h"
+#include "platform/haptics.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/transform.h"
+#include "services/game_clock.h"
+#include "shooting/player.h"
+#include "tests/core/core_test_support.h"
+#include "ui/end_level_panel.h"
+#include "ui/game_play_ui.h"
+#include "world/map_object_manager.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace game {
+namespace {
+
+using testing::FramesFor;
+using testing::LogCapture;
+using testing::QueuedInput;
+using testing::TempStore;
+using Journal = std::vector<std::string>;
+
+// Records the level cycle's events in the order they are posted.
+class EventJournal {
+ public:
+  EventJournal() {
+    const std::pair<EventID, const char*> watched[] = {
+        {EventID::ResetDataLevel, "ResetDataLevel"},
+        {EventID::LoadLevel, "LoadLevel"},
+        {EventID::StartLevel, "StartLevel"},
+        {EventID::WinLevel, "WinLevel"},
+        {EventID::EndLevel, "EndLevel"},
+        {EventID::LoseLevel, "LoseLevel"},
+        {EventID::SkipLevel, "SkipLevel"},
+        {EventID::ShowPopup, "ShowPopup"},
+    };
+    for (const auto& [id, name] : watched) taps_.push_back(std::make_unique<Tap>(id, name, entries));
+    for (auto& tap : taps_) EventDispatcher::Instance().RegisterListener(tap->id, tap->Callback());
+  }
+  ~EventJournal() {
+    for (auto& tap : taps_) EventDispatcher::Instance().RemoveListener(tap->id, tap->Callback());
+  }
+  int Count(const std::string& name) const {
+    return static_cast<int>(std::count(entries.begin(), entries.end(), name));
+  }
+
+  Journal entries;
+
+ private:
+  struct Tap {
+    Tap(EventID i, std::string n, Journal& j) : id(i), name(std::move(n)), journal(j) {}
+    void Note(const EventParam&) { journal.push_back(name); }
+    EventCallback Callback() { return EventCallback::Bind(this, &Tap::Note); }
+    EventID id;
+    std::string name;
+    Journal& journal;
+  };
+  std::vector<std::unique_ptr<Tap>> taps_;
+};
+
+// One run of the game: an engine on a manual clock with the main scene loaded.
+class GameRun {
+ public:
+  GameRun() : engine_(std::make_unique<Engine>(&clock_)) {
+    engine_->SetInputSource(&input_);
+    engine_->RegisterScene(PERSISTENT_SCENE, {[](Scene& scene) { BuildPersistentScene(scene); }});
+    engine_->LoadScene(PERSISTENT_SCENE);
+    Frames(1);
+  }
+  ~GameRun() { engine_->SetInputSource(nullptr); }
+
+  void Frames(int n) { engine_->RunFrames(n, &clock_); }
+  /// Presses and releases at AT, each in its own frame.
+  void Tap(Vector2 at) {
+    input_.Press(at);
+    input_.Release(at);
+    Frames(2);
+  }
+  void TapToPlay() { Tap(ui().enterLevelArea.center()); }
+
+  Engine& engine() { return *engine_; }
+  GameManager& gm() { return *GameManager::instance(); }
+  GamePlayUI& ui() { return *GamePlayUI::instance(); }
+  EndLevelPanel& panel() { return *gm()._endLevelPanel; }
+  int levelID() { return gm().currentLevelInfo().levelID; }
+
+ private:
+  ManualFrameClock clock_;
+  QueuedInput input_;
+  std::unique_ptr<Engine> engine_;
+};
+
+class LevelCycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Random::InitState(1);
+    hapticsListener = Haptics::AddListener([this](std::int64_t ms) { pulses.push_back(ms); });
+  }
+  void TearDown() override {
+    run.reset();
+    Haptics::RemoveListener(hapticsListener);
+    GameClock::Set(nullptr);
+  }
+  GameRun& StartGame() {
+    run = std::make_unique<GameRun>();
+    return *run;
+  }
+  void CloseGame() { run.reset(); }
+  int CatalogueSize() { return run->gm().levelAmount(); }
+
+  TempStore store;
+  EventJournal events;
+  std::vector<std::int64_t> pulses;
+  int hapticsListener = 0;
+  std::unique_ptr<GameRun> run;
+};
+
+TEST_F(LevelCycle, FirstStartBuildsTheFirstRecordAndShowsLevelOne) {
+  GameRun& game = StartGame();
+  GameManager& gm = game.gm();
+  const LevelInfo& level = gm.currentLevelInfo();
+  EXPECT_EQ(level.levelID, 0);
+  EXPECT_EQ(UserData::CurrentLevelID(), 0);
+  EXPECT_EQ(game.ui().levelTitle(), "LEVEL 1");
+  EXPECT_TRUE(game.ui().isShowing()) << "the home face waits for the first tap";
+  EXPECT_FALSE(gm.isPlaying());
+  EXPECT_EQ(events.entries, (Journal{"ResetDataLevel", "LoadLevel"}));
+  EXPECT_EQ(gm.levelAmount(), static_cast<int>(gm.dataLevel->levelInfos.size()));
+  EXPECT_NE(GameManager::mainCamera(), nullptr);
+  EXPECT_EQ(Application::targetFrameRate(), 60);
+
+  ASSERT_TRUE(gm._mapObjectManager->levelInMap().has_value());
+  EXPECT_EQ(gm._mapObjectManager->levelInMap()->levelID, 0);
+  EXPECT_EQ(gm._player->transform().localPosition(), (Vector3{level.playerPos.x, level.playerPos.y, 0.0f}));
+  EXPECT_EQ(gm._enemyManager->levelEnemies().size(), level.enemies.size());
+  EXPECT_EQ(gm._enemyManager->groundCenterPos(),
+            (Vector3{level.groundInfo.centerPos.x, level.groundInfo.centerPos.y, 0.0f}));
+
+  EXPECT_FALSE(gm.delayAfterLoadLevelDone());
+  game.Frames(FramesFor(1.0) - 2);
+  EXPECT_FALSE(gm.delayAfterLoadLevelDone());
+  game.Frames(3);
+  EXPECT_TRUE(gm.delayAfterLoadLevelDone());
+}
+
+TEST_F(LevelCycle, WinningLevelOneAndContinuingBuildsTheSecondRecord) {
+  GameRun& game = StartGame();
+  game.TapToPlay();
+  ASSERT_TRUE(game.gm().isPlaying());
+  EXPECT_FALSE(game.ui().isShowing());
+  events.entries.clear();
+
+  game.gm().WinLevel();
+  EXPECT_EQ(events.entries, (Journal{"WinLevel", "EndLevel", "ShowPopup"}));
+  EXPECT_FALSE(game.gm().isPlaying());
+  EXPECT_EQ(UserData::LevelNumber(), 2);
+  EXPECT_EQ(UserData::CurrentLevelID(), -1);
+  EXPECT_EQ(pulses, (std::vector<std::int64_t>{200}));
+  EXPECT_TRUE(game.panel().isShowing());
+  EXPECT_TRUE(game.panel().isWin());
+  EXPECT_EQ(game.panel().levelText(), "LEVEL 1") << "the completed level";
+  EXPECT_TRUE(game.gm().hasPopupShowing());
+
+  game.TapToPlay();
+  EXPECT_FALSE(game.gm().isPlaying()) << "a tap behind the open panel does not start play";
+  game.gm().WinLevel();
+  EXPECT_EQ(UserData::LevelNumber(), 2) << "a second win request finds play stopped";
+
+  game.panel().ContinueButtonOnClick();
+  EXPECT_FALSE(game.panel().isShowing());
+  EXPECT_FALSE(game.gm().hasPopupShowing());
+  EXPECT_EQ(game.levelID(), 1);
+  EXPECT_EQ(UserData::CurrentLevelID(), 1);
+  EXPECT_EQ(game.ui().levelTitle(), "LEVEL 2");
+}
+
+TEST_F(LevelCycle, ClosingTheGameOnTheEndPanelResumesAtTheSecondRecord) {
+  StartGame().TapToPlay();
+  run->gm().WinLevel();
+  CloseGame();
+  GameRun& again = StartGame();
+  EXPECT_EQ(again.levelID(), 1);
+  EXPECT_EQ(UserData::CurrentLevelID(), 1);
+  EXPECT_EQ(again.ui().levelTitle(), "LEVEL 2");
+}
+
+TEST_F(LevelCycle, ContinuingThroughTheCatalogueVisitsEveryRecordInOrderThenRandomOnes) {
+  GameRun& game = StartGame();
+  const int size = CatalogueSize();
+  for (int expected = 0; expected < size; ++expected) {
+    SCOPED_TRACE(expected);
+    ASSERT_EQ(game.levelID(), expected);
+    ASSERT_EQ(game.ui().levelTitle(), "LEVEL " + std::to_string(expected + 1));
+    game.TapToPlay();
+    game.gm().WinLevel();
+    game.panel().ContinueButtonOnClick();
+  }
+  EXPECT_NE(game.levelID(), size - 1) << "the first random level is not the last authored one";
+  EXPECT_EQ(game.gm().levelIDLoaded().size(), 1u);
+  EXPECT_EQ(UserData::LevelNumber(), size + 1);
+}
+
+TEST_F(LevelCycle, SkippingRaisesTheNumberAndBuildsTheNextRecord) {
+  GameRun& game = StartGame();
+  game.TapToPlay();
+  events.entries.clear();
+  game.gm().LoadNextLevel();
+  EXPECT_EQ(events.entries, (Journal{"EndLevel", "ResetDataLevel", "LoadLevel", "SkipLevel"}));
+  EXPECT_EQ(UserData::LevelNumber(), 2);
+  EXPECT_EQ(game.levelID(), 1);
+  EXPECT_FALSE(game.gm().isPlaying());
+}
+
+TEST_F(LevelCycle, RestartingInTheMiddleOfALevelRebuildsTheSameRecord) {
+  struct Case {
+    const char* name;
+    int levelNumber;
+    int currentLevelID;
+  };
+  for (const Case& c : {Case{"authored", 4, 3}, Case{"random beyond the catalogue", 100, -1}}) {
+    SCOPED_TRACE(c.name);
+    UserData::SetLevelNumber(c.levelNumber);
+    UserData::SetCurrentLevelID(c.currentLevelID);
+    StartGame();
+    const int built = run->levelID();
+    ASSERT_GE(built, 0);
+    ASSERT_LT(built, CatalogueSize());
+    if (c.currentLevelID >= 0) {
+      EXPECT_EQ(built, c.currentLevelID);
+    }
+    EXPECT_EQ(UserData::CurrentLevelID(), built);
+    run->TapToPlay();
+    run->Frames(30);
+    CloseGame();
+
+    StartGame();
+    EXPECT_EQ(run->levelID(), built);
+    EXPECT_EQ(UserData::LevelNumber(), c.levelNumber);
+    CloseGame();
+  }
+}
+
+TEST_F(LevelCycle, ReplayingARandomLevelRebuildsItWithoutANewDraw) {
+  UserData::SetLevelNumber(50);
+  UserData::SetCurrentLevelID(-1);
+  GameRun& game = StartGame();
+  const int random = game.levelID();
+  EXPECT_EQ(game.gm().levelIDLoaded(), (std::deque<int>{random}));
+  game.TapToPlay();
+  events.entries.clear();
+
+  game.gm().ReplayLevel();
+  EXPECT_EQ(events.entries, (Journal{"EndLevel", "ResetDataLevel", "LoadLevel"}));
+  EXPECT_EQ(game.levelID(), random);
+  EXPECT_EQ(game.gm().levelIDLoaded(), (std::deque<int>{random}));
+
+  game.gm().LoadNextLevel();
+  EXPECT_NE(game.levelID(), random);
+  EXPECT_EQ(game.gm().levelIDLoaded(), (std::deque<int>{random, game.levelID()}));
+  EXPECT_EQ(UserData::LevelNumber(), 51);
+}
+
+class LossTiming : public LevelCycle, public ::testing::WithParamInterface<float> {};
+
+TEST_P(LossTiming, ShowsThePanel1200msOfGameTimeAfterTheDeath) {
+  const float timeScale = GetParam();
+  GameRun& game = StartGame();
+  game.TapToPlay();
+  Time::SetTimeScale(timeScale);
+  events.entries.clear();
+  game.gm().LoseLevel();
+
+  const double realSeconds = 1.2 / timeScale;
+  game.Frames(FramesFor(realSeconds) - 1);
+  EXPECT_TRUE(game.gm().isPlaying()) << "play goes on during the wait";
+  EXPECT_FALSE(game.panel().isShowing());
+  EXPECT_TRUE(events.entries.empty());
+  EXPECT_TRUE(pulses.empty());
+
+  game.Frames(2);
+  EXPECT_FALSE(game.gm().isPlaying());
+  EXPECT_TRUE(game.panel().isShowing());
+  EXPECT_FALSE(game.panel().isWin());
+  EXPECT_EQ(events.entries, (Journal{"EndLevel", "LoseLevel", "ShowPopup"}));
+  EXPECT_EQ(pulses, (std::vector<std::int64_t>{200}));
+  EXPECT_EQ(UserData::LevelNumber(), 1) << "a loss changes no progress";
+  EXPECT_EQ(UserData::CurrentLevelID(), 0);
+
+  game.panel().TryAgainButtonOnClick();
+  EXPECT_EQ(game.levelID(), 0);
+  EXPECT_FALSE(game.gm().hasPopupShowing());
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelCycle, LossTiming, ::testing::Values(1.0f, 0.5f),
+                         [](const auto& info) { return info.param == 1.0f ? "FullSpeed" : "HalfSpeed"; });
+
+TEST_F(LevelCycle, OneDeathMakesOneLossAndALevelBuiltDuringTheWaitDropsIt) {
+  GameRun& game = StartGame();
+  game.TapToPlay();
+  game.gm().LoseLevel();
+  game.Frames(10);
+  game.gm().LoseLevel();
+  game.gm().WinLevel();
+  game.Frames(FramesFor(1.2) + 2);
+  EXPECT_EQ(events.Count("LoseLevel"), 1);
+  EXPECT_EQ(events.Count("WinLevel"), 0) << "no win while the loss is on its way";
+  EXPECT_EQ(game.gm().currentAmountPopupShowing(), 1);
+
+  game.panel().TryAgainButtonOnClick();
+  game.TapToPlay();
+  game.gm().LoseLevel();
+  game.Frames(30);
+  game.gm().ReplayLevel();
+  game.Frames(FramesFor(1.2));
+  EXPECT_EQ(events.Count("LoseLevel"), 1) << "the replaced level's loss is dropped";
+  EXPECT_FALSE(game.panel().isShowing());
+
+  game.TapToPlay();
+  game.gm().LoseLevel();
+  game.Frames(FramesFor(1.2) + 2);
+  EXPECT_EQ(events.Count("LoseLevel"), 2) << "the new level can still be lost";
+}
+
+TEST_F(LevelCycle, TwoLoadsLessThanASecondApartSettleASecondAfterTheSecond) {
+  GameRun& game = StartGame();
+  game.Frames(FramesFor(0.5));
+  game.gm().ReplayLevel();
+  game.Frames(FramesFor(0.5) + 2);
+  EXPECT_FALSE(game.gm().delayAfterLoadLevelDone()) << "the first level's timer does not settle the second";
+  game.Frames(FramesFor(0.5));
+  EXPECT_TRUE(game.gm().delayAfterLoadLevelDone());
+}
+
+TEST_F(LevelCycle, EnterLevelTwiceStartsPlayOnce) {
+  GameRun& game = StartGame();
+  game.gm().EnterLevel();
+  game.gm().EnterLevel();
+  EXPECT_TRUE(game.gm().isPlaying());
+  EXPECT_FALSE(game.ui().isShowing());
+  EXPECT_EQ(events.Count("StartLevel"), 1);
+}
+
+TEST_F(LevelCycle, ABriefSuspensionResumesPlayAndAPressDuringItStartsPlayAtOnce) {
+  GameRun& game = StartGame();
+  game.TapToPlay();
+  ASSERT_EQ(events.Count("StartLevel"), 1);
+
+  game.gm().StopPlayingForAWhile(200);
+  EXPECT_FALSE(game.gm().isPlaying());
+  game.Tap({10.0f, 10.0f});  // outside the tap-to-play area
+  EXPECT_FALSE(game.gm().isPlaying());
+  game.Frames(FramesFor(0.2));
+  EXPECT_TRUE(game.gm().isPlaying());
+  EXPECT_EQ(events.Count("StartLevel"), 1) << "resuming is not a new start";
+
+  game.gm().StopPlayingForAWhile(200);
+  game.TapToPlay();
+  EXPECT_TRUE(game.gm().isPlaying());
+  EXPECT_EQ(events.Count("StartLevel"), 2);
+  game.Frames(FramesFor(0.2) + 1);
+  EXPECT_TRUE(game.gm().isPlaying());
+
+  game.gm().StopPlayingForAWhile(200);
+  game.gm().ReplayLevel();
+  game.Frames(FramesFor(0.2) + 1);
+  EXPECT_FALSE(game.gm().isPlaying()) << "a suspension does not resume play on a level built meanwhile";
+  EXPECT_TRUE(game.ui().isShowing());
+
+  game.gm().StopPlayingForAWhile(100);
+  game.Frames(FramesFor(0.1) + 1);
+  EXPECT_FALSE(game.gm().isPlaying()) << "nothing to suspend when not playing";
+}
+
+TEST_F(LevelCycle, NewDayCheckAcrossRuns) {
+  using namespace std::chrono;
+  const system_clock::time_point noon{seconds(1'710'072'000)};  // 2024-03-10 12:00 UTC
+  const auto still = [] { return nanoseconds(0); };
+  UnbiasedClock today([&] { return noon; }, still);
+  UnbiasedClock laterToday([&] { return noon + minutes(1); }, still);
+  UnbiasedClock tomorrow([&] { return noon + hours(24); }, still);
+
+  GameClock::Set(&today);
+  EXPECT_TRUE(StartGame().gm().isNewDay());
+  const std::string first = UserData::LastDaySession();
+  EXPECT_FALSE(first.empty());
+  CloseGame();
+
+  GameClock::Set(&laterToday);
+  EXPECT_FALSE(StartGame().gm().isNewDay());
+  EXPECT_EQ(UserData::LastDaySession(), first);
+  CloseGame();
+
+  GameClock::Set(&tomorrow);
+  EXPECT_TRUE(StartGame().gm().isNewDay());
+  EXPECT_NE(UserData::LastDaySession(), first);
+}
+
+TEST_F(LevelCycle, PopupCountNeverGoesBelowZero) {
+  GameRun& game = StartGame();
+  LogCapture log;
+  EventDispatcher& bus = EventDispatcher::Instance();
+  bus.PostEvent(EventID::ShowPopup, false);
+  EXPECT_EQ(game.gm().currentAmountPopupShowing(), 0);
+  EXPECT_EQ(log.warnings.size(), 1u);
+
+  bus.PostEvent(EventID::ShowPopup, true);
+  EXPECT_TRUE(game.gm().hasPopupShowing()) << "the first popup after a stray close still counts";
+  bus.PostEvent(EventID::ShowPopup, true);
+  bus.PostEvent(EventID::ShowPopup, false);
+  bus.PostEvent(EventID::ShowPopup, 1);
+  EXPECT_EQ(game.gm().currentAmountPopupShowing(), 1);
+  EXPECT_EQ(log.warnings.size(), 2u) << "an argument that is not a boolean is refused";
+
+  game.TapToPlay();
+  EXPECT_FALSE(game.gm().isPlaying()) << "no play behind an open popup";
+  bus.PostEvent(EventID::ShowPopup, false);
+  game.TapToPlay();
+  EXPECT_TRUE(game.gm().isPlaying());
+}
+
+struct BadData {
+  const char* name;
+  std::function<void(nlohmann::json& levels, nlohmann::json& scene)> spoil;
+  std::vector<std::string> mentions;
+};
+
+class BadDataAtStart : public ::testing::TestWithParam<BadData> {};
+
+TEST_P(BadDataAtStart, StopsTheGameWithOneLineAndBuildsNothing) {
+  TempStore store;
+  const auto read = [](const char* name) {
+    std::ifstream in(DataAssets::PathOf(name));
+    return nlohmann::json::parse(in);
+  };
+  nlohmann::json levels = read("levels.json");
+  nlohmann::json scene = read("scene.json");
+  GetParam().spoil(levels, scene);
+  std::ofstream(store.dir() / "levels.json") << levels.dump();
+  std::ofstream(store.dir() / "scene.json") << scene.dump();
+  DataAssets::SetDirectory(store.dir().string());
+
+  LogCapture log;
+  {
+    ManualFrameClock clock;
+    Engine engine(&clock);
+    engine.RegisterScene(PERSISTENT_SCENE, {[](Scene& s) { BuildPersistentScene(s); }});
+    engine.LoadScene(PERSISTENT_SCENE);
+    engine.RunFrames(2, &clock);
+    EXPECT_TRUE(engine.quitRequested());
+    EXPECT_EQ(GameManager::instance(), nullptr);
+    int objects = 0;
+    engine.ForEachObject([&](SceneObject&) { ++objects; }, true);
+    EXPECT_EQ(objects, 0) << "nothing is half-built";
+  }
+  DataAssets::SetDirectory("");
+  ASSERT_EQ(log.errors.size(), 1u);
+  for (const std::string& mention : GetParam().mentions) {
+    EXPECT_NE(log.errors[0].find(mention), std::string::npos) << log.errors[0];
+  }
+  EXPECT_TRUE(store.Entries().empty()) << "no progress is written";
+}
+
+const BadData BAD_DATA[] = {
+    {"MissingField",
+     [](auto& levels, auto&) { levels["levelInfos"][3].erase("enemies"); },
+     {"levels.json", "record 3", "\"enemies\""}},
+    {"LevelIDNotItsIndex",
+     [](auto& levels, auto&) { levels["levelInfos"][2]["levelID"] = 0; },
+     {"levels.json", "record 2", "\"levelID\""}},
+    {"SceneValueMissing", [](auto&, auto& scene) { scene.erase("GamePlayUI"); }, {"scene.json", "\"GamePlayUI\""}},
+    {"CatalogueMissing",
+     [](auto&, auto& scene) { scene["GameManager"]["dataLevel"] = "nowhere.json"; },
+     {"nowhere.json"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(PersistentScene, BadDataAtStart, ::testing::ValuesIn(BAD_DATA),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PersistentScene, AMalformedCatalogueStopsTheGame) {
+  TempStore store;
+  std::ifstream scene(DataAssets::PathOf("scene.json"));
+  std::ofstream(store.dir() / "scene.json") << scene.rdbuf();
+  std::ofstream(store.dir() / "levels.json") << R"({"levelInfos": [ {"levelID": 0,)";
+  DataAssets::SetDirectory(store.dir().string());
+  LogCapture log;
+  {
+    ManualFrameClock clock;
+    Engine engine(&clock);
+    engine.RegisterScene(PERSISTENT_SCENE, {[](Scene& s) { BuildPersistentScene(s); }});
+    engine.LoadScene(PERSISTENT_SCENE);
+    EXPECT_TRUE(engine.quitRequested());
+  }
+  DataAssets::SetDirectory("");
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_NE(log.errors[0].find("levels.json: not valid JSON"), std::string::npos) << log.errors[0];
+}
+
+}  // namespace
+}  // namespace game

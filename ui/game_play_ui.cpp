@@ -1,0 +1,30 @@
+#include "ui/game_play_ui.h"
+
+#include "core/user_data.h"
+#include "platform/input.h"
+
+namespace game {
+
+void GamePlayUI::Init() {}
+
+void GamePlayUI::BackToMainScreen() { isShowing_ = true; }
+
+void GamePlayUI::EnterGamePlayScreen() { isShowing_ = false; }
+
+bool GamePlayUI::MouseOnEnterLevelRange() const { return enterLevelArea.Contains(Input::mousePosition()); }
+
+void GamePlayUI::OnEnable() {
+  EventDispatcherExtension::RegisterListener(this, EventID::LoadLevel,
+                                             EventCallback::Bind(this, &GamePlayUI::HandleEventLoadLevel));
+}
+
+void GamePlayUI::OnDisable() {
+  EventDispatcherExtension::RemoveListener(this, EventID::LoadLevel,
+                                           EventCallback::Bind(this, &GamePlayUI::HandleEventLoadLevel));
+}
+
+void GamePlayUI::HandleEventLoadLevel(const EventParam&) { UpdateLevelText(); }
+
+void GamePlayUI::UpdateLevelText() { levelTitle_ = "LEVEL " + std::to_string(UserData::LevelNumber()); }
+
+}  // namespace game

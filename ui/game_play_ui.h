@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/event_dispatcher.h"
+#include "core/singleton_component.h"
+#include "util/rect.h"
+
+#include <string>
+
+namespace game {
+
+/// The gameplay screen; exists once in the gameplay scene. It has two faces:
+/// home (after every level load, waiting for the tap on its tap-to-play
+/// area) and play. Today it keeps the face, the level title and the
+/// tap-to-play area; the panels, their slides and the toasts arrive with the UI work.
+class GamePlayUI : public SingletonComponent<GamePlayUI> {
+ public:
+  GAME_COMPONENT(GamePlayUI)
+
+  /// The tap-to-play area in screen pixels (origin bottom-left); set with the scene.
+  Rect enterLevelArea;
+
+  /// Called by UIManager::InitUI.
+  void Init();
+  /// Switches to the home face.
+  void BackToMainScreen();
+  /// Switches to the play face.
+  void EnterGamePlayScreen();
+  /// Whether the pointer lies inside the tap-to-play area, edges included.
+  bool MouseOnEnterLevelRange() const;
+
+  /// True on the home face.
+  bool isShowing() const { return isShowing_; }
+  /// "LEVEL n" with the stored level number, brought up to date on every level load.
+  const std::string& levelTitle() const { return levelTitle_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void HandleEventLoadLevel(const EventParam& param);
+  void UpdateLevelText();
+
+  bool isShowing_ = false;
+  std::string levelTitle_;
+};
+
+}  // namespace game

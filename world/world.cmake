@@ -1,0 +1,3 @@
+list(APPEND GAME_SOURCES
+  world/map_object_manager.cpp
+)
