@@ -9,6 +9,7 @@
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 #include "platform/time.h"
+#include "platform/tween.h"
 #include "presentation/audio_manager.h"
 #include "presentation/vibration.h"
 #include "services/game_clock.h"
@@ -29,6 +30,9 @@ namespace game {
 namespace {
 
 constexpr float LOSE_DELAY_SECONDS = 1.2f;
+// Room for the tweens and sequences of the busiest screens without growing the pools mid-game.
+constexpr int TWEEN_CAPACITY = 100;
+constexpr int SEQUENCE_CAPACITY = 100;
 
 // The local calendar date as "YYYY-MM-DD": the same date always gives the same text.
 std::string LocalDateText(std::chrono::system_clock::time_point now) {
@@ -71,6 +75,7 @@ void GameManager::Init() {
   mainCamera_ = Camera::main();
   levelAmount_ = dataLevel ? static_cast<int>(dataLevel->levelInfos.size()) : 0;
   levelIDLoaded_.clear();
+  Tweens::SetCapacity(TWEEN_CAPACITY, SEQUENCE_CAPACITY);
 
   const std::string today = LocalDateText(GameClock::Get().Now());
   isNewDay_ = UserData::LastDaySession() != today;

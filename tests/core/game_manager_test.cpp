@@ -10,6 +10,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/transform.h"
+#include "platform/tween.h"
 #include "services/game_clock.h"
 #include "shooting/player.h"
 #include "tests/core/core_test_support.h"
@@ -80,11 +81,15 @@ class GameRun {
  public:
   GameRun() : engine_(std::make_unique<Engine>(&clock_)) {
     engine_->SetInputSource(&input_);
+    engine_->SetTweens(&tweens_);
     engine_->RegisterScene(PERSISTENT_SCENE, {[](Scene& scene) { BuildPersistentScene(scene); }});
     engine_->LoadScene(PERSISTENT_SCENE);
     Frames(1);
   }
-  ~GameRun() { engine_->SetInputSource(nullptr); }
+  ~GameRun() {
+    engine_->SetInputSource(nullptr);
+    engine_->SetTweens(nullptr);
+  }
 
   void Frames(int n) { engine_->RunFrames(n, &clock_); }
   /// Presses and releases at AT, each in its own frame.
@@ -104,6 +109,7 @@ class GameRun {
  private:
   ManualFrameClock clock_;
   QueuedInput input_;
+  TweenSystem tweens_;
   std::unique_ptr<Engine> engine_;
 };
 
