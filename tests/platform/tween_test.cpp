@@ -1,6 +1,7 @@
 #include "platform/tween.h"
 
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/time.h"
 #include "tests/platform/engine_test_support.h"
 
@@ -694,6 +695,80 @@ TEST(Tween, CallbacksMayKillTheirTargetAndFloodThePool) {
   for (Transform* e : extra) EXPECT_EQ(e->localPosition().x, 1.0f);
   EXPECT_EQ(log.warnings, 2) << "one warning for each pool that outgrew its capacity";
   EXPECT_EQ(f.tweens.activeCount(), 0);
+}
+
+// Seeded traffic from inside callbacks: tweens and sequences that kill,
+// complete and create others and destroy objects under them. Under the
+// sanitizers this shows that no path touches a freed object or record.
+TEST(Tween, RandomTrafficFromCallbacksEndsCleanly) {
+  TweenFixture f;
+  LogCapture log;
+  RandomSource random(20240611);
+  std::vector<Ref<SceneObject>> objects;
+  for (int i = 0; i < 24; ++i) objects.emplace_back(SceneObject::Create("o" + std::to_string(i)));
+  std::vector<Tween> handles;
+  bool ending = false;
+  std::function<void()> chaos;
+  const auto anyTransform = [&]() -> Transform* {
+    SceneObject* o = objects[static_cast<std::size_t>(random.Range(0, static_cast<int>(objects.size())))].Get();
+    return o ? &o->transform() : nullptr;
+  };
+  const auto spawn = [&](Transform& t) {
+    Tween tween = random.Range(0, 2) == 0 ? Tweens::DOLocalMoveX(t, random.Range(-5.0f, 5.0f), random.Range(0.0f, 0.3f))
+                                          : Tweens::DOLocalRotateZ(t, 90.0f, random.Range(0.01f, 0.2f));
+    tween.SetLoops(random.Range(0, 10) == 0 ? -1 : random.Range(1, 4), static_cast<LoopType>(random.Range(0, 3)))
+        .OnStart(chaos)
+        .OnComplete(chaos)
+        .OnKill(chaos)
+        .OnUpdate([&] {
+          if (random.Range(0, 20) == 0) chaos();
+        });
+    return tween;
+  };
+  chaos = [&] {
+    if (ending) return;
+    const int pick = handles.empty() ? 0 : random.Range(0, static_cast<int>(handles.size()));
+    switch (random.Range(0, 7)) {
+      case 0:
+        if (!handles.empty()) handles[static_cast<std::size_t>(pick)].Kill();
+        break;
+      case 1:
+        if (!handles.empty()) handles[static_cast<std::size_t>(pick)].Complete();
+        break;
+      case 2:
+      case 3:
+        if (Transform* t = anyTransform(); t && f.tweens.activeCount() < 150) handles.push_back(spawn(*t));
+        break;
+      case 4:
+        if (Transform* t = anyTransform()) Tweens::Kill(t, random.Range(0, 2) == 0);
+        break;
+      case 5:
+        if (Transform* t = anyTransform()) {
+          if (random.Range(0, 2) == 0) {
+            DestroyImmediate(&t->gameObject());
+          } else {
+            Destroy(&t->gameObject());
+          }
+        }
+        break;
+      case 6:
+        if (Transform* t = anyTransform(); t && f.tweens.activeCount() < 150) {
+          Sequence seq = Tweens::NewSequence();
+          seq.Append(spawn(*t)).AppendCallback(chaos).Join(spawn(*t)).SetLoops(
+              random.Range(1, 3), static_cast<LoopType>(random.Range(0, 3)));
+          handles.push_back(seq.OnComplete(chaos).OnKill(chaos));
+        }
+        break;
+    }
+    // New objects keep the traffic going as others are destroyed.
+    if (random.Range(0, 4) == 0) objects.emplace_back(SceneObject::Create("late"));
+  };
+  for (int i = 0; i < 40; ++i) chaos();
+  f.Frames(600);
+  ending = true;
+  f.tweens.KillAll();
+  EXPECT_EQ(f.tweens.activeCount(), 0);
+  for (const Tween& h : handles) EXPECT_FALSE(h.IsActive());
 }
 
 // Generic values and the other creators.
