@@ -176,7 +176,7 @@ class TweenSystem final : public TweenTicker {
  public:
   /// Becomes the current system, with the default capacity.
   TweenSystem();
-  /// Drops every tween without callbacks; the previous system becomes current again.
+  /// Drops every tween without callbacks; the newest remaining system becomes current.
   ~TweenSystem() override;
   TweenSystem(const TweenSystem&) = delete;
   TweenSystem& operator=(const TweenSystem&) = delete;
