@@ -1,10 +1,5 @@
 #include "app/game_app.h"
 
-// Until the presentation and tween layers land, the app only parses its options.
-#if __has_include("platform/display.h") && __has_include("platform/tween.h") && __has_include("app/showcase_scene.h")
-#define GAME_APP_COMPLETE 1
-#endif
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,7 +7,6 @@
 #include <sstream>
 #include <thread>
 
-#ifdef GAME_APP_COMPLETE
 #include "app/game_scenes.h"
 #include "app/state_hash.h"
 #include "platform/display.h"
@@ -21,7 +15,6 @@
 #include "platform/random.h"
 #include "platform/settings_store.h"
 #include "platform/tween.h"
-#endif
 
 namespace game {
 namespace {
@@ -63,9 +56,6 @@ class FramePacer {
 
 }  // namespace
 
-#ifndef GAME_APP_COMPLETE
-GameRunResult RunGameSession(const HarnessOptions&) { return {}; }
-#else
 GameRunResult RunGameSession(const HarnessOptions& options) {
   GameRunResult result;
   const std::string userDir = options.userDir.empty() ? DefaultUserDir(APP_FOLDER) : options.userDir;
@@ -102,16 +92,18 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
   SystemFrameClock systemClock;
   FrameClock& clock = options.fixedDt ? static_cast<FrameClock&>(fixedClock) : systemClock;
   {
-    Engine engine(&clock);
+    // The display and the tweens outlive the engine: tearing the scenes down
+    // still reaches renderers and tweens.
     DisplayOptions displayOptions;
     displayOptions.headless = options.headless;
     std::unique_ptr<Display> display = Display::Create(displayOptions);
+    TweenSystem tweens;
     if (!display) {
       Log::Error("no display could be opened");
       result.exitCode = 1;
     } else {
+      Engine engine(&clock);
       engine.SetRenderer(display.get());
-      TweenSystem tweens;
       engine.SetTweens(&tweens);
       std::unique_ptr<ScriptInputSource> scriptInput;
       if (!options.scriptPath.empty()) {
@@ -124,7 +116,7 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
       }
 
       GameScenes scenes(engine);
-      scenes.LoadFirstScene();
+      if (!scenes.LoadFirstScene(options.scene)) engine.RequestQuit(2);
 
       FramePacer pacer;
       while (!engine.quitRequested() && (!options.frames || result.frames < *options.frames)) {
@@ -135,17 +127,14 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
         if (!options.fixedDt && !options.headless) pacer.Wait(engine.targetFrameRate());
       }
       result.stateHash = HashGameState(engine, store);
+      if (engine.exitCode() != 0) result.exitCode = engine.exitCode();
       engine.SetInputSource(nullptr);
-      engine.SetTweens(nullptr);
-      engine.SetRenderer(nullptr);
     }
   }
   Log::Info("run ended after " + std::to_string(result.frames) + " frames, state " + std::to_string(result.stateHash));
   SettingsStore::SetDefault(nullptr);
   return result;
 }
-
-#endif
 
 int RunGame(int argc, char** argv) {
   HarnessOptions options;

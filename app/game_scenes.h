@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace game {
 
 class Engine;
@@ -8,7 +10,9 @@ class Engine;
 class GameScenes {
  public:
   explicit GameScenes(Engine& engine);
-  void LoadFirstScene();
+  /// Opens NAME, or the default first scene when NAME is empty. Answers false
+  /// (with an error line) for a scene the game does not have.
+  bool LoadFirstScene(const std::string& name = {});
 
  private:
   Engine& engine_;

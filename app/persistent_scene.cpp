@@ -92,7 +92,7 @@ void BuildPersistentScene(Scene&) {
   if (!ReadSceneValues(values, error) ||
       !LevelInfoSO::LoadFile(DataAssets::PathOf(values.levelCatalogue), *catalogue, error)) {
     Log::Error("the game cannot start: " + error);
-    Engine::Current().RequestQuit();
+    Engine::Current().RequestQuit(1);
     return;
   }
 

@@ -52,7 +52,13 @@ class Engine {
   void RunFrames(int frames, ManualFrameClock* clock = nullptr, double dt = 1.0 / 60.0);
   /// Set when a quit was requested (window closed, script quit).
   bool quitRequested() const { return quitRequested_; }
-  void RequestQuit() { quitRequested_ = true; }
+  /// Ends the run after this frame; a non-zero EXITCODE says it stopped on a
+  /// fault (a broken data file), which the process then reports.
+  void RequestQuit(int exitCode = 0) {
+    quitRequested_ = true;
+    if (exitCode != 0) exitCode_ = exitCode;
+  }
+  int exitCode() const { return exitCode_; }
 
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
@@ -135,6 +141,7 @@ class Engine {
   int targetFrameRate_ = 60;
   bool paused_ = false;
   bool quitRequested_ = false;
+  int exitCode_ = 0;
 
   std::vector<Component*> live_;
   std::size_t liveHoles_ = 0;

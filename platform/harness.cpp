@@ -32,14 +32,15 @@ bool ParseFloat(const std::string& text, float& out) {
 }  // namespace
 
 std::string HarnessUsage() {
-  return "usage: game [--headless] [--user-dir DIR] [--seed N] [--frames N] [--fixed-dt] [--script FILE]\n"
+  return "usage: game [--headless] [--user-dir DIR] [--seed N] [--frames N] [--fixed-dt] [--script FILE] [--scene NAME]\n"
          "  --headless      draw off-screen, no window\n"
          "  --user-dir DIR  settings store, log and local service files (default: the XDG data folder)\n"
          "  --seed N        seed of the random source\n"
          "  --frames N      stop after N frames\n"
          "  --fixed-dt      advance game and real time by exactly 1/60 s per frame\n"
          "  --script FILE   play a script: wait S, press X Y, move X Y, release, tap X Y,\n"
-         "                  drag X1 Y1 X2 Y2 S, screenshot FILE.png, quit\n";
+         "                  drag X1 Y1 X2 Y2 S, screenshot FILE.png, quit\n"
+         "  --scene NAME    open this scene first (Showcase, PersistentScene)\n";
 }
 
 bool ParseHarnessOptions(int argc, const char* const* argv, HarnessOptions& out, std::string& error) {
@@ -69,6 +70,8 @@ bool ParseHarnessOptions(int argc, const char* const* argv, HarnessOptions& out,
       }
     } else if (arg == "--script") {
       if (!value(out.scriptPath)) return false;
+    } else if (arg == "--scene") {
+      if (!value(out.scene)) return false;
     } else if (arg == "--seed") {
       std::uint64_t seed = 0;
       if (!value(v)) return false;

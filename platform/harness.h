@@ -25,6 +25,8 @@ struct HarnessOptions {
   bool fixedDt = false;
   /// A play script to run.
   std::string scriptPath;
+  /// The scene to open first; empty means the game's own first scene.
+  std::string scene;
   bool showHelp = false;
 };
 

@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/app/game_app_test.cpp
+)
