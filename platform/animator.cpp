@@ -38,6 +38,12 @@ void Animator::OnEnable() {
   if (!start.empty()) Play(start);
 }
 
+void Animator::Start() {
+  if (!current_.empty()) return;
+  const std::string& start = defaultState.empty() && !states_.empty() ? states_.front().name : defaultState;
+  if (!start.empty()) Play(start);
+}
+
 void Animator::AddState(AnimationClip clip) {
   for (PartTrack& track : clip.tracks) {
     std::sort(track.keys.begin(), track.keys.end(), [](const PoseKey& a, const PoseKey& b) { return a.time < b.time; });

@@ -52,6 +52,8 @@ class Animator : public Component {
   GAME_COMPONENT(Animator)
 
   void OnEnable() override;
+  /// Starts the default state if nothing plays yet (states are usually added after AddComponent).
+  void Start() override;
   void Update() override;
 
   /// Adds or replaces the state CLIP.name; the first state added is the default one unless set.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -121,9 +122,19 @@ class TextureMirrors {
 /// Collects consecutive triangles that share a texture into one SDL_RenderGeometry call.
 class BatchSink final : public GeometrySink {
  public:
-  BatchSink(SDL_Renderer* renderer, TextureMirrors& mirrors) : renderer_(renderer), mirrors_(mirrors) {}
+  BatchSink(SDL_Renderer* renderer, TextureMirrors& mirrors) : renderer_(renderer), mirrors_(mirrors) {
+    SDL_RendererInfo info;
+    softwareLimits_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
 
   void BeginFrame(int frame) { frame_ = frame; }
+
+  void SetBlendMode(BlendMode mode) override {
+    const SDL_BlendMode wanted = mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (wanted == blend_) return;
+    Flush();
+    blend_ = wanted;
+  }
 
   void AddTriangles(const std::shared_ptr<Texture2D>& texture, std::span<const RenderVertex> vertices,
                     std::span<const int> indices) override {
@@ -133,35 +144,185 @@ class BatchSink final : public GeometrySink {
       sdlTexture = mirrors_.Get(texture, frame_);
       if (!sdlTexture) return;
     }
+    if (TryCopy(texture.get(), sdlTexture, vertices, indices)) return;
     if (sdlTexture != texture_) Flush();
     texture_ = sdlTexture;
+    textureExtent_ = texture ? static_cast<float>(std::max(texture->width(), texture->height())) : 0.0f;
     const int base = static_cast<int>(vertices_.size());
     const float height = static_cast<float>(Screen::height());
+    // Texture coordinates stay half a texel inside the edges: SDL's software
+    // rasteriser reads one texel past the end at exactly 1.0.
+    const float insetU = texture ? 0.5f / texture->width() : 0.0f;
+    const float insetV = texture ? 0.5f / texture->height() : 0.0f;
     for (const RenderVertex& v : vertices) {
       SDL_Vertex out;
       // Screen pixels count from the bottom; SDL's from the top.
       out.position = {v.position.x, height - v.position.y};
       out.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
-      out.tex_coord = {v.uv.x, v.uv.y};
+      out.tex_coord = {std::clamp(v.uv.x, insetU, 1.0f - insetU), std::clamp(v.uv.y, insetV, 1.0f - insetV)};
       vertices_.push_back(out);
     }
-    if (indices.empty()) {
-      for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
-        for (int k = 0; k < 3; ++k) indices_.push_back(base + static_cast<int>(i) + k);
+    const int count = static_cast<int>(vertices.size());
+    const std::size_t corners = indices.empty() ? vertices.size() - vertices.size() % 3 : indices.size() - indices.size() % 3;
+    for (std::size_t i = 0; i < corners; i += 3) {
+      int a = static_cast<int>(i), b = a + 1, c = a + 2;
+      if (!indices.empty()) {
+        a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
       }
-    } else {
-      for (int index : indices) {
-        if (index >= 0 && index < static_cast<int>(vertices.size())) indices_.push_back(base + index);
-      }
-      // A malformed index list must not shift the triangles after it.
-      indices_.resize(indices_.size() - indices_.size() % 3);
+      AddTriangle(base + a, base + b, base + c);
     }
+  }
+
+  /// Draws an unrotated quad as a rectangle copy: SDL's blitters fill it many
+  /// times faster than its triangle rasteriser, which matters for the full
+  /// screen layers drawn headless. Answers false for any other geometry.
+  bool TryCopy(const Texture2D* texture, SDL_Texture* sdlTexture, std::span<const RenderVertex> v,
+               std::span<const int> indices) {
+    static constexpr int QUAD[6] = {0, 1, 2, 0, 2, 3};
+    if (v.size() != 4 || indices.size() != 6 || !std::equal(indices.begin(), indices.end(), QUAD)) return false;
+    constexpr float EPS = 1e-3f;
+    auto same = [](float a, float b) { return std::fabs(a - b) < EPS; };
+    if (!same(v[0].position.x, v[1].position.x) || !same(v[2].position.x, v[3].position.x) ||
+        !same(v[0].position.y, v[3].position.y) || !same(v[1].position.y, v[2].position.y)) {
+      return false;
+    }
+    if (!same(v[0].uv.x, v[1].uv.x) || !same(v[2].uv.x, v[3].uv.x) || !same(v[0].uv.y, v[3].uv.y) ||
+        !same(v[1].uv.y, v[2].uv.y)) {
+      return false;
+    }
+    for (int i = 1; i < 4; ++i) {
+      if (!(v[i].color == v[0].color)) return false;
+    }
+    // Edges snap to whole pixels, so neighbouring pieces (the cells of a sliced
+    // image) share their edges exactly instead of leaving a gap between them.
+    const float left = std::round(std::min(v[0].position.x, v[3].position.x));
+    const float right = std::round(std::max(v[0].position.x, v[3].position.x));
+    const float bottom = std::round(std::min(v[0].position.y, v[1].position.y));
+    const float top = std::round(std::max(v[0].position.y, v[1].position.y));
+    if (right <= left || top <= bottom) return true;
+    const float height = static_cast<float>(Screen::height());
+    Flush();
+    const Color& c = v[0].color;
+    if (right <= 0 || left >= Screen::width() || top <= 0 || bottom >= height || c.a <= 0.0f) return true;
+    const SDL_FRect dst{left, height - top, right - left, top - bottom};
+    if (!sdlTexture) {
+      SDL_SetRenderDrawBlendMode(renderer_, blend_);
+      SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+      SDL_RenderFillRectF(renderer_, &dst);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      return true;
+    }
+    const float u0 = v[0].uv.x, u1 = v[3].uv.x, vTop = v[1].uv.y, vBottom = v[0].uv.y;
+    const SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1) * texture->width())),
+                       static_cast<int>(std::lround(std::min(vTop, vBottom) * texture->height())),
+                       static_cast<int>(std::lround(std::fabs(u1 - u0) * texture->width())),
+                       static_cast<int>(std::lround(std::fabs(vBottom - vTop) * texture->height()))};
+    if (src.w <= 0 || src.h <= 0) return true;
+    // Mirrored when the texture runs against the screen's direction on an axis.
+    const bool flipX = (u0 > u1) != (v[0].position.x > v[3].position.x);
+    const bool flipY = (vTop > vBottom) != (v[1].position.y < v[0].position.y);
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_SetTextureColorMod(sdlTexture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
+    SDL_SetTextureAlphaMod(sdlTexture, ToByte(c.a));
+    SDL_SetTextureBlendMode(sdlTexture, blend_);
+    SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdlTexture, 255);
+    SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+    return true;
+  }
+
+  /// Queues one triangle of the frame's vertices. SDL 2.26's software
+  /// rasteriser maps textures in fixed point that overflows (and crashes)
+  /// about when the texture's size times the triangle's extent squared passes
+  /// 2^29, so triangles are clipped to the reference frame and, on the
+  /// software renderer, large textured ones are split.
+  void AddTriangle(int a, int b, int c) {
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const SDL_Vertex corners[3] = {vertices_[a], vertices_[b], vertices_[c]};
+    bool inside = true;
+    for (const SDL_Vertex& p : corners) {
+      inside = inside && p.position.x >= 0 && p.position.x <= w && p.position.y >= 0 && p.position.y <= h;
+    }
+    if (inside && Fits(corners[0], corners[1], corners[2])) {
+      indices_.insert(indices_.end(), {a, b, c});
+      return;
+    }
+    std::vector<SDL_Vertex> polygon(corners, corners + 3);
+    // Sutherland-Hodgman against the four edges of the frame.
+    for (int edge = 0; edge < 4 && !inside && !polygon.empty(); ++edge) {
+      auto distance = [edge, w, h](const SDL_Vertex& p) {
+        switch (edge) {
+          case 0: return p.position.x;
+          case 1: return w - p.position.x;
+          case 2: return p.position.y;
+          default: return h - p.position.y;
+        }
+      };
+      std::vector<SDL_Vertex> clipped;
+      for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const SDL_Vertex& p = polygon[i];
+        const SDL_Vertex& q = polygon[(i + 1) % polygon.size()];
+        const float dp = distance(p), dq = distance(q);
+        if (dp >= 0) clipped.push_back(p);
+        if ((dp >= 0) != (dq >= 0)) clipped.push_back(Between(p, q, dp / (dp - dq)));
+      }
+      polygon = std::move(clipped);
+    }
+    for (int i = 1; i + 1 < static_cast<int>(polygon.size()); ++i) Emit(polygon[0], polygon[i], polygon[i + 1], 0);
+  }
+
+  bool Fits(const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Vertex& r) const {
+    if (!softwareLimits_ || textureExtent_ <= 0.0f) return true;
+    const float extent = std::max(std::max(p.position.x, q.position.x), r.position.x) -
+                         std::min(std::min(p.position.x, q.position.x), r.position.x);
+    const float height = std::max(std::max(p.position.y, q.position.y), r.position.y) -
+                         std::min(std::min(p.position.y, q.position.y), r.position.y);
+    const float span = std::max(extent, height);
+    // Half the measured limit, for a margin.
+    return textureExtent_ * span * span < static_cast<float>(1 << 28);
+  }
+
+  void Emit(const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Vertex& r, int depth) {
+    if (depth < 8 && !Fits(p, q, r)) {
+      const SDL_Vertex pq = Between(p, q, 0.5f), qr = Between(q, r, 0.5f), rp = Between(r, p, 0.5f);
+      Emit(p, pq, rp, depth + 1);
+      Emit(pq, q, qr, depth + 1);
+      Emit(rp, qr, r, depth + 1);
+      Emit(pq, qr, rp, depth + 1);
+      return;
+    }
+    const int first = static_cast<int>(vertices_.size());
+    vertices_.insert(vertices_.end(), {p, q, r});
+    indices_.insert(indices_.end(), {first, first + 1, first + 2});
+  }
+
+  static SDL_Vertex Between(const SDL_Vertex& p, const SDL_Vertex& q, float t) {
+    auto mix = [t](float a, float b) { return a + (b - a) * t; };
+    auto mixByte = [t](Uint8 a, Uint8 b) { return static_cast<Uint8>(std::lround(a + (b - a) * t)); };
+    SDL_Vertex out;
+    out.position = {mix(p.position.x, q.position.x), mix(p.position.y, q.position.y)};
+    out.tex_coord = {mix(p.tex_coord.x, q.tex_coord.x), mix(p.tex_coord.y, q.tex_coord.y)};
+    out.color = {mixByte(p.color.r, q.color.r), mixByte(p.color.g, q.color.g), mixByte(p.color.b, q.color.b),
+                 mixByte(p.color.a, q.color.a)};
+    return out;
   }
 
   void Flush() {
     if (!indices_.empty()) {
+      if (texture_) {
+        SDL_SetTextureBlendMode(texture_, blend_);
+      } else {
+        SDL_SetRenderDrawBlendMode(renderer_, blend_);
+      }
       SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                          static_cast<int>(indices_.size()));
+      if (texture_) {
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+      } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      }
     }
     vertices_.clear();
     indices_.clear();
@@ -171,6 +332,9 @@ class BatchSink final : public GeometrySink {
   SDL_Renderer* renderer_;
   TextureMirrors& mirrors_;
   SDL_Texture* texture_ = nullptr;
+  float textureExtent_ = 0.0f;
+  SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
+  bool softwareLimits_ = false;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   int frame_ = 0;
@@ -306,7 +470,11 @@ struct Display::Impl {
       if (a.depth != b.depth) return a.depth > b.depth;
       return a.sequence < b.sequence;
     });
-    for (const RendererEntry& entry : entries) entry.renderer->BuildGeometry(*camera, *sink);
+    for (const RendererEntry& entry : entries) {
+      sink->SetBlendMode(BlendMode::Alpha);
+      entry.renderer->BuildGeometry(*camera, *sink);
+    }
+    sink->SetBlendMode(BlendMode::Alpha);
     sink->Flush();
   }
 };

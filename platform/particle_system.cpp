@@ -131,6 +131,7 @@ void ParticleSystem::BuildGeometry(const Camera& camera, GeometrySink& sink) con
     uv1 = {(sprite->rect.x + sprite->rect.width) / w, (sprite->rect.y + sprite->rect.height) / h};
   }
   const bool local = simulationSpace == SimulationSpace::Local;
+  if (additive) sink.SetBlendMode(BlendMode::Additive);
   for (const Particle& p : particles_) {
     const float t = p.age / p.lifetime;
     const float half = p.size * (1.0f + (endSizeMultiplier - 1.0f) * t) * 0.5f;
@@ -152,6 +153,7 @@ void ParticleSystem::BuildGeometry(const Camera& camera, GeometrySink& sink) con
     if (!visible) continue;
     AddQuad(sink, texture, corners, {Vector2{uv0.x, uv1.y}, uv0, Vector2{uv1.x, uv0.y}, uv1}, color);
   }
+  if (additive) sink.SetBlendMode(BlendMode::Alpha);
 }
 
 }  // namespace game

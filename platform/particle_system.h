@@ -122,6 +122,8 @@ class ParticleSystem : public Renderer {
   Color endColorMultiplier = Color::white();
   /// Drawn for each particle; null draws a soft disc.
   std::shared_ptr<Sprite> sprite;
+  /// Adds light instead of covering: flashes, fire, sparks.
+  bool additive = false;
   /// Non-zero: the same sequence of particles on every Play.
   std::uint64_t randomSeed = 0;
 

@@ -24,4 +24,8 @@ list(APPEND ENGINE_SOURCES
   platform/audio_source.cpp
   platform/sound_bank.cpp
   platform/haptics.cpp
+  platform/painter.cpp
+  platform/art_kit.cpp
+  platform/figure_kit.cpp
+  platform/ui_tweens.cpp
 )

@@ -19,6 +19,14 @@ struct RenderVertex {
   Vector2 uv;
 };
 
+/// How drawn pixels combine with what is already there.
+enum class BlendMode {
+  /// Covers by alpha: the usual.
+  Alpha,
+  /// Adds light: flashes, fire and glows brighten what lies below.
+  Additive
+};
+
 /// Receives the triangles of a frame in drawing order. The display turns them
 /// into GPU draws; tests may record them.
 class GeometrySink {
@@ -28,6 +36,8 @@ class GeometrySink {
   /// entries per triangle into VERTICES; empty means the vertices in threes.
   virtual void AddTriangles(const std::shared_ptr<Texture2D>& texture, std::span<const RenderVertex> vertices,
                             std::span<const int> indices) = 0;
+  /// Applies to the triangles added after it; each renderer starts with Alpha.
+  virtual void SetBlendMode(BlendMode /*mode*/) {}
 };
 
 /// A textured quad from four screen corners given in the order bottom-left,

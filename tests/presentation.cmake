@@ -6,4 +6,5 @@ list(APPEND TEST_SOURCES
   tests/platform/event_system_test.cpp
   tests/platform/particle_system_test.cpp
   tests/platform/rect_transform_test.cpp
+  tests/platform/ui_tweens_test.cpp
 )

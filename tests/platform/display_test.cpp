@@ -5,7 +5,12 @@
 #include <filesystem>
 
 #include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/canvas_group.h"
+#include "platform/image.h"
 #include "platform/image_file.h"
+#include "platform/rect_transform.h"
+#include "platform/text.h"
 #include "platform/screen.h"
 #include "platform/sprite_renderer.h"
 #include "tests/platform/engine_test_support.h"
@@ -122,6 +127,72 @@ TEST_F(HeadlessDisplay, SortingOrderDecidesWhichOverlappingSpriteIsOnTop) {
   fixture.Frames(1);
   EXPECT_EQ(ScreenPixel(*display->Capture(), overlap)[0], 255);
   std::filesystem::remove(path);
+}
+
+RectTransform* UiElement(Transform* parent, Vector2 anchorMin, Vector2 anchorMax) {
+  SceneObject* object = SceneObject::Create("Element", parent);
+  auto* rt = object->AddComponent<RectTransform>();
+  rt->SetAnchors(anchorMin, anchorMax);
+  rt->SetSizeDelta({0, 0});
+  return rt;
+}
+
+TEST_F(HeadlessDisplay, CanvasDrawsOverTheWorldWithItsGroupsAlpha) {
+  // A red world sprite with a high order still lies under the UI.
+  AddSprite("Red", Solid(255, 0, 0), {0, 0, 0}, 100)->transform().SetLocalScale({20, 30, 1});
+  SceneObject* canvasObject = SceneObject::Create("Canvas");
+  canvasObject->AddComponent<RectTransform>();
+  canvasObject->AddComponent<Canvas>();
+  Transform* canvas = &canvasObject->transform();
+  UiElement(canvas, {0, 0}, {0.5f, 0.5f})->gameObject().AddComponent<Image>()->color = Color(0, 0, 1, 1);
+  RectTransform* faded = UiElement(canvas, {0.5f, 0}, {1, 0.5f});
+  faded->gameObject().AddComponent<CanvasGroup>()->alpha = 0.5f;
+  UiElement(faded, {0, 0}, {1, 1})->gameObject().AddComponent<Image>()->color = Color(0, 1, 0, 1);
+  RectTransform* label = UiElement(canvas, {0, 0.5f}, {1, 1});
+  auto* text = label->gameObject().AddComponent<Text>("HI");
+  text->fontSize = 300;
+  text->bold = true;
+  text->color = Color::white();
+  text->outlineWidth = 12;
+  text->outlineColor = Color::black();
+  fixture.Frames(1);
+  const std::shared_ptr<Texture2D> frame = display->Capture();
+
+  const std::uint8_t* left = ScreenPixel(*frame, {270, 480});
+  EXPECT_EQ(left[0], 0);
+  EXPECT_EQ(left[2], 255);
+  const std::uint8_t* right = ScreenPixel(*frame, {810, 480});
+  EXPECT_NEAR(right[0], 128, 2);
+  EXPECT_NEAR(right[1], 128, 2);
+  // The label's half shows white glyphs ringed by the black outline, over red.
+  int white = 0, black = 0, red = 0;
+  for (int y = 960; y < 1920; y += 3) {
+    for (int x = 0; x < 1080; x += 3) {
+      const std::uint8_t* p = ScreenPixel(*frame, {static_cast<float>(x), static_cast<float>(y)});
+      white += p[0] > 245 && p[1] > 245 && p[2] > 245;
+      black += p[0] < 10 && p[1] < 10 && p[2] < 10;
+      red += p[0] > 245 && p[1] < 10;
+    }
+  }
+  EXPECT_GT(white, 500);
+  EXPECT_GT(black, 300);
+  EXPECT_GT(red, white);
+}
+
+TEST(WindowedDisplay, ScreenshotIsTheWholeReferenceFrameWhateverTheWindow) {
+  testing::EngineFixture fixture;
+  std::unique_ptr<Display> display = Display::Create(DisplayOptions{.windowWidth = 300, .windowHeight = 400});
+  if (!display) GTEST_SKIP() << "no video driver for a window (SDL_VIDEODRIVER=dummy is set by CTest)";
+  fixture.engine.SetRenderer(display.get());
+  SceneObject* cameraObject = SceneObject::Create("Main Camera");
+  cameraObject->transform().SetPosition({0, 0, -10});
+  cameraObject->AddComponent<Camera>()->backgroundColor = Color(0, 1, 0, 1);
+  fixture.Frames(1);
+  const std::shared_ptr<Texture2D> frame = display->Capture();
+  ASSERT_EQ(frame->width(), Screen::width());
+  ASSERT_EQ(frame->height(), Screen::height());
+  EXPECT_EQ(ScreenPixel(*frame, {5, 5})[1], 255);
+  EXPECT_EQ(ScreenPixel(*frame, {1075, 1915})[1], 255);
 }
 
 }  // namespace

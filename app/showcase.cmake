@@ -1,0 +1,3 @@
+list(APPEND GAME_SOURCES
+  app/showcase_scene.cpp
+)

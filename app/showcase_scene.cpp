@@ -1,0 +1,393 @@
+#include "app/showcase_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/animator.h"
+#include "platform/art_kit.h"
+#include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/canvas_group.h"
+#include "platform/figure_kit.h"
+#include "platform/image.h"
+#include "platform/line_renderer.h"
+#include "platform/particle_system.h"
+#include "platform/rect_transform.h"
+#include "platform/scene.h"
+#include "platform/scene_object.h"
+#include "platform/slider.h"
+#include "platform/sprite_renderer.h"
+#include "platform/text.h"
+#include "platform/time.h"
+
+namespace game {
+namespace {
+
+// Painted at about the pixels per unit the camera shows, so the art is drawn at its own size.
+inline constexpr float PPU = 190.0f;
+inline constexpr float GRAVITY = 9.81f;
+
+const Color OUTLINE_DARK = Color::FromBytes(38, 44, 64);
+
+// World ----------------------------------------------------------------------
+
+SpriteRenderer* AddSprite(const char* name, std::shared_ptr<Sprite> sprite, Vector3 position, int order,
+                          Transform* parent = nullptr) {
+  SceneObject* object = SceneObject::Create(name, parent);
+  object->transform().SetLocalPosition(position);
+  auto* renderer = object->AddComponent<SpriteRenderer>(std::move(sprite));
+  renderer->sortingOrder = order;
+  return renderer;
+}
+
+/// The height of the ground's top at world X, read from its outline.
+float SurfaceAt(const std::vector<Vector2>& outline, float x, Vector2 origin) {
+  for (std::size_t i = 2; i + 1 < outline.size(); ++i) {
+    const Vector2 a = outline[i - 1] / PPU, b = outline[i] / PPU;
+    const float ax = origin.x + a.x, bx = origin.x + b.x;
+    if (x >= ax && x <= bx) {
+      const float t = bx > ax ? (x - ax) / (bx - ax) : 0.0f;
+      return origin.y - (a.y + (b.y - a.y) * t);
+    }
+  }
+  return origin.y;
+}
+
+ParticleSystem* AddExplosion(Vector3 at) {
+  SceneObject* root = SceneObject::Create("Explosion");
+  root->transform().SetPosition(at);
+
+  auto* flash = root->AddComponent<ParticleSystem>();
+  flash->playOnAwake = false;
+  flash->bursts = {{0.0f, 1}};
+  flash->startSpeed = ParticleSystem::MinMax::Constant(0.0f);
+  flash->startLifetime = ParticleSystem::MinMax::Constant(0.18f);
+  flash->startSize = ParticleSystem::MinMax::Constant(2.0f);
+  flash->startColor = Color(1.0f, 0.8f, 0.45f, 1.0f);
+  flash->additive = true;
+  flash->sprite = art::MakeSprite(art::SoftGlow(128), 100.0f);
+  flash->endSizeMultiplier = 1.4f;
+  flash->endColorMultiplier = Color(1, 1, 1, 0);
+  flash->sortingOrder = 32;
+
+  SceneObject* smokeObject = SceneObject::Create("Smoke", &root->transform());
+  auto* smoke = smokeObject->AddComponent<ParticleSystem>();
+  smoke->playOnAwake = false;
+  smoke->randomSeed = 11;
+  smoke->bursts = {{0.0f, 14}};
+  smoke->shapeRadius = 0.25f;
+  smoke->startSpeed = ParticleSystem::MinMax::Between(0.4f, 1.4f);
+  smoke->startLifetime = ParticleSystem::MinMax::Between(1.0f, 1.7f);
+  smoke->startSize = ParticleSystem::MinMax::Between(0.25f, 0.55f);
+  smoke->startColor = Color(0.42f, 0.4f, 0.42f, 0.7f);
+  smoke->startColorMax = Color(0.62f, 0.6f, 0.6f, 0.6f);
+  smoke->randomizeColor = true;
+  smoke->gravityModifier = -0.04f;
+  smoke->drag = 1.2f;
+  smoke->endSizeMultiplier = 2.8f;
+  smoke->endColorMultiplier = Color(1, 1, 1, 0);
+  smoke->sortingOrder = 30;
+  smoke->sprite = art::MakeSprite(art::SmokePuff(96, 7), 100.0f);
+  smoke->startRotation = ParticleSystem::MinMax::Between(0.0f, 360.0f);
+  smoke->rotationSpeed = ParticleSystem::MinMax::Between(-40.0f, 40.0f);
+
+  SceneObject* sparksObject = SceneObject::Create("Sparks", &root->transform());
+  auto* sparks = sparksObject->AddComponent<ParticleSystem>();
+  sparks->playOnAwake = false;
+  sparks->randomSeed = 5;
+  sparks->bursts = {{0.0f, 46}};
+  sparks->shapeRadius = 0.1f;
+  sparks->startSpeed = ParticleSystem::MinMax::Between(2.0f, 6.0f);
+  sparks->startLifetime = ParticleSystem::MinMax::Between(0.45f, 0.9f);
+  sparks->startSize = ParticleSystem::MinMax::Between(0.12f, 0.3f);
+  sparks->startColor = Color::FromBytes(255, 120, 30);
+  sparks->startColorMax = Color::FromBytes(255, 224, 90);
+  sparks->randomizeColor = true;
+  sparks->gravityModifier = 0.7f;
+  sparks->drag = 1.6f;
+  sparks->endSizeMultiplier = 0.3f;
+  sparks->endColorMultiplier = Color(1, 0.7f, 0.5f, 0);
+  sparks->sortingOrder = 31;
+  sparks->sprite = art::MakeSprite(art::SoftGlow(48), 100.0f);
+  sparks->additive = true;
+
+  SceneObject* debrisObject = SceneObject::Create("Debris", &root->transform());
+  auto* debris = debrisObject->AddComponent<ParticleSystem>();
+  debris->playOnAwake = false;
+  debris->randomSeed = 9;
+  debris->bursts = {{0.0f, 12}};
+  debris->shape = ParticleSystem::Shape::Cone;
+  debris->shapeAngle = 55.0f;
+  debris->startSpeed = ParticleSystem::MinMax::Between(3.0f, 6.5f);
+  debris->startLifetime = ParticleSystem::MinMax::Between(0.8f, 1.3f);
+  debris->startSize = ParticleSystem::MinMax::Between(0.08f, 0.16f);
+  debris->startRotation = ParticleSystem::MinMax::Between(0.0f, 360.0f);
+  debris->rotationSpeed = ParticleSystem::MinMax::Between(-400.0f, 400.0f);
+  debris->startColor = Color::FromBytes(150, 96, 56);
+  debris->startColorMax = Color::FromBytes(110, 70, 40);
+  debris->randomizeColor = true;
+  debris->gravityModifier = 1.0f;
+  debris->endColorMultiplier = Color(1, 1, 1, 0);
+  debris->sortingOrder = 29;
+  debris->sprite = art::MakeSprite(art::Debris(40, 3), 100.0f);
+  return flash;
+}
+
+/// Points of a projectile's flight from START at VELOCITY, as the aim preview draws them.
+std::vector<Vector3> Flight(Vector2 start, Vector2 velocity, int steps, float step) {
+  std::vector<Vector3> points;
+  for (int i = 0; i < steps; ++i) {
+    const float t = i * step;
+    points.push_back({start.x + velocity.x * t, start.y + velocity.y * t - 0.5f * GRAVITY * t * t, 0});
+  }
+  return points;
+}
+
+// UI -------------------------------------------------------------------------
+
+RectTransform* Element(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
+  SceneObject* object = SceneObject::Create(name, parent);
+  auto* rt = object->AddComponent<RectTransform>();
+  rt->SetAnchors(anchor, anchor);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(position);
+  return rt;
+}
+
+Image* AddImage(RectTransform* rt, std::shared_ptr<Sprite> sprite, Color color = Color::white()) {
+  auto* image = rt->gameObject().AddComponent<Image>();
+  image->sprite = std::move(sprite);
+  image->color = color;
+  return image;
+}
+
+Image* AddSliced(RectTransform* rt, const art::SlicedArt& art) {
+  Image* image = AddImage(rt, art.sprite);
+  image->type = Image::Type::Sliced;
+  image->border = art.border;
+  return image;
+}
+
+Text* AddText(Transform* parent, const std::string& content, Vector2 anchor, Vector2 position, Vector2 size, int fontSize,
+              TextAnchor alignment = TextAnchor::MiddleCenter) {
+  RectTransform* rt = Element("Text", parent, anchor, position, size);
+  auto* text = rt->gameObject().AddComponent<Text>(content);
+  text->fontSize = fontSize;
+  text->bold = true;
+  text->alignment = alignment;
+  text->outlineWidth = std::max(2, fontSize / 9);
+  text->outlineColor = OUTLINE_DARK;
+  text->shadowOffset = {0, -static_cast<float>(std::max(2, fontSize / 12))};
+  text->shadowColor = Color(0.05f, 0.05f, 0.15f, 0.5f);
+  return text;
+}
+
+/// A raised button with an icon and, when given, a label beside it.
+Button* AddButton(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size, Color base,
+                  art::IconKind icon, const std::string& label = {}) {
+  RectTransform* rt = Element(name, parent, anchor, position, size);
+  Image* face = AddSliced(rt, art::ButtonFace(static_cast<int>(std::min(size.x, 260.0f)), static_cast<int>(size.y), base));
+  auto* button = rt->gameObject().AddComponent<Button>();
+  button->targetGraphic = face;
+  button->pressScale = 0.92f;
+  const float iconSize = size.y * 0.62f;
+  const float iconX = label.empty() ? 0.0f : -size.x * 0.5f + size.y * 0.55f;
+  RectTransform* iconRt = Element("Icon", rt, {0.5f, 0.5f}, {iconX, size.y * 0.045f}, {iconSize, iconSize});
+  AddImage(iconRt, art::MakeSprite(art::Icon(icon, static_cast<int>(iconSize)), 100.0f));
+  if (!label.empty()) {
+    AddText(rt, label, {0.5f, 0.5f}, {size.y * 0.3f, size.y * 0.05f}, {size.x - size.y, size.y}, static_cast<int>(size.y * 0.4f));
+  }
+  return button;
+}
+
+/// Drives the showcase: the player cheers every other few seconds, the
+/// explosion goes off again, the trajectory's dots flow.
+class ShowcaseDirector : public Component {
+ public:
+  GAME_COMPONENT(ShowcaseDirector)
+
+  void Update() override {
+    const float t = Time::time();
+    if (LineRenderer* line = trajectory.Get()) line->dotOffset = std::fmod(t * 0.6f, line->dotSpacing);
+    const int phase = static_cast<int>(t / 3.0f);
+    if (phase != lastPhase_) {
+      lastPhase_ = phase;
+      if (Animator* animator = player.Get()) animator->SetTrigger(phase % 2 == 1 ? "victory" : "idle");
+    }
+    const int blast = static_cast<int>((t + 1.0f) / 2.5f);
+    if (blast != lastBlast_) {
+      lastBlast_ = blast;
+      if (ParticleSystem* flash = explosion.Get()) {
+        std::vector<ParticleSystem*> systems;
+        flash->gameObject().GetComponentsInChildren(systems);
+        for (ParticleSystem* s : systems) {
+          s->Stop();
+          s->Play();
+        }
+      }
+    }
+  }
+
+  Ref<Animator> player;
+  Ref<LineRenderer> trajectory;
+  Ref<ParticleSystem> explosion;
+
+ private:
+  int lastPhase_ = 0;
+  int lastBlast_ = -1;
+};
+
+void BuildWorld(ShowcaseDirector& director) {
+  SceneObject* cameraObject = SceneObject::Create("Main Camera");
+  cameraObject->SetTag("MainCamera");
+  cameraObject->transform().SetPosition({0, 0.7f, -8.6f});
+  auto* camera = cameraObject->AddComponent<Camera>();
+  camera->fieldOfView = 60.0f;
+
+  // The sky sits far behind the level, so it moves less than the level when the camera does.
+  const float skyDepth = 14.0f;
+  const float skyHeight = 2.0f * camera->VisibleHalfHeight(8.6f + skyDepth) * 1.05f;
+  AddSprite("Sky", art::MakeSprite(art::SkyBackdrop(1080, 1920, 3, 0.6f), 1920.0f / skyHeight), {0, 1.4f, skyDepth}, -100);
+
+  // Ground: 7 x 5 units of dirt with a rolling grassy top.
+  std::vector<Vector2> outline;
+  const int groundWidth = static_cast<int>(7.0f * PPU), groundHeight = static_cast<int>(5.0f * PPU);
+  auto ground = art::DirtGroundBlock(groundWidth, groundHeight, 21, 18.0f, &outline);
+  const Vector2 groundTopLeft{-3.5f, -0.55f};
+  AddSprite("Ground", art::MakeSprite(ground, PPU, {0, 1}), groundTopLeft, 0);
+  auto surface = [&](float x) { return SurfaceAt(outline, x, groundTopLeft); };
+
+  // A stone with a wooden plank across it, and a boulder.
+  const float stoneX = 1.55f;
+  const float stoneBase = surface(stoneX) - 0.06f;
+  AddSprite("Stone", art::MakeSprite(art::StoneBlock(static_cast<int>(0.95f * PPU), static_cast<int>(0.8f * PPU), 8), PPU, {0.5f, 0}), {stoneX, stoneBase}, 5);
+  const float plankY = stoneBase + 0.8f - 0.04f;
+  SpriteRenderer* plank = AddSprite("Plank", art::MakeSprite(art::WoodPlank(static_cast<int>(2.1f * PPU), static_cast<int>(0.28f * PPU), 4), PPU, {0.5f, 0}), {stoneX + 0.15f, plankY}, 6);
+  plank->transform().SetLocalEulerAngles({0, 0, 2.0f});
+  const float boulderX = -0.55f;
+  AddSprite("Boulder", art::MakeSprite(art::StoneRound(static_cast<int>(0.6f * PPU), 5), PPU, {0.5f, 0.08f}), {boulderX, surface(boulderX)}, 5);
+
+  // The player on the left, an enemy on the plank.
+  const float playerX = -2.05f;
+  SceneObject* player = art::BuildFigure("Player", art::FigureStyle::Player(), nullptr, 10, 1, PPU);
+  player->transform().SetPosition({playerX, surface(playerX) - 0.02f});
+  director.player = player->GetComponent<Animator>();
+  SceneObject* enemy = art::BuildFigure("Enemy", art::FigureStyle::Enemy(0), nullptr, 10, 2, PPU);
+  enemy->transform().SetPosition({stoneX + 0.35f, plankY + 0.28f - 0.02f});
+  enemy->transform().SetLocalScale({-1, 1, 1});
+  SceneObject* guard = art::BuildFigure("Guard", art::FigureStyle::Enemy(1), nullptr, 10, 3, PPU);
+  guard->transform().SetPosition({0.45f, surface(0.45f) - 0.02f});
+  guard->transform().SetLocalScale({-1, 1, 1});
+
+  // A floating island of the same ground, its grass only on the upward faces, with a lookout on it.
+  const std::vector<Vector2> island = {{8, 30}, {60, 16}, {140, 22}, {230, 12}, {330, 20}, {392, 34}, {400, 62},
+                                       {372, 96}, {318, 120}, {270, 168}, {220, 214}, {176, 196}, {130, 150},
+                                       {70, 118}, {20, 80}};
+  std::vector<Vector2> islandPixels;
+  for (const Vector2& p : island) islandPixels.push_back(p * (PPU / 160.0f) + Vector2{0, 14});
+  const int islandWidth = static_cast<int>(410 * PPU / 160.0f), islandHeight = static_cast<int>(240 * PPU / 160.0f);
+  const Vector2 islandTopLeft{0.12f, 2.6f};
+  AddSprite("Island", art::MakeSprite(art::DirtGround(islandPixels, islandWidth, islandHeight, 33), PPU, {0, 1}), islandTopLeft, 0);
+  const float lookoutX = islandTopLeft.x + 1.25f;
+  SceneObject* lookout = art::BuildFigure("Lookout", art::FigureStyle::Enemy(2), nullptr, 10, 4, PPU);
+  lookout->transform().SetPosition({lookoutX, islandTopLeft.y - (14 + 18 * PPU / 160.0f) / PPU + 0.01f});
+  lookout->transform().SetLocalScale({-1, 1, 1});
+
+  // A bomb by the stone, waiting for a spark.
+  const float bombX = 0.95f;
+  AddSprite("Bomb", art::MakeSprite(art::Bomb(static_cast<int>(0.42f * PPU), 6), PPU, {0.5f, 0.02f}), {bombX, surface(bombX) - 0.02f}, 7);
+
+  // The predicted flight from the player's hand, dotted and fading.
+  SceneObject* lineObject = SceneObject::Create("Trajectory");
+  auto* line = lineObject->AddComponent<LineRenderer>();
+  const Vector2 muzzle{playerX + 0.3f, surface(playerX) + 0.85f};
+  line->SetPositions(Flight(muzzle, {3.4f, 5.6f}, 48, 0.025f));
+  line->style = LineRenderer::Style::Dotted;
+  line->startWidth = 0.13f;
+  line->endWidth = 0.06f;
+  line->dotSpacing = 0.26f;
+  line->startColor = Color(1, 1, 1, 0.95f);
+  line->endColor = Color(1, 1, 1, 0.25f);
+  line->sortingOrder = 40;
+  director.trajectory = line;
+
+  director.explosion = AddExplosion({boulderX + 0.2f, surface(boulderX) + 0.4f, 0});
+}
+
+void BuildInterface() {
+  SceneObject* canvasObject = SceneObject::Create("Canvas");
+  canvasObject->AddComponent<RectTransform>();
+  canvasObject->AddComponent<Canvas>();
+  Transform* canvas = &canvasObject->transform();
+
+  // HUD: level badge, coins, settings.
+  const art::SlicedArt hudPill = art::Pill(120, 84, Color::FromBytes(40, 52, 92, 235), Color::FromBytes(26, 34, 66, 235),
+                                           Color::FromBytes(18, 22, 40));
+  RectTransform* level = Element("Level", canvas, {0.5f, 1}, {0, -120}, {330, 96});
+  AddSliced(level, hudPill);
+  AddText(level, "LEVEL 7", {0.5f, 0.5f}, {0, 2}, {320, 90}, 50);
+
+  RectTransform* coins = Element("Coins", canvas, {0, 1}, {190, -120}, {300, 84});
+  AddSliced(coins, hudPill);
+  AddImage(Element("CoinIcon", coins, {0, 0.5f}, {30, 2}, {104, 104}), art::MakeSprite(art::Icon(art::IconKind::Coin, 104), 100.0f));
+  AddText(coins, "1,250", {0.5f, 0.5f}, {34, 0}, {220, 80}, 44);
+
+  AddButton("Settings", canvas, {1, 1}, {-110, -120}, {128, 128}, Color::FromBytes(66, 150, 240), art::IconKind::Settings);
+
+  // The panel at the bottom.
+  RectTransform* panel = Element("Panel", canvas, {0.5f, 0}, {0, 330}, {980, 560});
+  AddSliced(panel, art::Panel(200, 200, 44, Color::FromBytes(255, 246, 226), Color::FromBytes(247, 220, 170),
+                              Color::FromBytes(120, 70, 36)));
+  RectTransform* ribbon = Element("Ribbon", panel, {0.5f, 1}, {0, -8}, {560, 110});
+  AddSliced(ribbon, art::ButtonFace(220, 110, Color::FromBytes(236, 86, 72)));
+  AddText(ribbon, "READY?", {0.5f, 0.5f}, {0, 10}, {540, 100}, 60);
+
+  // Power slider.
+  AddText(panel, "POWER", {0, 1}, {170, -175}, {220, 60}, 40, TextAnchor::MiddleLeft)->color = Color::FromBytes(255, 210, 90);
+  RectTransform* sliderRt = Element("Slider", panel, {0.5f, 1}, {110, -175}, {540, 52});
+  AddSliced(sliderRt, art::Pill(160, 52, Color::FromBytes(96, 72, 56), Color::FromBytes(132, 100, 78), Color::FromBytes(74, 44, 24)));
+  auto* slider = sliderRt->gameObject().AddComponent<Slider>();
+  RectTransform* fill = Element("Fill", sliderRt, {0, 0}, {0, 0}, {0, 0});
+  fill->SetAnchors({0, 0}, {0.7f, 1});
+  fill->SetSizeDelta({0, 0});
+  AddSliced(fill, art::Pill(160, 52, Color::FromBytes(140, 230, 90), Color::FromBytes(70, 170, 50), Color::FromBytes(40, 90, 28)));
+  RectTransform* knob = Element("Knob", sliderRt, {0.7f, 0.5f}, {0, 4}, {92, 92});
+  AddImage(knob, art::MakeSprite(art::Knob(92, Color::FromBytes(255, 200, 60)), 100.0f));
+  slider->fillRect = fill;
+  slider->handleRect = knob;
+  slider->SetValueWithoutNotify(0.7f);
+
+  // The main button and the round ones beside it.
+  AddButton("Play", panel, {0.5f, 0}, {0, 250}, {470, 150}, Color::FromBytes(96, 200, 70), art::IconKind::Play, "PLAY");
+  AddButton("Retry", panel, {0, 0}, {150, 110}, {130, 130}, Color::FromBytes(66, 150, 240), art::IconKind::Retry);
+  AddButton("Home", panel, {0, 0}, {300, 110}, {130, 130}, Color::FromBytes(66, 150, 240), art::IconKind::Home);
+  AddButton("Sound", panel, {1, 0}, {-300, 110}, {130, 130}, Color::FromBytes(66, 150, 240), art::IconKind::SoundOn);
+  // Skipping needs an ad watched: shown faded and not yet usable.
+  RectTransform* skipGroup = Element("SkipGroup", panel, {1, 0}, {-150, 110}, {130, 130});
+  auto* group = skipGroup->gameObject().AddComponent<CanvasGroup>();
+  group->alpha = 0.45f;
+  group->interactable = false;
+  AddButton("Skip", skipGroup, {0.5f, 0.5f}, {0, 0}, {130, 130}, Color::FromBytes(250, 170, 40), art::IconKind::Skip);
+  AddImage(Element("Ad", skipGroup, {1, 1}, {-14, -14}, {64, 64}), art::MakeSprite(art::Icon(art::IconKind::Video, 64), 100.0f));
+
+  // A hint in the middle of the play area.
+  RectTransform* hint = Element("Hint", canvas, {0.5f, 1}, {0, -290}, {760, 90});
+  auto* hintGroup = hint->gameObject().AddComponent<CanvasGroup>();
+  hintGroup->alpha = 0.85f;
+  hintGroup->blocksRaycasts = false;
+  AddText(hint, "Drag anywhere to aim", {0.5f, 0.5f}, {0, 0}, {760, 90}, 48);
+}
+
+}  // namespace
+
+void BuildShowcaseScene(Scene& /*scene*/) {
+  SceneObject* directorObject = SceneObject::Create("Showcase");
+  auto* director = directorObject->AddComponent<ShowcaseDirector>();
+  BuildWorld(*director);
+  BuildInterface();
+}
+
+}  // namespace game
