@@ -129,6 +129,31 @@ TEST_F(HeadlessDisplay, SortingOrderDecidesWhichOverlappingSpriteIsOnTop) {
   std::filesystem::remove(path);
 }
 
+TEST_F(HeadlessDisplay, ChangedTexturesShowAgainFromTheirDirtyRectangle) {
+  std::shared_ptr<Sprite> sprite = Solid(200, 120, 60);
+  AddSprite("Ground", sprite, {0, 0, 0}, 0)->transform().SetLocalScale({4, 4, 1});
+  fixture.Frames(1);
+  Texture2D& texture = *sprite->texture;
+  // Carve the top-left quarter (marked) and paint the bottom-right one without marking it.
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 50; ++x) {
+      texture.Pixel(x, y)[3] = 0;
+      std::uint8_t* other = texture.Pixel(50 + x, 50 + y);
+      other[0] = 0, other[1] = 255, other[2] = 0;
+    }
+  }
+  texture.MarkDirty({0, 0, 50, 50});
+  fixture.Frames(1);
+  Camera* camera = Camera::main();
+  const std::shared_ptr<Texture2D> frame = display->Capture();
+  const std::uint8_t* carved = ScreenPixel(*frame, camera->WorldToScreenPoint({-1, 1, 0}));
+  EXPECT_EQ(carved[0], 0);
+  EXPECT_EQ(carved[1], 0);
+  const std::uint8_t* untouched = ScreenPixel(*frame, camera->WorldToScreenPoint({1, -1, 0}));
+  EXPECT_EQ(untouched[0], 200);
+  EXPECT_EQ(untouched[1], 120);
+}
+
 RectTransform* UiElement(Transform* parent, Vector2 anchorMin, Vector2 anchorMax) {
   SceneObject* object = SceneObject::Create("Element", parent);
   auto* rt = object->AddComponent<RectTransform>();

@@ -144,6 +144,18 @@ TEST_F(UiPointer, ReleaseOutsideTheButtonIsNoClickButEndsThePress) {
   EXPECT_EQ(frontClicks, 1);
 }
 
+TEST_F(UiPointer, PressScaleEasesInWhileHeldAndBackAfter) {
+  front->pressScale = 0.9f;
+  front->transform().SetLocalScale({2, 2, 1});
+  pointer.Press(centre);
+  fixture.Frames(10);
+  EXPECT_NEAR(front->transform().localScale().x, 1.8f, 1e-4f);
+  pointer.Release(centre);
+  fixture.Frames(10);
+  EXPECT_NEAR(front->transform().localScale().x, 2.0f, 1e-4f);
+  EXPECT_EQ(frontClicks, 1);
+}
+
 TEST_F(UiPointer, HigherCanvasTakesThePressAndSliderFollowsTheDrag) {
   Transform* overlay = MakeCanvas("Overlay", 5);
   SceneObject* sliderObject = SceneObject::Create("Slider", overlay);

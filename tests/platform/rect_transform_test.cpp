@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/canvas.h"
+#include "platform/grid_layout_group.h"
 #include "platform/scene_object.h"
 #include "tests/platform/engine_test_support.h"
 
@@ -107,6 +108,40 @@ TEST(RectTransformLayout, MovesThroughTransformBecomeTheAnchoredPosition) {
   coin->SetParent(panel, true);
   EXPECT_NEAR(coin->GetWorldCorners()[0].x, 260, 1e-3f);
   EXPECT_NEAR(coin->GetWorldCorners()[0].y, 460, 1e-3f);
+}
+
+TEST(GridLayout, PlacesActiveChildrenRowByRowFromTheTopLeft) {
+  CanvasFixture canvas;
+  RectTransform* grid = canvas.Element("Grid");
+  grid->SetSizeDelta({400, 300});
+  auto* layout = grid->gameObject().AddComponent<GridLayoutGroup>();
+  layout->cellSize = {100, 50};
+  layout->spacing = {10, 20};
+  layout->padding = {30, 0, 40, 0};
+  layout->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+  layout->constraintCount = 3;
+  std::vector<RectTransform*> cells;
+  for (int i = 0; i < 5; ++i) cells.push_back(canvas.Element("Cell", grid));
+  cells[1]->gameObject().SetActive(false);
+  layout->SetLayout();
+  // The grid's top-left corner is at (340, 1110); cells start 30 in and 40 down.
+  const Vector2 expected[4] = {{370, 1020}, {480, 1020}, {590, 1020}, {370, 950}};
+  const RectTransform* placed[4] = {cells[0], cells[2], cells[3], cells[4]};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const auto corners = placed[i]->GetWorldCorners();
+    EXPECT_NEAR(corners[0].x, expected[i].x, 1e-3f);
+    EXPECT_NEAR(corners[0].y, expected[i].y, 1e-3f);
+    EXPECT_NEAR(corners[2].x - corners[0].x, 100.0f, 1e-3f);
+  }
+  // Flexible columns: as many as fit the padded width.
+  layout->constraint = GridLayoutGroup::Constraint::Flexible;
+  layout->childAlignment = TextAnchor::UpperCenter;
+  layout->SetLayout();
+  EXPECT_NEAR(cells[3]->GetWorldCorners()[0].y, 1020.0f, 1e-3f);
+  EXPECT_NEAR(cells[4]->GetWorldCorners()[0].y, 950.0f, 1e-3f);
+  // Three columns (320 pixels with their gaps) fit in the 370 right of the padding, centred there.
+  EXPECT_NEAR(cells[0]->GetWorldCorners()[0].x, 340 + 30 + (370 - 320) / 2.0f, 1e-3f);
 }
 
 }  // namespace
