@@ -7,18 +7,22 @@
 
 #include "platform/animator.h"
 #include "platform/art_kit.h"
+#include "platform/audio_source.h"
 #include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/canvas_group.h"
 #include "platform/figure_kit.h"
+#include "platform/haptics.h"
 #include "platform/image.h"
 #include "platform/line_renderer.h"
+#include "platform/log.h"
 #include "platform/particle_system.h"
 #include "platform/rect_transform.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 #include "platform/slider.h"
+#include "platform/sound_bank.h"
 #include "platform/sprite_renderer.h"
 #include "platform/text.h"
 #include "platform/time.h"
@@ -216,6 +220,7 @@ class ShowcaseDirector : public Component {
     if (phase != lastPhase_) {
       lastPhase_ = phase;
       if (Animator* animator = player.Get()) animator->SetTrigger(phase % 2 == 1 ? "victory" : "idle");
+      if (phase % 2 == 1) Play(voice, "WinSound");
     }
     const int blast = static_cast<int>((t + 1.0f) / 2.5f);
     if (blast != lastBlast_) {
@@ -228,8 +233,20 @@ class ShowcaseDirector : public Component {
           s->Play();
         }
       }
+      Play(blastVoice, "BulletExplode");
+      Haptics::Vibrate(90);
     }
   }
+
+  void Play(const Ref<AudioSource>& source, const char* clip) {
+    if (!sounds || !source) return;
+    source->clip = sounds->Get(clip);
+    source->Play();
+  }
+
+  std::shared_ptr<SoundBank> sounds;
+  Ref<AudioSource> voice;
+  Ref<AudioSource> blastVoice;
 
   Ref<Animator> player;
   Ref<LineRenderer> trajectory;
@@ -317,7 +334,7 @@ void BuildWorld(ShowcaseDirector& director) {
   director.explosion = AddExplosion({boulderX + 0.2f, surface(boulderX) + 0.4f, 0});
 }
 
-void BuildInterface() {
+void BuildInterface(ShowcaseDirector& director) {
   SceneObject* canvasObject = SceneObject::Create("Canvas");
   canvasObject->AddComponent<RectTransform>();
   canvasObject->AddComponent<Canvas>();
@@ -361,7 +378,11 @@ void BuildInterface() {
   slider->SetValueWithoutNotify(0.7f);
 
   // The main button and the round ones beside it.
-  AddButton("Play", panel, {0.5f, 0}, {0, 250}, {470, 150}, Color::FromBytes(96, 200, 70), art::IconKind::Play, "PLAY");
+  Button* play = AddButton("Play", panel, {0.5f, 0}, {0, 250}, {470, 150}, Color::FromBytes(96, 200, 70), art::IconKind::Play, "PLAY");
+  Ref<ShowcaseDirector> directorRef(director);
+  play->onClick.AddListener([directorRef] {
+    if (ShowcaseDirector* d = directorRef.Get()) d->Play(d->voice, "ButtonClick");
+  });
   AddButton("Retry", panel, {0, 0}, {150, 110}, {130, 130}, Color::FromBytes(66, 150, 240), art::IconKind::Retry);
   AddButton("Home", panel, {0, 0}, {300, 110}, {130, 130}, Color::FromBytes(66, 150, 240), art::IconKind::Home);
   AddButton("Sound", panel, {1, 0}, {-300, 110}, {130, 130}, Color::FromBytes(66, 150, 240), art::IconKind::SoundOn);
@@ -386,8 +407,13 @@ void BuildInterface() {
 void BuildShowcaseScene(Scene& /*scene*/) {
   SceneObject* directorObject = SceneObject::Create("Showcase");
   auto* director = directorObject->AddComponent<ShowcaseDirector>();
+  std::string error;
+  director->sounds = SoundBank::Load(SoundBank::DefaultPath(), &error);
+  if (!director->sounds) Log::Error(error);
+  director->voice = directorObject->AddComponent<AudioSource>();
+  director->blastVoice = directorObject->AddComponent<AudioSource>();
   BuildWorld(*director);
-  BuildInterface();
+  BuildInterface(*director);
 }
 
 }  // namespace game

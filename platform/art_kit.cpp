@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/painter.h"
 #include "platform/random.h"
@@ -69,6 +70,58 @@ void PaintHills(Painter& painter, int width, int height, float baseline, float a
   }
   outline.push_back({static_cast<float>(width) + 10.0f, static_cast<float>(height) + 10.0f});
   painter.FillGradient(Shape::Polygon(outline), {0, baseline - amplitude}, top, {0, static_cast<float>(height)}, bottom);
+}
+
+/// F at pixel centres, evaluated every STEP pixels and bilinearly interpolated between.
+std::vector<float> SmoothField(int width, int height, int step, const std::function<float(float, float)>& f) {
+  const int gw = width / step + 2, gh = height / step + 2;
+  std::vector<float> grid(static_cast<std::size_t>(gw) * gh);
+  for (int j = 0; j < gh; ++j) {
+    for (int i = 0; i < gw; ++i) grid[static_cast<std::size_t>(j) * gw + i] = f(i * step + 0.5f, j * step + 0.5f);
+  }
+  std::vector<float> out(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const int j = y / step;
+    const float ty = static_cast<float>(y % step) / step;
+    for (int x = 0; x < width; ++x) {
+      const int i = x / step;
+      const float tx = static_cast<float>(x % step) / step;
+      const float* row0 = &grid[static_cast<std::size_t>(j) * gw + i];
+      const float* row1 = row0 + gw;
+      const float top = row0[0] + (row0[1] - row0[0]) * tx;
+      const float bottom = row1[0] + (row1[1] - row1[0]) * tx;
+      out[static_cast<std::size_t>(y) * width + x] = top + (bottom - top) * ty;
+    }
+  }
+  return out;
+}
+
+/// The shape's signed distance at every pixel centre. Exact within NEAR
+/// pixels of the edge, where anti-aliasing and rims need it; farther in or out,
+/// where only the sign and a rough depth matter, interpolated from a coarse grid.
+std::vector<float> SampleField(const Shape& shape, int width, int height, float near) {
+  constexpr int STEP = 8;
+  std::vector<float> field = SmoothField(width, height, STEP, [&](float x, float y) { return shape.Distance({x, y}); });
+  const float reach = near + STEP * 1.5f;
+  for (int by = 0; by < height; by += STEP) {
+    for (int bx = 0; bx < width; bx += STEP) {
+      // A distance field changes by at most one per pixel, so a block whose
+      // corners are all far from the edge holds no edge.
+      bool far = true;
+      for (int cy : {by, std::min(by + STEP, height - 1)}) {
+        for (int cx : {bx, std::min(bx + STEP, width - 1)}) {
+          far = far && std::fabs(field[static_cast<std::size_t>(cy) * width + cx]) > reach;
+        }
+      }
+      if (far) continue;
+      for (int y = by; y < std::min(by + STEP, height); ++y) {
+        for (int x = bx; x < std::min(bx + STEP, width); ++x) {
+          field[static_cast<std::size_t>(y) * width + x] = shape.Distance({x + 0.5f, y + 0.5f});
+        }
+      }
+    }
+  }
+  return field;
 }
 
 /// The first pixel row inside the shape for each column, or a large number for empty columns.
@@ -186,13 +239,15 @@ std::shared_ptr<Texture2D> DirtGround(const std::vector<Vector2>& outline, int w
   auto texture = NewTexture(width, height);
   const Shape shape = Shape::Polygon(outline);
   // The distance field is sampled once and shared by every pass below.
-  std::vector<float> field(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) field[static_cast<std::size_t>(y) * width + x] = shape.Distance({x + 0.5f, y + 0.5f});
-  }
+  const std::vector<float> field = SampleField(shape, width, height, style.outlineWidth + 8.0f);
   const std::vector<float> surface = SurfaceRows(field, width, height);
   const Noise noise(seed);
   const Noise grain(seed ^ 0x5bd1e995);
+  // Slow-changing values are computed coarsely and interpolated.
+  std::vector<float> grassDepths(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) grassDepths[static_cast<std::size_t>(x)] = style.grassDepth * (0.75f + 0.5f * noise.Sample(x / 36.0f, 3.7f));
+  const std::vector<float> patchField =
+      SmoothField(width, height, 4, [&](float x, float y) { return noise.Fractal(x / 110.0f, y / 80.0f, 4); });
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const float d = field[static_cast<std::size_t>(y) * width + x];
@@ -200,7 +255,7 @@ std::shared_ptr<Texture2D> DirtGround(const std::vector<Vector2>& outline, int w
       if (coverage <= 0.0f) continue;
       const float fx = static_cast<float>(x), fy = static_cast<float>(y);
       const float depth = fy - surface[static_cast<std::size_t>(x)];
-      const float grassDepth = style.grassDepth * (0.75f + 0.5f * noise.Sample(fx / 36.0f, 3.7f));
+      const float grassDepth = grassDepths[static_cast<std::size_t>(x)];
       Color c;
       bool grass = depth < grassDepth;
       if (grass) {
@@ -209,7 +264,7 @@ std::shared_ptr<Texture2D> DirtGround(const std::vector<Vector2>& outline, int w
         c = Shade(c, (grain.Sample(fx / 5.0f, fy / 14.0f) - 0.5f) * 0.18f);
         if (depth < 4.0f) c = Color::Lerp(Shade(style.grassTop, 0.3f), c, depth / 4.0f);
       } else {
-        const float patches = noise.Fractal(fx / 110.0f, fy / 80.0f, 4);
+        const float patches = patchField[static_cast<std::size_t>(y) * width + x];
         c = Color::Lerp(style.dirtLight, style.dirtDark, Smooth(0.3f, 0.7f, patches));
         c = Shade(c, (grain.Fractal(fx / 9.0f, fy / 9.0f, 2) - 0.5f) * 0.22f);
         // Faint strata that wander with the large-scale noise.

@@ -332,8 +332,8 @@ AnimationClip FigureVictoryClip() {
       Move(FIGURE_BODY, {At(0.0f, {0, HIP_HEIGHT}), At(0.35f, {0, HIP_HEIGHT + 0.2f}), At(0.7f, {0, HIP_HEIGHT})}),
       Turn(FIGURE_TORSO, {Key(0.0f, 0), Key(0.35f, 4), Key(0.7f, 0)}),
       Turn(FIGURE_HEAD, {Key(0.0f, -6), Key(0.35f, 8), Key(0.7f, -6)}),
-      Turn(FIGURE_ARM_FRONT, {Key(0.0f, 138), Key(0.35f, 162), Key(0.7f, 138)}),
-      Turn(FIGURE_ARM_BACK, {Key(0.0f, -138), Key(0.35f, -162), Key(0.7f, -138)}),
+      Turn(FIGURE_ARM_FRONT, {Key(0.0f, 112), Key(0.35f, 138), Key(0.7f, 112)}),
+      Turn(FIGURE_ARM_BACK, {Key(0.0f, -118), Key(0.35f, -142), Key(0.7f, -118)}),
       Turn(FIGURE_LEG_FRONT, {Key(0.0f, 0), Key(0.35f, 22), Key(0.7f, 0)}),
       Turn(FIGURE_LEG_BACK, {Key(0.0f, 0), Key(0.35f, -16), Key(0.7f, 0)}),
   };
