@@ -43,7 +43,7 @@ void Canvas::Awake() {
   }
 }
 
-void Canvas::Update() { EventSystem::Process(); }
+void Canvas::Update() { EventSystem::Process(*this); }
 
 void Canvas::BuildGeometry(GeometrySink& sink) const {
   auto draw = [&sink](const Graphic& graphic, float alpha, bool /*blocks*/) {

@@ -14,6 +14,10 @@ namespace {
 
 struct PointerRouting {
   Engine* engine = nullptr;
+  /// The canvas that delivered the last frame, and that frame. Frame numbers
+  /// alone cannot tell a new engine (a test's next one, perhaps at the same
+  /// address) from the old one; the canvas is gone with the old engine.
+  Ref<Canvas> driver;
   std::int64_t lastFrame = -1;
   Ref<Selectable> pressed;
 };
@@ -21,7 +25,7 @@ struct PointerRouting {
 PointerRouting& Routing() {
   static PointerRouting routing;
   Engine* engine = Engine::CurrentOrNull();
-  if (routing.engine != engine) routing = PointerRouting{engine, -1, {}};
+  if (routing.engine != engine) routing = PointerRouting{engine, {}, -1, {}};
   return routing;
 }
 
@@ -61,12 +65,13 @@ bool EventSystem::IsPointerOverUI() {
 
 Selectable* EventSystem::pressedControl() { return Routing().pressed.Get(); }
 
-void EventSystem::Process() {
+void EventSystem::Process(const Canvas& caller) {
   Engine* engine = Engine::CurrentOrNull();
   if (!engine) return;
   PointerRouting& routing = Routing();
   const std::int64_t frame = engine->time().frameCount;
-  if (routing.lastFrame == frame) return;
+  if (routing.driver && routing.lastFrame == frame) return;
+  routing.driver = const_cast<Canvas*>(&caller);
   routing.lastFrame = frame;
 
   const PointerState& pointer = engine->pointer();

@@ -4,6 +4,7 @@
 
 namespace game {
 
+class Canvas;
 class Graphic;
 class Selectable;
 
@@ -25,9 +26,9 @@ class EventSystem {
   /// The control pressed and not yet released, or null.
   static Selectable* pressedControl();
 
-  /// Delivers this frame's press, drag and release. The canvases call it in
-  /// their Update; it acts once per frame of the current engine.
-  static void Process();
+  /// Delivers this frame's press, drag and release. Every canvas calls it in
+  /// its Update; the first call of a frame acts, the others find it done.
+  static void Process(const Canvas& caller);
 };
 
 }  // namespace game
