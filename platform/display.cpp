@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/image_file.h"
 #include "platform/log.h"
+#include "platform/pointer_translator.h"
 #include "platform/render_geometry.h"
 #include "platform/renderer.h"
 #include "platform/scene_object.h"
@@ -346,6 +347,10 @@ class SdlInput final : public InputSource {
   explicit SdlInput(SDL_Window* window) : window_(window) {}
 
   void Poll(PlatformEvents& events) override {
+    int w = Screen::width(), h = Screen::height();
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    pointer_.SetWindowSize(w, h);
+    std::vector<PointerEvent>& out = events.pointer;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
@@ -357,41 +362,25 @@ class SdlInput final : public InputSource {
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(events, true);
           if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(events, false);
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) events.quitRequested = true;
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) pointer_.SetWindowSize(e.window.data1, e.window.data2);
           break;
+        // Mouse events SDL makes up from touches are left out: the touches come themselves.
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-            Push(events, PointerEvent::Type::Press, FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            pointer_.MouseDown(Window(e.button.x, e.button.y), out);
           }
           break;
         case SDL_MOUSEMOTION:
-          if (e.motion.which != SDL_TOUCH_MOUSEID) {
-            Push(events, PointerEvent::Type::Move, FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-          }
+          if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_.MouseMove(Window(e.motion.x, e.motion.y), out);
           break;
         case SDL_MOUSEBUTTONUP:
           if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-            Push(events, PointerEvent::Type::Release, FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            pointer_.MouseUp(Window(e.button.x, e.button.y), out);
           }
           break;
-        case SDL_FINGERDOWN:
-          // Only the first finger down drives the pointer until it lifts.
-          if (!fingerDown_) {
-            fingerDown_ = true;
-            finger_ = e.tfinger.fingerId;
-            Push(events, PointerEvent::Type::Press, FromTouch(e.tfinger.x, e.tfinger.y));
-          }
-          break;
-        case SDL_FINGERMOTION:
-          if (fingerDown_ && e.tfinger.fingerId == finger_) {
-            Push(events, PointerEvent::Type::Move, FromTouch(e.tfinger.x, e.tfinger.y));
-          }
-          break;
-        case SDL_FINGERUP:
-          if (fingerDown_ && e.tfinger.fingerId == finger_) {
-            fingerDown_ = false;
-            Push(events, PointerEvent::Type::Release, FromTouch(e.tfinger.x, e.tfinger.y));
-          }
-          break;
+        case SDL_FINGERDOWN: pointer_.FingerDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}, out); break;
+        case SDL_FINGERMOTION: pointer_.FingerMove(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}, out); break;
+        case SDL_FINGERUP: pointer_.FingerUp(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}, out); break;
         default: break;
       }
     }
@@ -402,24 +391,10 @@ class SdlInput final : public InputSource {
     events.pauseChanged = true;
     events.paused = paused;
   }
-  static void Push(PlatformEvents& events, PointerEvent::Type type, Vector2 position) {
-    events.pointer.push_back(PointerEvent{type, position});
-  }
-  Letterbox CurrentLetterbox() const {
-    int w = Screen::width(), h = Screen::height();
-    if (window_) SDL_GetWindowSize(window_, &w, &h);
-    return Letterbox::ForWindow(w, h);
-  }
-  Vector2 FromWindow(float x, float y) const { return CurrentLetterbox().WindowToScreen({x, y}); }
-  Vector2 FromTouch(float x, float y) const {
-    int w = Screen::width(), h = Screen::height();
-    if (window_) SDL_GetWindowSize(window_, &w, &h);
-    return CurrentLetterbox().WindowToScreen({x * w, y * h});
-  }
+  static Vector2 Window(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
   SDL_Window* window_;
-  bool fingerDown_ = false;
-  SDL_FingerID finger_ = 0;
+  PointerTranslator pointer_;
 };
 
 struct RendererEntry {

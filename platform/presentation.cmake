@@ -5,6 +5,7 @@ list(APPEND ENGINE_SOURCES
   platform/sprite_renderer.cpp
   platform/image_file.cpp
   platform/display.cpp
+  platform/pointer_translator.cpp
   platform/rect_transform.cpp
   platform/graphic.cpp
   platform/canvas.cpp

@@ -9,6 +9,7 @@
 #include "platform/canvas_group.h"
 #include "platform/image.h"
 #include "platform/image_file.h"
+#include "platform/pointer_translator.h"
 #include "platform/rect_transform.h"
 #include "platform/text.h"
 #include "platform/screen.h"
@@ -51,6 +52,43 @@ INSTANTIATE_TEST_SUITE_P(
         LetterboxCase{360, 1000, {0, 180}, {0, 1920}}, LetterboxCase{360, 1000, {360, 820}, {1080, 0}},
         // Landscape desktop window: scaled by 0.5 with wide bars.
         LetterboxCase{1920, 960, {960, 480}, {540, 960}}, LetterboxCase{1920, 960, {690, 0}, {0, 1920}}));
+
+TEST(PointerTranslation, MouseAndFirstFingerDriveOnePointerThroughTheLetterbox) {
+  PointerTranslator pointer;
+  // A 1000 x 960 window: the 540 x 960 picture sits between bars 230 pixels wide.
+  pointer.SetWindowSize(1000, 960);
+  std::vector<PointerEvent> out;
+  pointer.MouseMove({500, 480}, out);
+  pointer.MouseDown({230, 960}, out);
+  // A finger while the mouse is down does not press again, and its lifting is ignored.
+  pointer.FingerDown(7, {0.5f, 0.5f}, out);
+  pointer.FingerUp(7, {0.5f, 0.5f}, out);
+  pointer.MouseUp({770, 0}, out);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].type, PointerEvent::Type::Move);
+  EXPECT_EQ(out[0].position, Vector2(540, 960));
+  EXPECT_EQ(out[1].type, PointerEvent::Type::Press);
+  EXPECT_EQ(out[1].position, Vector2(0, 0));
+  EXPECT_EQ(out[2].type, PointerEvent::Type::Release);
+  EXPECT_EQ(out[2].position, Vector2(1080, 1920));
+
+  out.clear();
+  // Touches: the first finger drives the pointer, a second one changes nothing.
+  pointer.FingerDown(3, {0.23f, 1.0f}, out);
+  pointer.FingerDown(4, {0.9f, 0.9f}, out);
+  pointer.FingerMove(4, {0.8f, 0.8f}, out);
+  pointer.FingerMove(3, {0.5f, 0.5f}, out);
+  pointer.MouseMove({10, 10}, out);
+  pointer.FingerUp(4, {0.8f, 0.8f}, out);
+  pointer.FingerUp(3, {0.77f, 0.0f}, out);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].type, PointerEvent::Type::Press);
+  EXPECT_NEAR(out[0].position.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(out[0].position.y, 0.0f, 1e-3f);
+  EXPECT_EQ(out[1].position, Vector2(540, 960));
+  EXPECT_EQ(out[2].type, PointerEvent::Type::Release);
+  EXPECT_NEAR(out[2].position.x, 1080.0f, 1e-3f);
+}
 
 /// A headless display with an engine and a camera ten units in front of the plane.
 class HeadlessDisplay : public ::testing::Test {
