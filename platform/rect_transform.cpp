@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/canvas.h"
+#include "platform/scene_object.h"
 #include "platform/screen.h"
 
 namespace game {
@@ -51,10 +53,12 @@ void RectTransform::SetSizeDelta(Vector2 size) {
 }
 
 Rect RectTransform::ParentRect() const {
+  const Rect screen{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   const Transform* p = parent();
-  if (!p) return {0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  if (!p) return screen;
   if (const auto* rp = dynamic_cast<const RectTransform*>(p)) return rp->rect();
-  return {};
+  // A canvas kept under a plain object (a root holding the UI) still spans the screen.
+  return gameObject().GetComponent<Canvas>() ? screen : Rect{};
 }
 
 Rect RectTransform::rect() const {
