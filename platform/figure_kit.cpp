@@ -136,11 +136,11 @@ std::shared_ptr<Sprite> PaintHead(const FigureStyle& style, float scale) {
       break;
     }
     case Headgear::Helmet: {
-      const Shape dome = Shape::Circle(c + Vector2{-R * 0.03f, 0}, R * 1.12f).Intersect(above(-0.12f));
-      const Shape rim = Shape::RoundedRect(c + Vector2{-R * 1.22f, -R * 0.22f}, c + Vector2{R * 1.2f, -R * 0.04f}, R * 0.08f);
+      const Shape dome = Shape::Circle(c + Vector2{-R * 0.03f, -R * 0.1f}, R * 1.1f).Intersect(above(-0.36f));
+      const Shape rim = Shape::RoundedRect(c + Vector2{-R * 1.2f, -R * 0.5f}, c + Vector2{R * 1.18f, -R * 0.33f}, R * 0.08f);
       Outlined(painter, dome, ow, dark, Lit(style.hat, c, R));
       Outlined(painter, rim, ow, dark, Lit(Shade(style.hat, -0.12f), c, R));
-      painter.Fill(Shape::Ellipse(c + Vector2{-R * 0.35f, -R * 0.7f}, {R * 0.28f, R * 0.12f}).Rotate(-25.0f, c), Color(1, 1, 1, 0.3f));
+      painter.Fill(Shape::Ellipse(c + Vector2{-R * 0.35f, -R * 0.85f}, {R * 0.28f, R * 0.12f}).Rotate(-25.0f, c), Color(1, 1, 1, 0.3f));
       break;
     }
     case Headgear::Bandana: {
