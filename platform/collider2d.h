@@ -1,10 +1,10 @@
 #pragma once
 
-#include <span>
-
 #include "platform/component.h"
 #include "util/rect.h"
 #include "util/vector.h"
+
+#include <span>
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
-
 #include "util/vector.h"
+
+#include <array>
 
 namespace game {
 

@@ -1,12 +1,12 @@
 #include "platform/destructible_collider.h"
 
-#include <vector>
-
 #include "platform/destructible_sprite.h"
 #include "platform/pixel_outline.h"
 #include "platform/polygon_decomposition.h"
 #include "platform/rigidbody2d.h"
 #include "platform/scene_object.h"
+
+#include <vector>
 
 namespace game {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <span>
-
 #include "platform/collider2d.h"
+
+#include <span>
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/texture.h"
+
+#include <memory>
 
 namespace game {
 

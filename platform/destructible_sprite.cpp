@@ -1,10 +1,15 @@
 #include "platform/destructible_sprite.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <numeric>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/destructible_collider.h"
 #include "platform/log.h"
@@ -43,39 +48,222 @@ struct Affine2 {
   }
 };
 
-// Alpha of a shape texture, sampled between texel centres; transparent outside.
-struct ShapeSampler {
-  const Texture2D* texture = nullptr;
+}  // namespace
+
+namespace destructible_detail {
+
+// A shape's alpha with a transparent border two texels wide, so that the four
+// taps of a bilinear sample never leave it, and for each row of sample bases
+// the span where all four taps are opaque and the span outside which all are
+// clear: most pixels of a stamp fall in one or the other and need no sample.
+struct ShapePlane {
+  static constexpr int BORDER = 2;
+
   int width = 0;
   int height = 0;
+  int stride = 0;
+  int rows = 0;
+  std::vector<std::uint8_t> alpha;
+  // Per base row iy (bordered): bases ix in [opaqueLo, opaqueHi] read only
+  // opaque taps; bases outside [supportLo, supportHi] read only clear ones.
+  std::vector<int> opaqueLo, opaqueHi, supportLo, supportHi;
 
-  int Alpha(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-    return texture->Pixel(x, y)[3];
+  void Load(const Texture2D& texture) {
+    width = texture.width();
+    height = texture.height();
+    stride = width + 2 * BORDER;
+    rows = height + 2 * BORDER;
+    alpha.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows), 0);
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t* from = texture.Pixel(0, y) + 3;
+      std::uint8_t* to =
+          alpha.data() + static_cast<std::size_t>(y + BORDER) * static_cast<std::size_t>(stride) + BORDER;
+      for (int x = 0; x < width; ++x) to[x] = from[static_cast<std::size_t>(x) * 4];
+    }
+    const auto r = static_cast<std::size_t>(rows);
+    opaqueLo.assign(r, 1);
+    opaqueHi.assign(r, 0);
+    supportLo.assign(r, 1);
+    supportHi.assign(r, 0);
+    for (int iy = 0; iy + 1 < rows; ++iy) {
+      const std::uint8_t* top = alpha.data() + static_cast<std::size_t>(iy) * static_cast<std::size_t>(stride);
+      const std::uint8_t* bottom = top + stride;
+      int runStart = -1, bestLo = 1, bestHi = 0;
+      for (int ix = 0; ix + 1 < stride; ++ix) {
+        const int lo = std::min(std::min(top[ix], top[ix + 1]), std::min(bottom[ix], bottom[ix + 1]));
+        const int hi = std::max(std::max(top[ix], top[ix + 1]), std::max(bottom[ix], bottom[ix + 1]));
+        if (hi > 0) {
+          if (supportLo[static_cast<std::size_t>(iy)] > supportHi[static_cast<std::size_t>(iy)]) {
+            supportLo[static_cast<std::size_t>(iy)] = ix;
+          }
+          supportHi[static_cast<std::size_t>(iy)] = ix;
+        }
+        // The longest opaque run; others are sampled, which is only slower.
+        if (lo == 255) {
+          if (runStart < 0) runStart = ix;
+          if (ix - runStart > bestHi - bestLo) {
+            bestLo = runStart;
+            bestHi = ix;
+          }
+        } else {
+          runStart = -1;
+        }
+      }
+      opaqueLo[static_cast<std::size_t>(iy)] = bestLo;
+      opaqueHi[static_cast<std::size_t>(iy)] = bestHi;
+    }
   }
-  // U right, V up, both 0..1 over the texture.
-  int Bilinear(float u, float v) const {
-    const float tx = u * static_cast<float>(width) - 0.5f;
-    const float ty = (1.0f - v) * static_cast<float>(height) - 0.5f;
-    const int x0 = static_cast<int>(tx + 1.0f) - 1;
-    const int y0 = static_cast<int>(ty + 1.0f) - 1;
-    const float fx = tx - static_cast<float>(x0);
-    const float fy = ty - static_cast<float>(y0);
-    const float top = static_cast<float>(Alpha(x0, y0)) * (1.0f - fx) + static_cast<float>(Alpha(x0 + 1, y0)) * fx;
-    const float bottom =
-        static_cast<float>(Alpha(x0, y0 + 1)) * (1.0f - fx) + static_cast<float>(Alpha(x0 + 1, y0 + 1)) * fx;
-    return static_cast<int>(top * (1.0f - fy) + bottom * fy + 0.5f);
+
+  // Alpha at a point in texel units, 32.32 fixed point, texel centres at whole numbers.
+  int Sample(std::int64_t tx, std::int64_t ty) const {
+    const int ix = static_cast<int>(tx >> 32) + BORDER;
+    const int iy = static_cast<int>(ty >> 32) + BORDER;
+    const auto row = static_cast<std::size_t>(iy);
+    if (ix >= opaqueLo[row] && ix <= opaqueHi[row]) return 255;
+    if (ix < supportLo[row] || ix > supportHi[row]) return 0;
+    const int fx = static_cast<int>(tx >> 24) & 255;
+    const int fy = static_cast<int>(ty >> 24) & 255;
+    const std::uint8_t* p = alpha.data() + static_cast<std::ptrdiff_t>(iy) * stride + ix;
+    const int upper = p[0] * (256 - fx) + p[1] * fx;
+    const int lower = p[stride] * (256 - fx) + p[stride + 1] * fx;
+    return (upper * (256 - fy) + lower * fy + 32768) >> 16;
   }
-  // The middle column only, along V: the profile across a slice.
-  int Profile(float v) const {
-    const float ty = (1.0f - v) * static_cast<float>(height) - 0.5f;
-    const int y0 = static_cast<int>(ty + 1.0f) - 1;
-    const float fy = ty - static_cast<float>(y0);
-    const int x = width / 2;
-    return static_cast<int>(static_cast<float>(Alpha(x, y0)) * (1.0f - fy) + static_cast<float>(Alpha(x, y0 + 1)) * fy +
-                            0.5f);
+
+  // Fills OUT[0..N) with the alpha at (tx + i * txStep, ty + i * tyStep).
+  void Row(std::int64_t tx, std::int64_t txStep, std::int64_t ty, std::int64_t tyStep, int n, std::uint8_t* out) const {
+    if (tyStep != 0) {
+      for (int i = 0; i < n; ++i, tx += txStep, ty += tyStep) out[i] = static_cast<std::uint8_t>(Sample(tx, ty));
+      return;
+    }
+    // Along a texel row (unturned stamps): whole spans are clear or opaque.
+    const auto row = static_cast<std::size_t>(static_cast<int>(ty >> 32) + BORDER);
+    const auto baseOf = [&](int i) { return static_cast<int>((tx + txStep * i) >> 32) + BORDER; };
+    int i = 0;
+    while (i < n) {
+      const int ix = baseOf(i);
+      int value = -1;
+      int lo = 0, hi = 0;
+      if (ix >= opaqueLo[row] && ix <= opaqueHi[row]) {
+        value = 255;
+        lo = opaqueLo[row];
+        hi = opaqueHi[row];
+      } else if (ix < supportLo[row]) {
+        value = 0;
+        lo = -(1 << 30);
+        hi = supportLo[row] - 1;
+      } else if (ix > supportHi[row]) {
+        value = 0;
+        lo = supportHi[row] + 1;
+        hi = 1 << 30;
+      }
+      if (value < 0) {
+        out[i] = static_cast<std::uint8_t>(Sample(tx + txStep * i, ty));
+        ++i;
+        continue;
+      }
+      // The pixels from I on whose base stays in [lo, hi]: the base moves monotonically.
+      int end = i + 1;
+      int step = 1;
+      while (end < n && baseOf(end) >= lo && baseOf(end) <= hi) {
+        end = std::min(n, end + step);
+        step *= 2;
+      }
+      int good = i, bad = end;
+      if (end >= n && baseOf(n - 1) >= lo && baseOf(n - 1) <= hi) {
+        good = n - 1;
+        bad = n;
+      }
+      while (bad - good > 1) {
+        const int mid = (good + bad) / 2;
+        if (baseOf(mid) >= lo && baseOf(mid) <= hi) {
+          good = mid;
+        } else {
+          bad = mid;
+        }
+      }
+      std::memset(out + i, value, static_cast<std::size_t>(good + 1 - i));
+      i = good + 1;
+    }
   }
 };
+
+// Loaded planes of recent shapes. An entry is used again only while its
+// texture is alive and unchanged, which the weak handle and the version tell.
+class PlaneCache {
+ public:
+  const ShapePlane* Get(const std::shared_ptr<const Texture2D>& texture) {
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) return nullptr;
+    for (Entry& e : entries_) {
+      if (e.raw == texture.get() && !e.texture.expired() && e.version == texture->version()) {
+        e.used = ++clock_;
+        return &e.plane;
+      }
+    }
+    auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                   [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    oldest->raw = texture.get();
+    oldest->texture = texture;
+    oldest->version = texture->version();
+    oldest->used = ++clock_;
+    oldest->plane.Load(*texture);
+    return &oldest->plane;
+  }
+
+ private:
+  struct Entry {
+    const Texture2D* raw = nullptr;
+    std::weak_ptr<const Texture2D> texture;
+    std::uint64_t version = 0;
+    std::uint64_t used = 0;
+    ShapePlane plane;
+  };
+  std::array<Entry, 8> entries_;
+  std::uint64_t clock_ = 0;
+};
+
+}  // namespace destructible_detail
+
+namespace {
+
+using destructible_detail::ShapePlane;
+
+// 32.32 fixed point, so that stepping along a row of 4000 pixels stays exact to far below a texel.
+std::int64_t ToFixed64(float v) { return static_cast<std::int64_t>(static_cast<double>(v) * 4294967296.0); }
+
+// Exact floor(v / 255) for every v up to 255 * 255 + 127.
+inline unsigned Div255(unsigned v) { return (v + 1u + (v >> 8)) >> 8; }
+
+// New alpha of N pixels from their strengths: no branches, so that the
+// compiler can handle many pixels at once.
+template <bool HEAL>
+void ApplyStrengths(std::uint8_t* alpha, const std::uint8_t* original, const std::uint8_t* strength, int n) {
+  for (int i = 0; i < n; ++i) {
+    const unsigned a = alpha[i];
+    const unsigned s = strength[i];
+    if constexpr (HEAL) {
+      const unsigned o = original[i];
+      const unsigned gap = o > a ? o - a : 0u;
+      alpha[i] = static_cast<std::uint8_t>(a + Div255(gap * s + 127u));
+    } else {
+      alpha[i] = static_cast<std::uint8_t>(a - Div255(a * s + 127u));
+    }
+  }
+}
+
+// The solid bits of COUNT pixels: bit i is set when alpha[i] >= 128.
+std::uint64_t SolidMask(const std::uint8_t* alpha, int count) {
+  std::uint64_t mask = 0;
+  int i = 0;
+#if defined(__SSE2__)
+  // The solid threshold is the alpha's top bit, which movemask collects 16 at a time.
+  for (; i + 16 <= count; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i));
+    mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << i;
+  }
+#endif
+  for (; i < count; ++i) mask |= static_cast<std::uint64_t>(alpha[i] >> 7) << i;
+  return mask;
+}
 
 // The X range of pixel centres (x + 0.5) where LO <= g0 + gx * (x + 0.5) <= HI.
 void Clip(float g0, float gx, float lo, float hi, float& xa, float& xb) {
@@ -91,6 +279,43 @@ void Clip(float g0, float gx, float lo, float hi, float& xa, float& xb) {
   if (a > b) std::swap(a, b);
   xa = std::max(xa, a);
   xb = std::min(xb, b);
+}
+
+struct RowChange {
+  int x0 = 1 << 30;
+  int x1 = -1;
+  int flip0 = 1 << 30;
+  int flip1 = -1;
+  int solidDelta = 0;
+};
+
+// After a row's alpha changed from BEFORE: the picture's row and the solid bits follow.
+RowChange FinishRow(const std::uint8_t* before, std::uint8_t* alpha, std::uint8_t* texels, std::uint64_t* bits,
+                    int xFirst, int n) {
+  RowChange c;
+  int i0 = 0;
+  while (i0 < n && before[i0] == alpha[xFirst + i0]) ++i0;
+  if (i0 == n) return c;
+  int i1 = n - 1;
+  while (before[i1] == alpha[xFirst + i1]) --i1;
+  c.x0 = xFirst + i0;
+  c.x1 = xFirst + i1;
+  for (int x = c.x0; x <= c.x1; ++x) texels[static_cast<std::size_t>(x) * 4 + 3] = alpha[x];
+  for (int w = c.x0 >> 6; w <= c.x1 >> 6; ++w) {
+    const int lo = std::max(c.x0, w * 64);
+    const int hi = std::min(c.x1, w * 64 + 63);
+    const int count = hi - lo + 1;
+    const std::uint64_t span = (count == 64 ? ~0ull : ((1ull << count) - 1)) << (lo & 63);
+    const std::uint64_t now = SolidMask(alpha + lo, count) << (lo & 63);
+    const std::uint64_t old = bits[w];
+    const std::uint64_t flips = (old ^ now) & span;
+    if (!flips) continue;
+    bits[w] = old ^ flips;
+    c.solidDelta += std::popcount(now & flips) - std::popcount(old & flips);
+    c.flip0 = std::min(c.flip0, w * 64 + std::countr_zero(flips));
+    c.flip1 = std::max(c.flip1, w * 64 + 63 - std::countl_zero(flips));
+  }
+  return c;
 }
 
 }  // namespace
@@ -112,7 +337,8 @@ struct DestructibleSprite::Paint {
   Vector2 axisX{1.0f, 0.0f};
   Vector2 axisY{0.0f, 1.0f};
   Vector2 size;
-  const Texture2D* shape = nullptr;
+  // The shape's alpha, or null for a solid box.
+  const ShapePlane* plane = nullptr;
   // Slices use the shape's middle column as a profile across the band.
   bool profile = false;
   float strength = 1.0f;
@@ -324,16 +550,16 @@ void DestructibleSprite::BuildFromShape() {
 void DestructibleSprite::Clear() {
   if (!sprite_ || width_ == 0) return;
   alpha_ = original_;
-  std::fill(bits_.begin(), bits_.end(), 0);
   solidCount_ = 0;
   for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
-      const std::uint8_t a = alpha_[Cell(x, y)];
-      PixelOf(x, y)[3] = a;
-      if (a >= DESTRUCTIBLE_SOLID_ALPHA) {
-        SetSolidBit(x, y, true);
-        ++solidCount_;
-      }
+    const std::uint8_t* row = alpha_.data() + Cell(0, y);
+    std::uint8_t* texels = PixelOf(0, y);
+    for (int x = 0; x < width_; ++x) texels[static_cast<std::size_t>(x) * 4 + 3] = row[x];
+    std::uint64_t* words = bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(wordsPerRow_);
+    for (int w = 0; w < wordsPerRow_; ++w) {
+      const int count = std::min(64, width_ - w * 64);
+      words[w] = SolidMask(row + w * 64, count);
+      solidCount_ += std::popcount(words[w]);
     }
   }
   sprite_->texture->MarkAllDirty();
@@ -409,8 +635,8 @@ void DestructibleSprite::Optimise() {
           const int sx = 2 * x + dx;
           const int sy = 2 * y + dy;
           if (sx >= oldWidth || sy >= oldHeight) continue;
-          const std::size_t from = static_cast<std::size_t>(sy) * static_cast<std::size_t>(oldWidth) +
-                                   static_cast<std::size_t>(sx);
+          const std::size_t from =
+              static_cast<std::size_t>(sy) * static_cast<std::size_t>(oldWidth) + static_cast<std::size_t>(sx);
           const std::uint8_t* p = old->Pixel(sx, oldHeight - 1 - sy);
           ++count;
           a += alpha[from];
@@ -455,9 +681,7 @@ int DestructibleSprite::AlphaAt(int x, int y) const {
 
 SolidBits DestructibleSprite::solidBits() const { return {bits_.data(), width_, height_, wordsPerRow_}; }
 
-Vector2 DestructibleSprite::LatticeToLocal(Vector2 lattice) const {
-  return (lattice - pivotPixels_) / pixelsPerUnit_;
-}
+Vector2 DestructibleSprite::LatticeToLocal(Vector2 lattice) const { return (lattice - pivotPixels_) / pixelsPerUnit_; }
 
 Vector2 DestructibleSprite::LatticeToWorld(Vector2 lattice) const {
   return transform().TransformPoint(LatticeToLocal(lattice));
@@ -522,21 +746,20 @@ bool DestructibleSprite::ApplyPaint(const Paint& paint) {
   const float vY = Vector2::Dot(toWorld.ey, paint.axisY) / paint.size.y;
   const float v0 = Vector2::Dot(rel, paint.axisY) / paint.size.y + 0.5f;
 
-  ShapeSampler sampler;
-  if (paint.shape && paint.shape->width() > 0 && paint.shape->height() > 0) {
-    sampler = {paint.shape, paint.shape->width(), paint.shape->height()};
-  }
-  const bool textured = sampler.texture != nullptr;
+  const ShapePlane* plane = paint.plane;
+  const bool textured = plane != nullptr;
   // Bilinear sampling reaches half a texel past the texture's edge.
-  const float mu = textured && !paint.profile ? 0.5f / static_cast<float>(sampler.width) : 0.0f;
-  const float mv = textured ? 0.5f / static_cast<float>(sampler.height) : 0.0f;
+  const float mu = textured && !paint.profile ? 0.5f / static_cast<float>(plane->width) : 0.0f;
+  const float mv = textured ? 0.5f / static_cast<float>(plane->height) : 0.0f;
   const float uLo = -mu, uHi = 1.0f + mu, vLo = -mv, vHi = 1.0f + mv;
+  const float tw = textured ? static_cast<float>(plane->width) : 0.0f;
+  const float th = textured ? static_cast<float>(plane->height) : 0.0f;
 
   float minY = 1e30f, maxY = -1e30f;
   for (const float cu : {uLo, uHi}) {
     for (const float cv : {vLo, vHi}) {
-      const Vector2 world = paint.center + paint.axisX * ((cu - 0.5f) * paint.size.x) +
-                            paint.axisY * ((cv - 0.5f) * paint.size.y);
+      const Vector2 world =
+          paint.center + paint.axisX * ((cu - 0.5f) * paint.size.x) + paint.axisY * ((cv - 0.5f) * paint.size.y);
       const float y = toWorld.Invert(world).y;
       minY = std::min(minY, y);
       maxY = std::max(maxY, y);
@@ -548,6 +771,9 @@ bool DestructibleSprite::ApplyPaint(const Paint& paint) {
 
   const int strength = static_cast<int>(std::clamp(paint.strength, 0.0f, 1.0f) * 255.0f + 0.5f);
   const bool heal = paint.mode == PaintMode::Heal;
+  // Per-row scratch, kept between stamps.
+  static thread_local std::vector<std::uint8_t> strengths;
+  static thread_local std::vector<std::uint8_t> before;
   int dirtyX0 = width_, dirtyX1 = -1, dirtyY0 = height_, dirtyY1 = -1;
   for (int y = rowFirst; y <= rowLast; ++y) {
     const float yc = static_cast<float>(y) + 0.5f;
@@ -559,56 +785,60 @@ bool DestructibleSprite::ApplyPaint(const Paint& paint) {
     if (xa > xb) continue;
     const int xFirst = std::max(0, static_cast<int>(std::ceil(xa - 0.5f)));
     const int xLast = std::min(width_ - 1, static_cast<int>(std::floor(xb - 0.5f)));
-    int flipX0 = width_, flipX1 = -1;
-    bool rowChanged = false;
+    const int n = xLast - xFirst + 1;
+    if (n <= 0) continue;
+    if (strengths.size() < static_cast<std::size_t>(n)) {
+      strengths.resize(static_cast<std::size_t>(n));
+      before.resize(static_cast<std::size_t>(n));
+    }
     std::uint8_t* alphaRow = alpha_.data() + Cell(0, y);
-    const std::uint8_t* originalRow = original_.data() + Cell(0, y);
-    std::uint8_t* texels = sprite_->texture->Pixel(0, height_ - 1 - y);
-    for (int x = xFirst; x <= xLast; ++x) {
-      const float xc = static_cast<float>(x) + 0.5f;
-      int s = 255;
-      if (textured) {
-        const float v = vr + vX * xc;
-        s = paint.profile ? sampler.Profile(v) : sampler.Bilinear(ur + uX * xc, v);
-      }
-      s = (s * strength + 127) / 255;
-      if (s == 0) continue;
-      const int a = alphaRow[x];
-      int next = a;
-      if (heal) {
-        const int o = originalRow[x];
-        if (o > a) next = a + ((o - a) * s + 127) / 255;
+    // Texel coordinates along the row: tx = txr + dtx * (x + 0.5), likewise ty.
+    const float txr = ur * tw - 0.5f, dtx = uX * tw;
+    const float tyr = (1.0f - vr) * th - 0.5f, dty = -vX * th;
+    std::uint8_t* k = strengths.data();
+    if (!textured) {
+      std::memset(k, strength, static_cast<std::size_t>(n));
+    } else {
+      // At pixel x: t = base + step * x.
+      const std::int64_t tyStep = ToFixed64(dty);
+      const std::int64_t ty = ToFixed64(tyr + dty * (static_cast<float>(xFirst) + 0.5f));
+      if (paint.profile) {
+        const std::int64_t column = static_cast<std::int64_t>(plane->width / 2) << 32;
+        plane->Row(column, 0, ty, tyStep, n, k);
       } else {
-        next = a - (a * s + 127) / 255;
+        const std::int64_t txStep = ToFixed64(dtx);
+        const std::int64_t tx = ToFixed64(txr + dtx * (static_cast<float>(xFirst) + 0.5f));
+        plane->Row(tx, txStep, ty, tyStep, n, k);
       }
-      if (next == a) continue;
-      alphaRow[x] = static_cast<std::uint8_t>(next);
-      texels[static_cast<std::size_t>(x) * 4 + 3] = static_cast<std::uint8_t>(next);
-      rowChanged = true;
-      dirtyX0 = std::min(dirtyX0, x);
-      dirtyX1 = std::max(dirtyX1, x);
-      const bool was = a >= DESTRUCTIBLE_SOLID_ALPHA;
-      const bool now = next >= DESTRUCTIBLE_SOLID_ALPHA;
-      if (was != now) {
-        SetSolidBit(x, y, now);
-        solidCount_ += now ? 1 : -1;
-        flipX0 = std::min(flipX0, x);
-        flipX1 = std::max(flipX1, x);
+      if (strength != 255) {
+        for (int i = 0; i < n; ++i)
+          k[i] = static_cast<std::uint8_t>(Div255(k[i] * static_cast<unsigned>(strength) + 127u));
       }
     }
-    if (flipX1 >= 0) MarkChunksAround(y, flipX0, flipX1);
-    if (rowChanged) {
-      dirtyY0 = std::min(dirtyY0, y);
-      dirtyY1 = std::max(dirtyY1, y);
+    std::memcpy(before.data(), alphaRow + xFirst, static_cast<std::size_t>(n));
+    if (heal) {
+      ApplyStrengths<true>(alphaRow + xFirst, original_.data() + Cell(xFirst, y), k, n);
+    } else {
+      ApplyStrengths<false>(alphaRow + xFirst, nullptr, k, n);
     }
+    const RowChange change =
+        FinishRow(before.data(), alphaRow, sprite_->texture->Pixel(0, height_ - 1 - y),
+                  bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(wordsPerRow_), xFirst, n);
+    if (change.x1 < 0) continue;
+    solidCount_ += change.solidDelta;
+    if (change.flip1 >= 0) MarkChunksAround(y, change.flip0, change.flip1);
+    dirtyX0 = std::min(dirtyX0, change.x0);
+    dirtyX1 = std::max(dirtyX1, change.x1);
+    dirtyY0 = std::min(dirtyY0, y);
+    dirtyY1 = std::max(dirtyY1, y);
   }
   if (dirtyX1 < 0) return false;
   sprite_->texture->MarkDirty({dirtyX0, height_ - 1 - dirtyY1, dirtyX1 - dirtyX0 + 1, dirtyY1 - dirtyY0 + 1});
   return true;
 }
 
-bool DestructibleSprite::Stamp(PaintMode mode, Vector2 center, Vector2 size, float angleDegrees,
-                               const Texture2D* shape, Color color) {
+DestructibleSprite::Paint DestructibleSprite::StampPaint(PaintMode mode, Vector2 center, Vector2 size,
+                                                         float angleDegrees, const ShapePlane* plane, Color color) {
   Paint paint;
   paint.mode = mode;
   paint.center = center;
@@ -616,32 +846,53 @@ bool DestructibleSprite::Stamp(PaintMode mode, Vector2 center, Vector2 size, flo
   paint.axisX = {std::cos(a), std::sin(a)};
   paint.axisY = {-std::sin(a), std::cos(a)};
   paint.size = {std::fabs(size.x), std::fabs(size.y)};
-  paint.shape = shape;
+  paint.plane = plane;
   paint.strength = color.a;
+  return paint;
+}
+
+DestructibleSprite::Paint DestructibleSprite::SlicePaint(PaintMode mode, Vector2 start, Vector2 end, float thickness,
+                                                         const ShapePlane* plane, Color color) {
+  Paint paint;
+  const Vector2 along = end - start;
+  const float length = along.Magnitude();
+  if (!(length > 1e-6f)) return paint;
+  paint.mode = mode;
+  paint.center = (start + end) * 0.5f;
+  paint.axisX = along / length;
+  paint.axisY = {-paint.axisX.y, paint.axisX.x};
+  paint.size = {length, std::fabs(thickness)};
+  paint.plane = plane;
+  paint.profile = true;
+  paint.strength = color.a;
+  return paint;
+}
+
+bool DestructibleSprite::Carve(const Paint& paint) {
   if (!ApplyPaint(paint)) return false;
   if (splits_ && !dirtyChunks_.empty()) Split();
   FlushDirty(false);
   return true;
 }
 
-bool DestructibleSprite::Slice(PaintMode mode, Vector2 start, Vector2 end, float thickness, const Texture2D* shape,
-                               Color color) {
-  const Vector2 along = end - start;
-  const float length = along.Magnitude();
-  if (!(length > 1e-6f)) return false;
-  Paint paint;
-  paint.mode = mode;
-  paint.center = (start + end) * 0.5f;
-  paint.axisX = along / length;
-  paint.axisY = {-paint.axisX.y, paint.axisX.x};
-  paint.size = {length, std::fabs(thickness)};
-  paint.shape = shape;
-  paint.profile = true;
-  paint.strength = color.a;
-  if (!ApplyPaint(paint)) return false;
-  if (splits_ && !dirtyChunks_.empty()) Split();
-  FlushDirty(false);
-  return true;
+namespace {
+
+// The shape's alpha plane, or null (a solid box) without a usable shape.
+const ShapePlane* PlaneOf(const std::shared_ptr<const Texture2D>& shape) {
+  static thread_local destructible_detail::PlaneCache cache;
+  return cache.Get(shape);
+}
+
+}  // namespace
+
+bool DestructibleSprite::Stamp(PaintMode mode, Vector2 center, Vector2 size, float angleDegrees,
+                               const std::shared_ptr<const Texture2D>& shape, Color color) {
+  return Carve(StampPaint(mode, center, size, angleDegrees, PlaneOf(shape), color));
+}
+
+bool DestructibleSprite::Slice(PaintMode mode, Vector2 start, Vector2 end, float thickness,
+                               const std::shared_ptr<const Texture2D>& shape, Color color) {
+  return Carve(SlicePaint(mode, start, end, thickness, PlaneOf(shape), color));
 }
 
 namespace {
@@ -694,25 +945,18 @@ int ForEachSprite(int layerMask, const Box& area, Fn&& fn) {
 }  // namespace
 
 int DestructibleSprite::StampAll(PaintMode mode, Vector2 center, Vector2 size, float angleDegrees,
-                                 const Texture2D* shape, Color color, int layerMask) {
-  const float a = angleDegrees * DEG2RAD;
-  const Box area = PaintBox(center, {std::cos(a), std::sin(a)}, {-std::sin(a), std::cos(a)},
-                            {std::fabs(size.x), std::fabs(size.y)});
-  return ForEachSprite(layerMask, area, [&](DestructibleSprite& s) {
-    return s.Stamp(mode, center, size, angleDegrees, shape, color);
-  });
+                                 const std::shared_ptr<const Texture2D>& shape, Color color, int layerMask) {
+  const Paint paint = StampPaint(mode, center, size, angleDegrees, PlaneOf(shape), color);
+  const Box area = PaintBox(paint.center, paint.axisX, paint.axisY, paint.size);
+  return ForEachSprite(layerMask, area, [&](DestructibleSprite& s) { return s.Carve(paint); });
 }
 
-int DestructibleSprite::SliceAll(PaintMode mode, Vector2 start, Vector2 end, float thickness, const Texture2D* shape,
-                                 Color color, int layerMask) {
-  const Vector2 along = end - start;
-  const float length = along.Magnitude();
-  if (!(length > 1e-6f)) return 0;
-  const Vector2 axisX = along / length;
-  const Box area = PaintBox((start + end) * 0.5f, axisX, {-axisX.y, axisX.x}, {length, std::fabs(thickness)});
-  return ForEachSprite(layerMask, area, [&](DestructibleSprite& s) {
-    return s.Slice(mode, start, end, thickness, shape, color);
-  });
+int DestructibleSprite::SliceAll(PaintMode mode, Vector2 start, Vector2 end, float thickness,
+                                 const std::shared_ptr<const Texture2D>& shape, Color color, int layerMask) {
+  const Paint paint = SlicePaint(mode, start, end, thickness, PlaneOf(shape), color);
+  if (!(paint.size.x > 0.0f)) return 0;
+  const Box area = PaintBox(paint.center, paint.axisX, paint.axisY, paint.size);
+  return ForEachSprite(layerMask, area, [&](DestructibleSprite& s) { return s.Carve(paint); });
 }
 
 void DestructibleSprite::Split() {
@@ -726,8 +970,8 @@ void DestructibleSprite::Split() {
     rowStart[static_cast<std::size_t>(y)] = runs.size();
     int open = -1;
     for (int wx = 0; wx < wordsPerRow_; ++wx) {
-      std::uint64_t word = bits_[static_cast<std::size_t>(y) * static_cast<std::size_t>(wordsPerRow_) +
-                                 static_cast<std::size_t>(wx)];
+      std::uint64_t word =
+          bits_[static_cast<std::size_t>(y) * static_cast<std::size_t>(wordsPerRow_) + static_cast<std::size_t>(wx)];
       int bit = 0;
       while (bit < 64) {
         if (open < 0) {
@@ -814,7 +1058,8 @@ void DestructibleSprite::Split() {
   for (std::size_t i = 0; i < islands.size(); ++i) {
     if (i != largest || !keepLargest) RemoveIsland(islands[i]);
   }
-  if (shareMass && keepLargest) body->SetMass(mass * static_cast<float>(islands[largest].pixels) / static_cast<float>(total));
+  if (shareMass && keepLargest)
+    body->SetMass(mass * static_cast<float>(islands[largest].pixels) / static_cast<float>(total));
 }
 
 void DestructibleSprite::RemoveIsland(const Island& island) {

@@ -1,11 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <span>
-#include <vector>
-
 #include "platform/component.h"
 #include "platform/physics2d.h"
 #include "platform/pixel_outline.h"
@@ -14,7 +8,17 @@
 #include "util/color.h"
 #include "util/vector.h"
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
 namespace game {
+
+namespace destructible_detail {
+struct ShapePlane;
+}  // namespace destructible_detail
 
 /// How a stamp changes the pixels under its shape. Cut removes them; Heal
 /// brings back the picture's own pixels; Subtract and SubtractInvertedRGB
@@ -122,26 +126,34 @@ class DestructibleSprite final : public Component {
 
   /// Paints SHAPE (its alpha; null for a solid rectangle) scaled to SIZE
   /// world units, turned by ANGLE degrees and centred on CENTER, with
-  /// strength COLOR.a. Answers whether any pixel changed.
-  bool Stamp(PaintMode mode, Vector2 center, Vector2 size, float angleDegrees, const Texture2D* shape,
-             Color color = Color::white());
+  /// strength COLOR.a. Answers whether any pixel changed. The shape's
+  /// sampling data is kept between calls while the texture lives unchanged.
+  bool Stamp(PaintMode mode, Vector2 center, Vector2 size, float angleDegrees,
+             const std::shared_ptr<const Texture2D>& shape, Color color = Color::white());
   /// Paints a straight band from START to END, THICKNESS world units across;
   /// the shape's middle column gives the profile across the band (null: hard edges).
-  bool Slice(PaintMode mode, Vector2 start, Vector2 end, float thickness, const Texture2D* shape,
+  bool Slice(PaintMode mode, Vector2 start, Vector2 end, float thickness, const std::shared_ptr<const Texture2D>& shape,
              Color color = Color::white());
 
   /// Stamp into every enabled destructible sprite whose object's layer is in
   /// LAYER_MASK; answers how many changed.
-  static int StampAll(PaintMode mode, Vector2 center, Vector2 size, float angleDegrees, const Texture2D* shape,
-                      Color color = Color::white(), int layerMask = ALL_LAYERS);
+  static int StampAll(PaintMode mode, Vector2 center, Vector2 size, float angleDegrees,
+                      const std::shared_ptr<const Texture2D>& shape, Color color = Color::white(),
+                      int layerMask = ALL_LAYERS);
   /// Slice through every enabled destructible sprite on a layer in LAYER_MASK.
-  static int SliceAll(PaintMode mode, Vector2 start, Vector2 end, float thickness, const Texture2D* shape,
-                      Color color = Color::white(), int layerMask = ALL_LAYERS);
+  static int SliceAll(PaintMode mode, Vector2 start, Vector2 end, float thickness,
+                      const std::shared_ptr<const Texture2D>& shape, Color color = Color::white(),
+                      int layerMask = ALL_LAYERS);
 
  private:
   struct Island;
   struct Paint;
 
+  static Paint StampPaint(PaintMode mode, Vector2 center, Vector2 size, float angleDegrees,
+                          const destructible_detail::ShapePlane* plane, Color color);
+  static Paint SlicePaint(PaintMode mode, Vector2 start, Vector2 end, float thickness,
+                          const destructible_detail::ShapePlane* plane, Color color);
+  bool Carve(const Paint& paint);
   void BuildFromShape();
   void Resize(int width, int height);
   void RefreshChunks();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "util/vector.h"
+
 #include <limits>
 #include <span>
-
-#include "util/vector.h"
 
 namespace game {
 

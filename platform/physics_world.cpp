@@ -3,17 +3,6 @@
 // in this one file, so no header has to name a Box2D type.
 #include "platform/physics_world.h"
 
-#include <box2d/box2d.h>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdint>
-#include <functional>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
-
 #include "platform/collider2d.h"
 #include "platform/collision2d.h"
 #include "platform/engine.h"
@@ -25,6 +14,17 @@
 #include "platform/scene_object.h"
 #include "platform/transform.h"
 #include "util/quaternion.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace game {
 
@@ -42,9 +42,12 @@ Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 
 b2BodyType ToB2(RigidbodyType2D type) {
   switch (type) {
-    case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-    case RigidbodyType2D::Static: return b2_staticBody;
+    case RigidbodyType2D::Dynamic:
+      return b2_dynamicBody;
+    case RigidbodyType2D::Kinematic:
+      return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+      return b2_staticBody;
   }
   return b2_dynamicBody;
 }
@@ -424,7 +427,6 @@ class PhysicsAccess {
     if (!s) return;
     Impl* w = s->world;
     Unbind(*s);
-    w->ForgetPairsOf(&c);
     RemoveFromList(w->colliders, s);
     c.state_ = nullptr;
     delete s;
@@ -456,6 +458,8 @@ class PhysicsAccess {
   static void Unbind(ColliderState& s) {
     if (!s.body) return;
     DestroyFixtures(s);
+    // Contacts ended by losing the body are over; only rebuilt shapes carry a contact on.
+    s.world->ForgetPairsOf(s.owner);
     if (s.ownsBody) {
       s.world->world.DestroyBody(s.body);
     } else if (s.attached) {
@@ -564,7 +568,8 @@ class PhysicsAccess {
       while (start < n - 1) {
         const int count = std::min(b2_maxPolygonVertices - 1, n - start);
         piece[0] = mapped[0];
-        for (int i = 0; i < count; ++i) piece[static_cast<std::size_t>(i + 1)] = mapped[static_cast<std::size_t>(start + i)];
+        for (int i = 0; i < count; ++i)
+          piece[static_cast<std::size_t>(i + 1)] = mapped[static_cast<std::size_t>(start + i)];
         AddConvex(piece.data(), count + 1);
         start += count - 1;
       }
@@ -631,7 +636,8 @@ class PhysicsAccess {
       if (n < 3) return;
       float area = 0.0f;
       for (int i = 1; i + 1 < n; ++i) {
-        area += b2Cross(unique[static_cast<std::size_t>(i)] - unique[0], unique[static_cast<std::size_t>(i + 1)] - unique[0]);
+        area += b2Cross(unique[static_cast<std::size_t>(i)] - unique[0],
+                        unique[static_cast<std::size_t>(i + 1)] - unique[0]);
       }
       if (std::fabs(area) * 0.5f < b2_linearSlop * b2_linearSlop) return;
       b2PolygonShape shape;
@@ -693,7 +699,8 @@ class PhysicsAccess {
     const Vector3 worldAnchor = ownT.TransformPoint(j.anchor_);
     if (j.autoConfigure_ || !j.configured_) {
       j.configured_ = true;
-      j.connectedAnchor_ = other ? Vector2(other->transform().InverseTransformPoint(worldAnchor)) : Vector2(worldAnchor);
+      j.connectedAnchor_ =
+          other ? Vector2(other->transform().InverseTransformPoint(worldAnchor)) : Vector2(worldAnchor);
     }
     const Vector2 connectedWorld =
         other ? Vector2(other->transform().TransformPoint(j.connectedAnchor_)) : j.connectedAnchor_;

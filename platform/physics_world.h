@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <span>
-
 #include "platform/engine_hooks.h"
 #include "platform/physics2d.h"
+
+#include <memory>
+#include <span>
 
 namespace game {
 

@@ -30,14 +30,58 @@ struct Edge {
   bool operator==(const Edge&) const = default;
 };
 
+// For the four cells around a point (bit 0 south-west, 1 south-east, 2
+// north-east, 3 north-west) and the direction of the edge leaving it, the
+// direction of the edge arriving there (-1 when none does). Worked out once
+// by trying every predecessor with the same turning rule the walker uses.
+struct PrevLookup {
+  int direction[16][4];
+};
+
+const PrevLookup& PrevTable() {
+  static const PrevLookup table = [] {
+    PrevLookup t{};
+    for (int config = 0; config < 16; ++config) {
+      // The point is (1, 1); its cells are (0,0), (1,0), (1,1), (0,1).
+      auto solid = [config](int x, int y) {
+        if (x == 0 && y == 0) return (config & 1) != 0;
+        if (x == 1 && y == 0) return (config & 2) != 0;
+        if (x == 1 && y == 1) return (config & 4) != 0;
+        if (x == 0 && y == 1) return (config & 8) != 0;
+        return false;
+      };
+      auto boundary = [&](Edge e) {
+        return solid(e.x + LEFT_X[e.d], e.y + LEFT_Y[e.d]) && !solid(e.x + RIGHT_X[e.d], e.y + RIGHT_Y[e.d]);
+      };
+      auto next = [&](Edge e) {
+        const int wx = e.x + DX[e.d];
+        const int wy = e.y + DY[e.d];
+        if (!solid(wx + LEFT_X[e.d], wy + LEFT_Y[e.d])) return Edge{wx, wy, (e.d + 1) & 3};
+        if (solid(wx + RIGHT_X[e.d], wy + RIGHT_Y[e.d])) return Edge{wx, wy, (e.d + 3) & 3};
+        return Edge{wx, wy, e.d};
+      };
+      for (int d = 0; d < 4; ++d) {
+        t.direction[config][d] = -1;
+        const Edge e{1, 1, d};
+        for (const int dp : {d, (d + 3) & 3, (d + 1) & 3}) {
+          const Edge p{1 - DX[dp], 1 - DY[dp], dp};
+          if (boundary(p) && next(p) == e) t.direction[config][d] = dp;
+        }
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
 // The whole grid: cells outside it are empty.
 struct FullGrid {
   const SolidBits& bits;
   bool Solid(int x, int y) const { return bits.Solid(x, y); }
   std::uint64_t Word(int wx, int y) const {
     if (y < 0 || y >= bits.height || wx < 0 || wx >= bits.wordsPerRow) return 0;
-    return bits.words[static_cast<std::size_t>(y) * static_cast<std::size_t>(bits.wordsPerRow) +
-                      static_cast<std::size_t>(wx)];
+    return bits
+        .words[static_cast<std::size_t>(y) * static_cast<std::size_t>(bits.wordsPerRow) + static_cast<std::size_t>(wx)];
   }
 };
 
@@ -85,12 +129,13 @@ class Walker {
     return {wx, wy, e.d};
   }
 
+  // The edge before E: fixed by the four cells around E's start point, so it is looked up.
   Edge Prev(Edge e) const {
-    for (const int dp : {e.d, (e.d + 3) & 3, (e.d + 1) & 3}) {
-      const Edge p{e.x - DX[dp], e.y - DY[dp], dp};
-      if (IsBoundary(p) && Next(p) == e) return p;
-    }
-    return e;
+    const int config = (grid_.Solid(e.x - 1, e.y - 1) ? 1 : 0) | (grid_.Solid(e.x, e.y - 1) ? 2 : 0) |
+                       (grid_.Solid(e.x, e.y) ? 4 : 0) | (grid_.Solid(e.x - 1, e.y) ? 8 : 0);
+    const int dp = PrevTable().direction[config][e.d];
+    if (dp < 0) return e;
+    return {e.x - DX[dp], e.y - DY[dp], dp};
   }
 
   bool Owned(Edge e) const { return owned_.Contains(e.x + LEFT_X[e.d], e.y + LEFT_Y[e.d]); }
@@ -137,9 +182,9 @@ class Walker {
   std::pair<std::size_t, int> Slot(Edge e) const {
     const int cx = e.x + LEFT_X[e.d] - owned_.x0;
     const int cy = e.y + LEFT_Y[e.d] - owned_.y0;
-    const std::size_t row = (static_cast<std::size_t>(e.d) * static_cast<std::size_t>(owned_.height()) +
-                             static_cast<std::size_t>(cy)) *
-                            static_cast<std::size_t>(rowWords_);
+    const std::size_t row =
+        (static_cast<std::size_t>(e.d) * static_cast<std::size_t>(owned_.height()) + static_cast<std::size_t>(cy)) *
+        static_cast<std::size_t>(rowWords_);
     return {row + static_cast<std::size_t>(cx >> 6), cx & 63};
   }
 
@@ -180,55 +225,90 @@ void TraceOutline(const SolidBits& bits, CellBox owned, float tolerance, Outline
   if (owned.empty()) return;
   const FullGrid grid{bits};
   Walker<FullGrid> walker(grid, owned);
-  Scratch s;
+
+  // Pieces traced forward from wherever the row scan meets them. A piece that
+  // runs into the first edge of an earlier piece joins it (each edge has one
+  // predecessor, so that is the only visited edge it can meet); a piece that
+  // comes back to its own first edge is a loop.
+  struct Piece {
+    Edge first;
+    Edge last;
+    std::vector<Vector2> points;
+    bool closed = false;
+    bool merged = false;
+  };
+  static thread_local std::vector<Piece> pieces;
+  static thread_local Scratch s;
+  std::size_t count = 0;
   walker.ForEachBoundaryEdge([&](Edge e) {
     if (walker.Visited(e)) return;
-    // Back to where the outline enters the box, or round to E when it never leaves.
-    Edge first = e;
-    bool closed = false;
+    if (pieces.size() <= count) pieces.emplace_back();
+    Piece& piece = pieces[count++];
+    piece.first = e;
+    piece.closed = false;
+    piece.merged = false;
+    piece.points.clear();
+    piece.points.push_back(StartOf(e));
+    Edge cur = e;
     for (;;) {
-      const Edge p = walker.Prev(first);
-      if (!walker.Owned(p)) break;
-      if (p == e) {
-        closed = true;
+      walker.MarkVisited(cur);
+      const Edge next = walker.Next(cur);
+      const bool corner = next.d != cur.d;
+      if (next == piece.first) {
+        // Round to the start: the start counts once, and only as a corner.
+        piece.points.erase(piece.points.begin());
+        if (corner) piece.points.push_back(EndOf(cur));
+        piece.closed = true;
         break;
       }
-      first = p;
+      if (!walker.Owned(next)) {
+        piece.points.push_back(EndOf(cur));
+        piece.last = cur;
+        break;
+      }
+      if (walker.Visited(next)) {
+        Piece* later = nullptr;
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+          if (!pieces[i].merged && !pieces[i].closed && pieces[i].first == next) later = &pieces[i];
+        }
+        // The junction point starts the later piece; it stays only if the outline turns there.
+        std::vector<Vector2>& joined = piece.points;
+        joined.insert(joined.end(), later->points.begin() + (corner ? 0 : 1), later->points.end());
+        later->points.swap(joined);
+        later->first = piece.first;
+        piece.merged = true;
+        break;
+      }
+      if (corner) piece.points.push_back(EndOf(cur));
+      cur = next;
     }
-    if (closed) {
-      TraceLoop(walker, e, s.raw);
-      if (s.raw.size() < 3) return;
-      polygon::SimplifyLoop(s.raw, tolerance, s.simplified);
-      sink.AddLoop(s.simplified.size() >= 3 ? s.simplified : s.raw);
-      return;
+  });
+
+  for (std::size_t i = 0; i < count; ++i) {
+    Piece& piece = pieces[i];
+    if (piece.merged) continue;
+    if (piece.closed) {
+      if (piece.points.size() < 3) continue;
+      polygon::SimplifyLoop(piece.points, tolerance, s.simplified);
+      sink.AddLoop(s.simplified.size() >= 3 ? s.simplified : piece.points);
+      continue;
     }
-    s.raw.clear();
-    s.raw.push_back(StartOf(first));
-    Edge last = first;
-    for (;;) {
-      walker.MarkVisited(last);
-      const Edge next = walker.Next(last);
-      if (!walker.Owned(next)) break;
-      if (next.d != last.d) s.raw.push_back(EndOf(last));
-      last = next;
-    }
-    s.raw.push_back(EndOf(last));
     // A short outline can lead back to the chain's own end; keep the last point that differs.
-    const Vector2 head = s.raw.front();
-    const Vector2 tail = s.raw.back();
-    Vector2 ghostBefore = StartOf(walker.Prev(first));
-    Vector2 ghostAfter = EndOf(walker.Next(last));
-    Edge before = first;
-    Edge after = last;
-    for (int i = 0; i < GHOST_EDGES; ++i) {
+    const Vector2 head = piece.points.front();
+    const Vector2 tail = piece.points.back();
+    Vector2 ghostBefore = StartOf(walker.Prev(piece.first));
+    Vector2 ghostAfter = EndOf(walker.Next(piece.last));
+    Edge before = piece.first;
+    Edge after = piece.last;
+    for (int k = 0; k < GHOST_EDGES; ++k) {
       before = walker.Prev(before);
       after = walker.Next(after);
       if (StartOf(before) != head) ghostBefore = StartOf(before);
       if (EndOf(after) != tail) ghostAfter = EndOf(after);
     }
-    polygon::SimplifyPolyline(s.raw, tolerance, s.simplified);
+    polygon::SimplifyPolyline(piece.points, tolerance, s.simplified);
     sink.AddChain(s.simplified, ghostBefore, ghostAfter);
-  });
+  }
 }
 
 namespace {
@@ -360,8 +440,8 @@ void Decompose(const SolidBits& bits, CellBox window, float tolerance, int maxVe
   for (const LoopInfo& l : loops) {
     const std::span<const Vector2> loop(points.data() + l.begin, l.end - l.begin);
     polygon::SimplifyLoop(loop, tolerance, simplified);
-    const bool usable = simplified.size() >= 3 && polygon::TwiceSignedArea(simplified) > 0.0f &&
-                        polygon::IsSimple(simplified);
+    const bool usable =
+        simplified.size() >= 3 && polygon::TwiceSignedArea(simplified) > 0.0f && polygon::IsSimple(simplified);
     if (usable && polygon::DecomposeConvex(simplified, maxVertices, out)) continue;
     if (polygon::DecomposeConvex(loop, maxVertices, out)) continue;
     out.Truncate(before);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <span>
-
 #include "platform/polygon_decomposition.h"
 #include "util/vector.h"
+
+#include <cstdint>
+#include <span>
 
 namespace game {
 
@@ -17,8 +17,12 @@ struct SolidBits {
   int wordsPerRow = 0;
 
   bool Solid(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return false;
-    return ((words[static_cast<std::size_t>(y) * static_cast<std::size_t>(wordsPerRow) + static_cast<std::size_t>(x >> 6)] >>
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(width) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(height)) {
+      return false;
+    }
+    return ((words[static_cast<std::size_t>(y) * static_cast<std::size_t>(wordsPerRow) +
+                   static_cast<std::size_t>(x >> 6)] >>
              (x & 63)) &
             1u) != 0;
   }

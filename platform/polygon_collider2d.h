@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/collider2d.h"
+
+#include <vector>
 
 namespace game {
 

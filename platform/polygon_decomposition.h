@@ -1,9 +1,9 @@
 #pragma once
 
+#include "util/vector.h"
+
 #include <span>
 #include <vector>
-
-#include "util/vector.h"
 
 namespace game::polygon {
 

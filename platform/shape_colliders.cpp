@@ -1,15 +1,15 @@
 // Shapes of the simple colliders. They only describe shapes; the physics
 // backend turns them into bodies' fixtures.
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "platform/box_collider2d.h"
 #include "platform/circle_collider2d.h"
 #include "platform/edge_collider2d.h"
 #include "platform/polygon_collider2d.h"
 #include "platform/polygon_decomposition.h"
 #include "util/quaternion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace game {
 

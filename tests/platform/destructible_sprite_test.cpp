@@ -1,16 +1,17 @@
+#include "platform/destructible_sprite.h"
+
+#include "platform/destructible_collider.h"
+#include "platform/destructible_shapes.h"
+#include "platform/physics2d.h"
+#include "tests/platform/physics_test_support.h"
+#include "util/quaternion.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/destructible_collider.h"
-#include "platform/destructible_shapes.h"
-#include "platform/destructible_sprite.h"
-#include "platform/physics2d.h"
-#include "tests/platform/physics_test_support.h"
-#include "util/quaternion.h"
 
 namespace game {
 namespace {
@@ -71,7 +72,7 @@ float SurfaceAt(float x) {
 
 struct StampCase {
   const char* name;
-  const Texture2D* shape;
+  std::shared_ptr<Texture2D> shape;
   Vector2 localCenter;  // in the sprite's local units, so edges and corners stay edges and corners
   Vector2 size;
   float angle;
@@ -84,9 +85,9 @@ TEST_P(StampRemovesExactlyThePixelsUnderTheShape, AcrossSizesAnglesShapesEdgesAn
   const StampCase cases[] = {
       {"rectangle in the middle", nullptr, {0.0f, 0.0f}, {0.5f, 0.3f}, 0.0f},
       {"turned rectangle over the right edge", nullptr, {1.0f, 0.1f}, {0.8f, 0.2f}, 37.0f},
-      {"circle on the bottom-left corner", DestructibleShapes::HardCircle().get(), {-1.0f, -0.6f}, {0.6f, 0.6f}, 0.0f},
-      {"ellipse turned", DestructibleShapes::HardCircle().get(), {0.2f, 0.3f}, {1.0f, 0.4f}, 60.0f},
-      {"blast on the top edge", DestructibleShapes::JaggedBlast().get(), {-0.3f, 0.6f}, {0.9f, 0.9f}, -120.0f},
+      {"circle on the bottom-left corner", DestructibleShapes::HardCircle(), {-1.0f, -0.6f}, {0.6f, 0.6f}, 0.0f},
+      {"ellipse turned", DestructibleShapes::HardCircle(), {0.2f, 0.3f}, {1.0f, 0.4f}, 60.0f},
+      {"blast on the top edge", DestructibleShapes::JaggedBlast(), {-0.3f, 0.6f}, {0.9f, 0.9f}, -120.0f},
       {"sliver thinner than a pixel", nullptr, {0.013f, 0.0f}, {0.004f, 0.5f}, 0.0f},
       {"larger than the sprite", nullptr, {0.0f, 0.0f}, {10.0f, 10.0f}, 5.0f},
       {"beside the sprite", nullptr, {3.0f, 0.0f}, {0.5f, 0.5f}, 0.0f},
@@ -188,7 +189,7 @@ TEST(Destructible, HealBringsBackWhatACutRemoved) {
   PhysicsFixture f;
   Platform p = MakePlatform("ground", 200, 100, {}, false);
   const int whole = p.sprite->solidPixelCount();
-  p.sprite->Stamp(PaintMode::Cut, {0.0f, 0.0f}, {0.6f, 0.6f}, 0.0f, DestructibleShapes::SoftCircle().get());
+  p.sprite->Stamp(PaintMode::Cut, {0.0f, 0.0f}, {0.6f, 0.6f}, 0.0f, DestructibleShapes::SoftCircle());
   ASSERT_LT(p.sprite->solidPixelCount(), whole);
   p.sprite->Stamp(PaintMode::Heal, {0.0f, 0.0f}, {0.7f, 0.7f}, 0.0f, nullptr);
   EXPECT_EQ(p.sprite->solidPixelCount(), whole);
@@ -202,9 +203,9 @@ TEST(Destructible, StampAllReachesOnlySpritesOnLayersInTheMask) {
   a.object->SetLayer(8);
   b.object->SetLayer(9);
   const int whole = a.sprite->solidPixelCount();
-  EXPECT_EQ(DestructibleSprite::StampAll(PaintMode::Cut, {0.0f, 0.0f}, {0.3f, 0.3f}, 0.0f, nullptr, Color::white(),
-                                         1 << 8),
-            1);
+  EXPECT_EQ(
+      DestructibleSprite::StampAll(PaintMode::Cut, {0.0f, 0.0f}, {0.3f, 0.3f}, 0.0f, nullptr, Color::white(), 1 << 8),
+      1);
   EXPECT_LT(a.sprite->solidPixelCount(), whole);
   EXPECT_EQ(b.sprite->solidPixelCount(), whole);
   EXPECT_EQ(DestructibleSprite::SliceAll(PaintMode::Cut, {-1.0f, 0.0f}, {1.0f, 0.0f}, 0.1f, nullptr), 2);
@@ -217,8 +218,7 @@ TEST(Destructible, ABallInACraterRestsLowerThanOneOnFlatGround) {
   PhysicsFixture f;
   Platform ground = MakePlatform("ground", 400, 200, {0.0f, -1.0f}, false);
   ASSERT_FALSE(ground.collider->makesPolygons());
-  DestructibleSprite::StampAll(PaintMode::Cut, {1.0f, 0.0f}, {1.0f, 1.0f}, 0.0f,
-                               DestructibleShapes::SoftCircle().get());
+  DestructibleSprite::StampAll(PaintMode::Cut, {1.0f, 0.0f}, {1.0f, 1.0f}, 0.0f, DestructibleShapes::SoftCircle());
   SceneObject* flat = MakeBall({-1.0f, 1.0f}, 0.1f, "flat");
   SceneObject* crater = MakeBall({1.0f, 1.0f}, 0.1f, "crater");
   f.Steps(150);
@@ -258,7 +258,7 @@ TEST(Destructible, ClearThenRebuildRestoresTheWholeShapeAndItsCollider) {
   const int whole = ground.sprite->solidPixelCount();
   const float top = SurfaceAt(0.4f);
   ASSERT_NEAR(top, 0.0f, 0.02f);
-  ground.sprite->Stamp(PaintMode::Cut, {0.4f, 0.0f}, {0.6f, 0.6f}, 0.0f, DestructibleShapes::JaggedBlast().get());
+  ground.sprite->Stamp(PaintMode::Cut, {0.4f, 0.0f}, {0.6f, 0.6f}, 0.0f, DestructibleShapes::JaggedBlast());
   ground.sprite->Slice(PaintMode::Cut, {-1.5f, -0.2f}, {1.5f, -0.3f}, 0.05f, nullptr);
   ASSERT_LT(SurfaceAt(0.4f), top - 0.1f);
 

@@ -1,16 +1,16 @@
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-
 #include "platform/edge_collider2d.h"
 #include "platform/fixed_joint2d.h"
 #include "platform/hinge_joint2d.h"
 #include "platform/physics2d.h"
 #include "platform/polygon_collider2d.h"
 #include "tests/platform/physics_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace game {
 namespace {
@@ -331,6 +331,20 @@ TEST(Contacts, RebuildingAColliderUnderARestingBodyIsNoNewContact) {
   EXPECT_EQ(log->collisions.size(), 2u);
 }
 
+TEST(Contacts, ABodySwitchedOffAndOnWhileTouchingBeginsAgain) {
+  PhysicsFixture f;
+  MakeStaticBox({0.0f, -0.5f}, {10.0f, 1.0f});
+  SceneObject* ball = MakeBall({0.0f, 0.5f}, 0.25f);
+  auto* log = ball->AddComponent<ContactLog>();
+  f.Steps(60);
+  ASSERT_EQ(log->collisions.size(), 1u);
+  // A pooled object taken out and put back is a new arrival, unlike shapes remade in place.
+  ball->SetActive(false);
+  ball->SetActive(true);
+  f.Steps(2);
+  EXPECT_EQ(log->collisions.size(), 2u);
+}
+
 TEST(Contacts, HandlersMayDestroyAndCreateBodiesDuringDispatch) {
   PhysicsFixture f;
   SceneObject* ground = MakeStaticBox({0.0f, -0.5f}, {10.0f, 1.0f});
@@ -401,8 +415,8 @@ TEST(Queries, OverlapCircleFillsTheCallersBufferHonouringLayersAndTriggers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::array<Collider2D*, 8> buffer{};
-    const int count = Physics2D::OverlapCircleNonAlloc({0.0f, 0.0f}, 1.2f,
-                                                       std::span<Collider2D*>(buffer.data(), c.capacity), c.mask);
+    const int count =
+        Physics2D::OverlapCircleNonAlloc({0.0f, 0.0f}, 1.2f, std::span<Collider2D*>(buffer.data(), c.capacity), c.mask);
     EXPECT_EQ(count, c.expected);
     for (int i = 0; i < count; ++i) {
       for (int j = i + 1; j < count; ++j) EXPECT_NE(buffer[i], buffer[j]) << "each collider once";
@@ -528,8 +542,7 @@ TEST(Joints, FixedJointAnchorStaysPutOnceAutomaticConfigurationIsOff) {
     f.Steps(1);
     joint->SetEnabled(true);
     f.Steps(120);
-    const float separation =
-        (bomb->transform().position() - target->transform().position()).Magnitude();
+    const float separation = (bomb->transform().position() - target->transform().position()).Magnitude();
     EXPECT_NEAR(separation, c.expectedSeparation, 0.05f);
     EXPECT_NEAR(joint->connectedAnchor().x, c.expectedSeparation, 1e-3f);
   }

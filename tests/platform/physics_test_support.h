@@ -1,9 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "platform/box_collider2d.h"
 #include "platform/circle_collider2d.h"
 #include "platform/collider2d.h"
@@ -13,6 +9,10 @@
 #include "platform/physics_world.h"
 #include "platform/rigidbody2d.h"
 #include "platform/scene_object.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace game::testing {
 

@@ -1,3 +1,7 @@
+#include "platform/pixel_outline.h"
+
+#include "platform/polygon_decomposition.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,9 +11,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include "platform/pixel_outline.h"
-#include "platform/polygon_decomposition.h"
 
 namespace game {
 namespace {
@@ -21,7 +22,8 @@ struct Grid {
   int wordsPerRow;
   std::vector<std::uint64_t> words;
 
-  Grid(int w, int h) : width(w), height(h), wordsPerRow((w + 63) / 64), words(static_cast<std::size_t>(h * wordsPerRow), 0) {}
+  Grid(int w, int h)
+      : width(w), height(h), wordsPerRow((w + 63) / 64), words(static_cast<std::size_t>(h * wordsPerRow), 0) {}
   void Set(int x, int y, bool solid) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     std::uint64_t& word = words[static_cast<std::size_t>(y * wordsPerRow + x / 64)];
@@ -247,10 +249,10 @@ TEST(PixelOutline, ConvexPiecesCoverExactlyTheSolidCellsOfEachWindow) {
 
 TEST(PolygonDecomposition, ConcavePolygonsBecomeConvexPiecesOfTheSameArea) {
   const std::vector<std::vector<Vector2>> shapes = {
-      {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}},                             // L
-      {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {1, 1}, {1, 3}, {0, 3}},             // U
-      {{0, 0}, {2, 1}, {4, 0}, {3, 2}, {4, 4}, {2, 3}, {0, 4}, {1, 2}},             // star
-      {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 2}, {3, 3}, {0, 3}},             // staircase
+      {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}},                  // L
+      {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {1, 1}, {1, 3}, {0, 3}},  // U
+      {{0, 0}, {2, 1}, {4, 0}, {3, 2}, {4, 4}, {2, 3}, {0, 4}, {1, 2}},  // star
+      {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 2}, {3, 3}, {0, 3}},  // staircase
   };
   for (const auto& shape : shapes) {
     for (const bool clockwise : {false, true}) {

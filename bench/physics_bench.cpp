@@ -1,0 +1,112 @@
+#include "bench/figure.h"
+#include "platform/box_collider2d.h"
+#include "platform/circle_collider2d.h"
+#include "platform/destructible_collider.h"
+#include "platform/destructible_shapes.h"
+#include "platform/destructible_sprite.h"
+#include "platform/engine.h"
+#include "platform/hinge_joint2d.h"
+#include "platform/physics2d.h"
+#include "platform/physics_world.h"
+#include "platform/rigidbody2d.h"
+#include "platform/scene_object.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace game {
+namespace {
+
+constexpr int RAGDOLL_LAYER = 9;
+
+std::shared_ptr<Sprite> Picture(int width, int height) {
+  auto texture = std::make_shared<Texture2D>(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) texture->Pixel(x, y)[3] = 255;
+  }
+  return Sprite::FromTexture(texture);
+}
+
+SceneObject* Part(const std::string& name, Transform* parent, Vector2 localPosition, Vector2 size,
+                  Rigidbody2D* connectTo, Vector2 anchor, float limit) {
+  SceneObject* o = SceneObject::Create(name, parent);
+  o->SetLayer(RAGDOLL_LAYER);
+  o->transform().SetLocalPosition(localPosition);
+  o->AddComponent<Rigidbody2D>()->SetUseAutoMass(true);
+  o->AddComponent<BoxCollider2D>(size);
+  if (connectTo) {
+    auto* hinge = o->AddComponent<HingeJoint2D>();
+    hinge->SetConnectedBody(connectTo);
+    hinge->SetAnchor(anchor);
+    hinge->SetUseLimits(true);
+    hinge->SetLimits({-limit, limit});
+  }
+  return o;
+}
+
+// Eleven parts: torso, head, pelvis, upper and lower arms and legs, each a
+// child of the part it hangs from, as a character's ragdoll is built.
+void Ragdoll(Vector2 at) {
+  SceneObject* torso = Part("torso", nullptr, at, {0.3f, 0.5f}, nullptr, {}, 0.0f);
+  auto* torsoBody = torso->GetComponent<Rigidbody2D>();
+  Part("head", &torso->transform(), {0.0f, 0.4f}, {0.25f, 0.25f}, torsoBody, {0.0f, -0.12f}, 30.0f);
+  SceneObject* pelvis =
+      Part("pelvis", &torso->transform(), {0.0f, -0.35f}, {0.28f, 0.2f}, torsoBody, {0.0f, 0.1f}, 20.0f);
+  auto* pelvisBody = pelvis->GetComponent<Rigidbody2D>();
+  for (const float side : {-1.0f, 1.0f}) {
+    SceneObject* upperArm =
+        Part("upperArm", &torso->transform(), {side * 0.22f, 0.05f}, {0.1f, 0.3f}, torsoBody, {0.0f, 0.15f}, 80.0f);
+    Part("lowerArm", &upperArm->transform(), {0.0f, -0.3f}, {0.08f, 0.3f}, upperArm->GetComponent<Rigidbody2D>(),
+         {0.0f, 0.15f}, 70.0f);
+    SceneObject* upperLeg = Part("upperLeg", &pelvis->transform(), {side * 0.08f, -0.28f}, {0.12f, 0.35f}, pelvisBody,
+                                 {0.0f, 0.17f}, 60.0f);
+    Part("lowerLeg", &upperLeg->transform(), {0.0f, -0.35f}, {0.1f, 0.35f}, upperLeg->GetComponent<Rigidbody2D>(),
+         {0.0f, 0.17f}, 60.0f);
+  }
+}
+
+// 200 boxes and balls and 10 ragdolls settled on a carved ground, then one world step.
+void BM_WorldStep200Bodies10Ragdolls(benchmark::State& state) {
+  ManualFrameClock clock;
+  Engine engine(&clock);
+  PhysicsWorld world;
+  engine.SetPhysics(&world);
+  Physics2D::IgnoreLayerCollision(RAGDOLL_LAYER, RAGDOLL_LAYER);
+
+  SceneObject* ground = SceneObject::Create("ground");
+  ground->transform().SetPosition({0.0f, -4.0f, 0.0f});
+  auto* sprite = ground->AddComponent<DestructibleSprite>(Picture(4000, 800));
+  ground->AddComponent<DestructibleCollider>();
+  for (int i = 0; i < 8; ++i) {
+    sprite->Stamp(PaintMode::Cut, {-17.0f + 4.8f * static_cast<float>(i), 0.0f}, {2.0f, 1.6f}, 0.0f,
+                  DestructibleShapes::SoftCircle());
+  }
+  for (int i = 0; i < 200; ++i) {
+    SceneObject* o = SceneObject::Create("body" + std::to_string(i));
+    o->transform().SetPosition({-18.0f + 0.18f * static_cast<float>(i), 1.0f + 0.4f * static_cast<float>(i % 3)});
+    o->AddComponent<Rigidbody2D>()->SetUseAutoMass(true);
+    if (i % 2 == 0) {
+      o->AddComponent<BoxCollider2D>(Vector2{0.25f, 0.25f});
+    } else {
+      o->AddComponent<CircleCollider2D>(0.13f);
+    }
+  }
+  for (int i = 0; i < 10; ++i) Ragdoll({-16.0f + 3.5f * static_cast<float>(i), 4.0f});
+  for (int i = 0; i < 600; ++i) world.Step(PHYSICS_TIME_STEP);
+
+  for (auto _ : state) world.Step(PHYSICS_TIME_STEP);
+  int awake = 0;
+  engine.ForEachObject([&](SceneObject& o) {
+    if (auto* rb = o.GetComponent<Rigidbody2D>(); rb && rb->IsAwake()) ++awake;
+  });
+  state.counters["bodies"] = world.bodyCount();
+  state.counters["awake"] = awake;
+}
+BENCHMARK(BM_WorldStep200Bodies10Ragdolls)->Unit(benchmark::kMicrosecond);
+GAME_FIGURE("BM_WorldStep200Bodies10Ragdolls", "physics_step_200_bodies_10_ragdolls", "ms");
+
+}  // namespace
+}  // namespace game
