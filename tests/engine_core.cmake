@@ -1,4 +1,5 @@
 list(APPEND TEST_SOURCES
+  tests/test_main.cpp
   tests/layering_test.cpp
   tests/platform/scene_model_test.cpp
   tests/platform/routine_test.cpp
