@@ -154,7 +154,9 @@ class InstantiateAccess {
   static void Activate(SceneObject& object) { object.RefreshActive(); }
 };
 
-SceneObject* Instantiate(const SceneObject& original, Transform* parent) {
+namespace {
+// Copies the tree and places the copy, without running any of its steps yet.
+SceneObject* CopyTree(const SceneObject& original, Transform* parent) {
   std::unique_ptr<SceneObject> copy;
   {
     detail::CloneContext context;
@@ -163,24 +165,23 @@ SceneObject* Instantiate(const SceneObject& original, Transform* parent) {
     context.RemapAll();
   }
   copy->SetName(original.name() + "(Clone)");
-  SceneObject* raw = InstantiateAccess::Place(std::move(copy), parent);
-  InstantiateAccess::Activate(*raw);
-  return raw;
+  return InstantiateAccess::Place(std::move(copy), parent);
+}
+}  // namespace
+
+SceneObject* Instantiate(const SceneObject& original, Transform* parent) {
+  SceneObject* copy = CopyTree(original, parent);
+  InstantiateAccess::Activate(*copy);
+  return copy;
 }
 
 SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
-  std::unique_ptr<SceneObject> copy;
-  {
-    detail::CloneContext context;
-    copy = InstantiateAccess::Clone(original, context);
-    context.RemapAll();
-  }
-  copy->SetName(original.name() + "(Clone)");
-  SceneObject* raw = InstantiateAccess::Place(std::move(copy), parent);
-  raw->transform().SetPosition(position);
-  raw->transform().SetRotation(rotation);
-  InstantiateAccess::Activate(*raw);
-  return raw;
+  SceneObject* copy = CopyTree(original, parent);
+  // Placed before it wakes, so its Awake already sees where it stands.
+  copy->transform().SetPosition(position);
+  copy->transform().SetRotation(rotation);
+  InstantiateAccess::Activate(*copy);
+  return copy;
 }
 
 void Destroy(SceneObject* object, float delay) {
