@@ -26,7 +26,7 @@ std::shared_ptr<Texture2D> Make(const std::function<float(float, float)>& covera
       }
       std::uint8_t* p = texture->Pixel(x, y);
       p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<std::uint8_t>(std::clamp(sum / 16.0f, 0.0f, 1.0f) * 255.0f + 0.5f);
+      p[3] = static_cast<std::uint8_t>(std::lround(std::clamp(sum / 16.0f, 0.0f, 1.0f) * 255.0f));
     }
   }
   return texture;

@@ -136,7 +136,7 @@ struct ShapePlane {
       return;
     }
     // Along a texel row (unturned stamps): whole spans are clear or opaque.
-    const auto row = static_cast<std::size_t>(static_cast<int>(ty >> 32) + BORDER);
+    const auto row = static_cast<std::size_t>((ty >> 32) + BORDER);
     const auto baseOf = [&](int i) { return static_cast<int>((tx + txStep * i) >> 32) + BORDER; };
     int i = 0;
     while (i < n) {
@@ -558,7 +558,7 @@ void DestructibleSprite::Clear() {
     std::uint64_t* words = bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(wordsPerRow_);
     for (int w = 0; w < wordsPerRow_; ++w) {
       const int count = std::min(64, width_ - w * 64);
-      words[w] = SolidMask(row + w * 64, count);
+      words[w] = SolidMask(row + static_cast<std::ptrdiff_t>(w) * 64, count);
       solidCount_ += std::popcount(words[w]);
     }
   }
@@ -769,7 +769,7 @@ bool DestructibleSprite::ApplyPaint(const Paint& paint) {
   const int rowLast = std::min(height_ - 1, static_cast<int>(std::floor(maxY - 0.5f)));
   if (rowFirst > rowLast) return false;
 
-  const int strength = static_cast<int>(std::clamp(paint.strength, 0.0f, 1.0f) * 255.0f + 0.5f);
+  const int strength = static_cast<int>(std::lround(std::clamp(paint.strength, 0.0f, 1.0f) * 255.0f));
   const bool heal = paint.mode == PaintMode::Heal;
   // Per-row scratch, kept between stamps.
   static thread_local std::vector<std::uint8_t> strengths;
@@ -1002,7 +1002,7 @@ void DestructibleSprite::Split() {
     std::size_t a = rowStart[static_cast<std::size_t>(y - 1)];
     const std::size_t aEnd = rowStart[static_cast<std::size_t>(y)];
     std::size_t b = aEnd;
-    const std::size_t bEnd = rowStart[static_cast<std::size_t>(y + 1)];
+    const std::size_t bEnd = rowStart[static_cast<std::size_t>(y) + 1];
     while (a < aEnd && b < bEnd) {
       if (runs[a].x0 < runs[b].x1 && runs[b].x0 < runs[a].x1) {
         const std::size_t ra = find(a);

@@ -73,8 +73,13 @@ class DestructibleSprite final : public Component {
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
   void SetSpriteCreatedHandler(SpriteHandler handler);
 
-  /// Whether stamps split the sprite into islands; islands of fewer than
-  /// MIN_PIXELS solid pixels are removed.
+  /// Whether stamps split the sprite. After each change every island of solid
+  /// pixels (4-connected) is found: islands of fewer than MIN_PIXELS pixels
+  /// are removed, the largest stays here, and every other becomes a copy of
+  /// this object (Instantiate, same parent and place, the object's name)
+  /// holding only its island and the soft pixels at its edge, moving as that
+  /// part of the body moved. A Rigidbody2D's manual mass is shared out by
+  /// pixel count; automatic mass follows the pixels by itself.
   bool splits() const { return splits_; }
   int minSplitPixels() const { return minSplitPixels_; }
   void SetSplitting(bool split, int minPixels = 0);

@@ -569,14 +569,22 @@ class PhysicsAccess {
         const int count = std::min(b2_maxPolygonVertices - 1, n - start);
         piece[0] = mapped[0];
         for (int i = 0; i < count; ++i)
-          piece[static_cast<std::size_t>(i + 1)] = mapped[static_cast<std::size_t>(start + i)];
+          piece[static_cast<std::size_t>(i) + 1] =
+              mapped[static_cast<std::size_t>(start) + static_cast<std::size_t>(i)];
         AddConvex(piece.data(), count + 1);
         start += count - 1;
       }
     }
 
     void AddLoop(std::span<const Vector2> points) override {
-      const int n = MapChain(points);
+      int n = MapChain(points);
+      // The loop closes on its first point, which must be as far from the last.
+      auto& mapped = s_.world->scratch;
+      while (n > 3 && b2DistanceSquared(mapped[static_cast<std::size_t>(n - 1)], mapped[0]) <=
+                          MIN_CHAIN_SPACING * MIN_CHAIN_SPACING) {
+        mapped.pop_back();
+        --n;
+      }
       if (n < 3) return;
       b2ChainShape shape;
       shape.CreateLoop(s_.world->scratch.data(), n);
@@ -637,7 +645,7 @@ class PhysicsAccess {
       float area = 0.0f;
       for (int i = 1; i + 1 < n; ++i) {
         area += b2Cross(unique[static_cast<std::size_t>(i)] - unique[0],
-                        unique[static_cast<std::size_t>(i + 1)] - unique[0]);
+                        unique[static_cast<std::size_t>(i) + 1] - unique[0]);
       }
       if (std::fabs(area) * 0.5f < b2_linearSlop * b2_linearSlop) return;
       b2PolygonShape shape;

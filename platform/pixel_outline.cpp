@@ -389,7 +389,9 @@ void Decompose(const SolidBits& bits, CellBox window, float tolerance, int maxVe
     const auto dup = std::adjacent_find(keys.begin(), keys.end());
     if (dup != keys.end()) {
       info.pinched = true;
-      info.pinch = {static_cast<float>(*dup / 65536), static_cast<float>(*dup % 65536)};
+      const std::int64_t px = *dup / 65536;
+      const std::int64_t py = *dup % 65536;
+      info.pinch = {static_cast<float>(px), static_cast<float>(py)};
     }
     points.insert(points.end(), corners.begin(), corners.end());
     info.end = points.size();

@@ -48,7 +48,7 @@ class Rigidbody2D final : public Component {
 
   /// Kilograms. With automatic mass, the colliders' area times their density.
   float mass() const;
-  /// Sets the mass and turns automatic mass off.
+  /// The mass used while automatic mass is off (it is kept, and ignored, while it is on).
   void SetMass(float mass);
   bool useAutoMass() const { return useAutoMass_; }
   void SetUseAutoMass(bool automatic);

@@ -400,6 +400,68 @@ TEST(Destructible, IslandsBelowTheMinimumVanish) {
   EXPECT_LT(plank.sprite->solidPixelCount(), whole - 100);
 }
 
+TEST(Destructible, PiecesOfASplitPlankFallAndRestOnCarvedGround) {
+  PhysicsFixture f;
+  Platform ground = MakePlatform("ground", 800, 100, {0.0f, -0.5f}, false);
+  ground.sprite->Stamp(PaintMode::Cut, {2.5f, 0.0f}, {1.0f, 1.0f}, 0.0f, DestructibleShapes::SoftCircle());
+  Platform plank = MakePlatform("plank", 300, 40, {0.0f, 1.0f}, true);
+  plank.sprite->SetSplitting(true, 50);
+  plank.sprite->Slice(PaintMode::Cut, {0.0f, 2.0f}, {0.0f, 0.0f}, 0.095f, nullptr);
+  std::vector<SceneObject*> pieces;
+  f.engine.ForEachObject([&](SceneObject& o) {
+    if (o.name() == "plank") pieces.push_back(&o);
+  });
+  ASSERT_EQ(pieces.size(), 2u);
+  f.Steps(200);
+  for (SceneObject* piece : pieces) {
+    auto* body = piece->GetComponent<Rigidbody2D>();
+    EXPECT_NEAR(body->mass(), 0.58f, 0.01f) << "automatic mass: the piece's own pixels";
+    // Resting on the flat top (y = 0): the piece's centre 0.2 above it.
+    EXPECT_NEAR(body->worldCenterOfMass().y, 0.2f, 0.03f);
+    EXPECT_LT(body->velocity().Magnitude(), 0.05f);
+  }
+}
+
+TEST(Destructible, TheColliderFollowsItsBodysType) {
+  PhysicsFixture f;
+  Platform plank = MakePlatform("plank", 300, 40, {0.0f, 0.0f}, true);
+  ASSERT_TRUE(plank.collider->makesPolygons());
+  EXPECT_NEAR(plank.body->mass(), 1.2f, 1e-3f);
+  plank.body->SetBodyType(RigidbodyType2D::Static);
+  EXPECT_FALSE(plank.collider->makesPolygons()) << "chains along the outline";
+  EXPECT_NEAR(SurfaceAt(0.0f), 0.2f, 0.02f);
+  plank.body->SetBodyType(RigidbodyType2D::Dynamic);
+  EXPECT_TRUE(plank.collider->makesPolygons());
+  EXPECT_NEAR(plank.body->mass(), 1.2f, 1e-3f);
+}
+
+TEST(Destructible, ACopyOfATemplateBuildsItsOwnPictureAndAnnouncesIt) {
+  PhysicsFixture f;
+  SceneObject* wood = SceneObject::CreateTemplate("wood");
+  wood->AddComponent<Rigidbody2D>()->SetUseAutoMass(true);
+  auto* templateSprite = wood->AddComponent<DestructibleSprite>(Picture(200, 40));
+  wood->AddComponent<DestructibleCollider>();
+  int announced = 0;
+  std::shared_ptr<Sprite> shown;
+  templateSprite->SetSpriteCreatedHandler([&](DestructibleSprite& d) {
+    ++announced;
+    shown = d.sprite();
+  });
+  EXPECT_EQ(templateSprite->sprite(), nullptr) << "a template never builds";
+
+  SceneObject* a = Instantiate(*wood);
+  SceneObject* b = Instantiate(*wood);
+  auto* spriteA = a->GetComponent<DestructibleSprite>();
+  auto* spriteB = b->GetComponent<DestructibleSprite>();
+  EXPECT_EQ(announced, 2);
+  EXPECT_EQ(shown, spriteB->sprite());
+  ASSERT_NE(spriteA->sprite(), nullptr);
+  EXPECT_NE(spriteA->sprite()->texture, spriteB->sprite()->texture);
+  EXPECT_NE(spriteA->sprite()->texture, templateSprite->shape()->texture) << "the shape is never written";
+  EXPECT_GT(a->GetComponent<DestructibleCollider>()->shapeCount(), 0);
+  EXPECT_NEAR(a->GetComponent<Rigidbody2D>()->mass(), 0.8f, 1e-3f);
+}
+
 TEST(Destructible, AnInstantiatedCopyCarvesOnItsOwn) {
   PhysicsFixture f;
   Platform ground = MakePlatform("ground", 200, 100, {}, false);

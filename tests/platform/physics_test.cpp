@@ -570,7 +570,8 @@ std::uint64_t RunPileAndHash() {
   std::vector<Rigidbody2D*> bodies;
   for (int i = 0; i < 40; ++i) {
     const float x = -4.0f + 0.37f * static_cast<float>(i % 20);
-    const float y = 1.0f + 0.6f * static_cast<float>(i / 20) + 0.05f * static_cast<float>(i % 3);
+    const int layer = i / 20;
+    const float y = 1.0f + 0.6f * static_cast<float>(layer) + 0.05f * static_cast<float>(i % 3);
     SceneObject* o = SceneObject::Create("b" + std::to_string(i));
     o->transform().SetPosition({x, y, 0.0f});
     o->transform().SetLocalEulerAngles({0.0f, 0.0f, 7.0f * static_cast<float>(i)});

@@ -26,7 +26,8 @@ struct Grid {
       : width(w), height(h), wordsPerRow((w + 63) / 64), words(static_cast<std::size_t>(h * wordsPerRow), 0) {}
   void Set(int x, int y, bool solid) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
-    std::uint64_t& word = words[static_cast<std::size_t>(y * wordsPerRow + x / 64)];
+    std::uint64_t& word =
+        words[static_cast<std::size_t>(y) * static_cast<std::size_t>(wordsPerRow) + static_cast<std::size_t>(x / 64)];
     const std::uint64_t bit = 1ull << (x % 64);
     word = solid ? word | bit : word & ~bit;
   }
