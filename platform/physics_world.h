@@ -19,7 +19,12 @@ class PhysicsAccess;
 ///   2. advances the world by one step;
 ///   3. writes every moving body's pose into its transform, parents before
 ///      children, so limbs under a moving body stay where their bodies are;
-///   4. dispatches the contact and trigger begins of the step.
+///   4. dispatches the contact and trigger begins of the step, once per pair
+///      of colliders however many of their shapes touch: to every active and
+///      enabled component of each collider's object and, when the collider's
+///      body sits on another object (a parent), of that object too. Handlers
+///      may make, move and destroy bodies; begins whose colliders are gone
+///      or disabled by then are skipped.
 ///
 /// The newest living world is the current one: components created while it is
 /// current live in it. Components still alive when the world is destroyed

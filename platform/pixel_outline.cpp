@@ -110,9 +110,13 @@ class Walker {
  public:
   Walker(const Grid& grid, CellBox owned) : grid_(grid), owned_(owned) {
     rowWords_ = (owned.width() + 63) / 64;
-    visited_.assign(static_cast<std::size_t>(4) * static_cast<std::size_t>(std::max(0, owned.height())) *
-                        static_cast<std::size_t>(rowWords_),
-                    0);
+    // One buffer per thread and kind of grid, kept between calls as chunks are
+    // traced one after another: a walker is done before the next is made.
+    static thread_local std::vector<std::uint64_t> buffer;
+    buffer.assign(static_cast<std::size_t>(4) * static_cast<std::size_t>(std::max(0, owned.height())) *
+                      static_cast<std::size_t>(rowWords_),
+                  0);
+    visited_ = &buffer;
   }
 
   bool IsBoundary(Edge e) const {
@@ -142,11 +146,11 @@ class Walker {
 
   bool Visited(Edge e) const {
     const auto [index, bit] = Slot(e);
-    return (visited_[index] >> bit) & 1u;
+    return ((*visited_)[index] >> bit) & 1u;
   }
   void MarkVisited(Edge e) {
     const auto [index, bit] = Slot(e);
-    visited_[index] |= 1ull << bit;
+    (*visited_)[index] |= 1ull << bit;
   }
 
   // Calls VISIT(edge) for every boundary edge owned by the box, row by row.
@@ -191,7 +195,7 @@ class Walker {
   const Grid& grid_;
   CellBox owned_;
   int rowWords_ = 0;
-  std::vector<std::uint64_t> visited_;
+  std::vector<std::uint64_t>* visited_ = nullptr;
 };
 
 Vector2 StartOf(Edge e) { return {static_cast<float>(e.x), static_cast<float>(e.y)}; }
