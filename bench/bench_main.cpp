@@ -96,9 +96,14 @@ int main(int argc, char** argv) {
   // Medians need repetitions; five keep a run short and the median steady.
   static char repetitions[] = "--benchmark_repetitions=5";
   static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-  if (game::bench::SummaryMode() && !hasRepetitions) {
-    args.push_back(repetitions);
-    args.push_back(aggregatesOnly);
+  // Plain text, so every FIGURE line starts at the start of its line.
+  static char noColor[] = "--benchmark_color=false";
+  if (game::bench::SummaryMode()) {
+    args.push_back(noColor);
+    if (!hasRepetitions) {
+      args.push_back(repetitions);
+      args.push_back(aggregatesOnly);
+    }
   }
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
