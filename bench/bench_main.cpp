@@ -37,6 +37,8 @@ double FromNanoseconds(double ns, const std::string& unit) {
 // line of the median over the repetitions.
 class FigureReporter : public benchmark::ConsoleReporter {
  public:
+  // Plain text, so every FIGURE line starts at the start of its line.
+  FigureReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -96,14 +98,9 @@ int main(int argc, char** argv) {
   // Medians need repetitions; five keep a run short and the median steady.
   static char repetitions[] = "--benchmark_repetitions=5";
   static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-  // Plain text, so every FIGURE line starts at the start of its line.
-  static char noColor[] = "--benchmark_color=false";
-  if (game::bench::SummaryMode()) {
-    args.push_back(noColor);
-    if (!hasRepetitions) {
-      args.push_back(repetitions);
-      args.push_back(aggregatesOnly);
-    }
+  if (game::bench::SummaryMode() && !hasRepetitions) {
+    args.push_back(repetitions);
+    args.push_back(aggregatesOnly);
   }
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
