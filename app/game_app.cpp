@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/physics_world.h"
 #include "platform/random.h"
 #include "platform/settings_store.h"
 #include "platform/tween.h"
@@ -92,12 +93,13 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
   SystemFrameClock systemClock;
   FrameClock& clock = options.fixedDt ? static_cast<FrameClock&>(fixedClock) : systemClock;
   {
-    // The display and the tweens outlive the engine: tearing the scenes down
-    // still reaches renderers and tweens.
+    // The display, the tweens and the physics world outlive the engine:
+    // tearing the scenes down still reaches renderers, tweens and bodies.
     DisplayOptions displayOptions;
     displayOptions.headless = options.headless;
     std::unique_ptr<Display> display = Display::Create(displayOptions);
     TweenSystem tweens;
+    PhysicsWorld physics;
     if (!display) {
       Log::Error("no display could be opened");
       result.exitCode = 1;
@@ -105,6 +107,7 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
       Engine engine(&clock);
       engine.SetRenderer(display.get());
       engine.SetTweens(&tweens);
+      engine.SetPhysics(&physics);
       std::unique_ptr<ScriptInputSource> scriptInput;
       if (!options.scriptPath.empty()) {
         scriptInput = std::make_unique<ScriptInputSource>(script, clock, [&](const std::string& path) {
