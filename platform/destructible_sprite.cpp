@@ -135,54 +135,58 @@ struct ShapePlane {
       for (int i = 0; i < n; ++i, tx += txStep, ty += tyStep) out[i] = static_cast<std::uint8_t>(Sample(tx, ty));
       return;
     }
-    // Along a texel row (unturned stamps): whole spans are clear or opaque.
+    // Along a texel row (unturned stamps) the base moves monotonically, so the
+    // row falls into at most five runs: clear, sampled, opaque, sampled, clear.
     const auto row = static_cast<std::size_t>((ty >> 32) + BORDER);
+    const int oLo = opaqueLo[row], oHi = opaqueHi[row], sLo = supportLo[row], sHi = supportHi[row];
+    const bool anyOpaque = oLo <= oHi;
     const auto baseOf = [&](int i) { return static_cast<int>((tx + txStep * i) >> 32) + BORDER; };
+    // The run a base falls in; monotonic in the base.
+    const auto runOf = [&](int ix) {
+      if (ix < sLo) return 0;
+      if (ix > sHi) return 4;
+      if (!anyOpaque || ix < oLo) return 1;
+      return ix <= oHi ? 2 : 3;
+    };
+    // With fy fixed along the row the two vertical taps blend first; the sum is
+    // the same integer as blending across first, as no step rounds.
+    const int fy = static_cast<int>(ty >> 24) & 255;
+    const std::uint8_t* top = alpha.data() + static_cast<std::ptrdiff_t>(row) * stride;
+    const std::uint8_t* bottom = top + stride;
     int i = 0;
     while (i < n) {
-      const int ix = baseOf(i);
-      int value = -1;
-      int lo = 0, hi = 0;
-      if (ix >= opaqueLo[row] && ix <= opaqueHi[row]) {
-        value = 255;
-        lo = opaqueLo[row];
-        hi = opaqueHi[row];
-      } else if (ix < supportLo[row]) {
-        value = 0;
-        lo = -(1 << 30);
-        hi = supportLo[row] - 1;
-      } else if (ix > supportHi[row]) {
-        value = 0;
-        lo = supportHi[row] + 1;
-        hi = 1 << 30;
-      }
-      if (value < 0) {
-        out[i] = static_cast<std::uint8_t>(Sample(tx + txStep * i, ty));
-        ++i;
-        continue;
-      }
-      // The pixels from I on whose base stays in [lo, hi]: the base moves monotonically.
-      int end = i + 1;
-      int step = 1;
-      while (end < n && baseOf(end) >= lo && baseOf(end) <= hi) {
-        end = std::min(n, end + step);
-        step *= 2;
-      }
-      int good = i, bad = end;
-      if (end >= n && baseOf(n - 1) >= lo && baseOf(n - 1) <= hi) {
-        good = n - 1;
-        bad = n;
+      const int run = runOf(baseOf(i));
+      // The last pixel of this run: gallop, then halve.
+      int good = i, bad = n;
+      for (int step = 1; good + step < n; step *= 2) {
+        if (runOf(baseOf(good + step)) != run) {
+          bad = good + step;
+          break;
+        }
+        good += step;
       }
       while (bad - good > 1) {
         const int mid = (good + bad) / 2;
-        if (baseOf(mid) >= lo && baseOf(mid) <= hi) {
+        if (runOf(baseOf(mid)) == run) {
           good = mid;
         } else {
           bad = mid;
         }
       }
-      std::memset(out + i, value, static_cast<std::size_t>(good + 1 - i));
-      i = good + 1;
+      const int end = good + 1;
+      if (run == 1 || run == 3) {
+        std::int64_t t = tx + txStep * i;
+        for (int j = i; j < end; ++j, t += txStep) {
+          const int ix = static_cast<int>(t >> 32) + BORDER;
+          const int fx = static_cast<int>(t >> 24) & 255;
+          const int left = top[ix] * (256 - fy) + bottom[ix] * fy;
+          const int right = top[ix + 1] * (256 - fy) + bottom[ix + 1] * fy;
+          out[j] = static_cast<std::uint8_t>((left * (256 - fx) + right * fx + 32768) >> 16);
+        }
+      } else {
+        std::memset(out + i, run == 2 ? 255 : 0, static_cast<std::size_t>(end - i));
+      }
+      i = end;
     }
   }
 };
