@@ -304,7 +304,20 @@ RowChange FinishRow(const std::uint8_t* before, std::uint8_t* alpha, std::uint8_
   while (before[i1] == alpha[xFirst + i1]) --i1;
   c.x0 = xFirst + i0;
   c.x1 = xFirst + i1;
-  for (int x = c.x0; x <= c.x1; ++x) texels[static_cast<std::size_t>(x) * 4 + 3] = alpha[x];
+  int x = c.x0;
+#if defined(__SSE2__)
+  // Four texels a step: widen four alpha bytes into the top byte of each texel.
+  const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 4 <= c.x1 + 1; x += 4) {
+    std::uint32_t four;
+    std::memcpy(&four, alpha + x, 4);
+    const __m128i a = _mm_unpacklo_epi16(zero, _mm_unpacklo_epi8(zero, _mm_cvtsi32_si128(static_cast<int>(four))));
+    auto* at = reinterpret_cast<__m128i*>(texels + static_cast<std::size_t>(x) * 4);
+    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(at), keep), a));
+  }
+#endif
+  for (; x <= c.x1; ++x) texels[static_cast<std::size_t>(x) * 4 + 3] = alpha[x];
   for (int w = c.x0 >> 6; w <= c.x1 >> 6; ++w) {
     const int lo = std::max(c.x0, w * 64);
     const int hi = std::min(c.x1, w * 64 + 63);
