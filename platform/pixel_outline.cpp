@@ -219,6 +219,61 @@ struct Scratch {
   std::vector<Vector2> simplified;
 };
 
+// Open pieces by their first edge, so that a piece running into one finds it
+// at once rather than by searching every piece (a chunk's row scan starts many).
+// Entries are only added or repointed: an edge whose predecessor was walked is
+// never met again, so stale entries are never looked up.
+class FirstEdgeIndex {
+ public:
+  // Empties the index, touching only the slots used since the last reset (a
+  // whole-sprite trace may have grown it far past what a chunk needs).
+  void Reset() {
+    if (slots_.empty()) slots_.resize(256);
+    for (std::size_t i : touched_) slots_[i] = Slot{};
+    touched_.clear();
+  }
+  void Set(Edge e, std::size_t piece) {
+    if (2 * (touched_.size() + 1) > slots_.size()) Grow();
+    const std::size_t i = Find(e);
+    if (!slots_[i].used) touched_.push_back(i);
+    slots_[i] = {e, piece, true};
+  }
+  // The piece whose first edge is E; SIZE_MAX when none.
+  std::size_t Get(Edge e) const {
+    const Slot& slot = slots_[Find(e)];
+    return slot.used ? slot.piece : SIZE_MAX;
+  }
+
+ private:
+  struct Slot {
+    Edge edge;
+    std::size_t piece = 0;
+    bool used = false;
+  };
+  std::size_t Find(Edge e) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = Hash(e) & mask;
+    while (slots_[i].used && !(slots_[i].edge == e)) i = (i + 1) & mask;
+    return i;
+  }
+  static std::size_t Hash(Edge e) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.x)) << 32) ^
+                              (static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.y)) << 2) ^
+                              static_cast<std::uint64_t>(e.d);
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 24);
+  }
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    touched_.clear();
+    for (const Slot& slot : old) {
+      if (slot.used) Set(slot.edge, slot.piece);
+    }
+  }
+  std::vector<Slot> slots_;
+  std::vector<std::size_t> touched_;
+};
+
 }  // namespace
 
 void TraceOutline(const SolidBits& bits, CellBox owned, float tolerance, OutlineSink& sink) {
@@ -243,6 +298,8 @@ void TraceOutline(const SolidBits& bits, CellBox owned, float tolerance, Outline
   };
   static thread_local std::vector<Piece> pieces;
   static thread_local Scratch s;
+  static thread_local FirstEdgeIndex firsts;
+  firsts.Reset();
   std::size_t count = 0;
   walker.ForEachBoundaryEdge([&](Edge e) {
     if (walker.Visited(e)) return;
@@ -253,6 +310,7 @@ void TraceOutline(const SolidBits& bits, CellBox owned, float tolerance, Outline
     piece.merged = false;
     piece.points.clear();
     piece.points.push_back(StartOf(e));
+    firsts.Set(e, count - 1);
     Edge cur = e;
     for (;;) {
       walker.MarkVisited(cur);
@@ -271,15 +329,13 @@ void TraceOutline(const SolidBits& bits, CellBox owned, float tolerance, Outline
         break;
       }
       if (walker.Visited(next)) {
-        Piece* later = nullptr;
-        for (std::size_t i = 0; i + 1 < count; ++i) {
-          if (!pieces[i].merged && !pieces[i].closed && pieces[i].first == next) later = &pieces[i];
-        }
+        Piece* later = &pieces[firsts.Get(next)];
         // The junction point starts the later piece; it stays only if the outline turns there.
         std::vector<Vector2>& joined = piece.points;
         joined.insert(joined.end(), later->points.begin() + (corner ? 0 : 1), later->points.end());
         later->points.swap(joined);
         later->first = piece.first;
+        firsts.Set(piece.first, static_cast<std::size_t>(later - pieces.data()));
         piece.merged = true;
         break;
       }
