@@ -228,7 +228,7 @@ class FirstEdgeIndex {
   // Empties the index, touching only the slots used since the last reset (a
   // whole-sprite trace may have grown it far past what a chunk needs).
   void Reset() {
-    if (slots_.empty()) slots_.resize(256);
+    if (slots_.empty()) Resize(256);
     for (std::size_t i : touched_) slots_[i] = Slot{};
     touched_.clear();
   }
@@ -252,7 +252,7 @@ class FirstEdgeIndex {
   };
   std::size_t Find(Edge e) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = Hash(e) & mask;
+    std::size_t i = Hash(e) >> shift_;
     while (slots_[i].used && !(slots_[i].edge == e)) i = (i + 1) & mask;
     return i;
   }
@@ -260,18 +260,25 @@ class FirstEdgeIndex {
     const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.x)) << 32) ^
                               (static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.y)) << 2) ^
                               static_cast<std::uint64_t>(e.d);
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 24);
+    // The product's top bits are the well-mixed ones; Find keeps as many as it needs.
+    return static_cast<std::size_t>(key * 0x9E3779B97F4A7C15ull);
   }
   void Grow() {
-    std::vector<Slot> old(slots_.size() * 2);
+    std::vector<Slot> old;
     old.swap(slots_);
+    Resize(old.size() * 2);
     touched_.clear();
     for (const Slot& slot : old) {
       if (slot.used) Set(slot.edge, slot.piece);
     }
   }
+  void Resize(std::size_t size) {
+    slots_.assign(size, Slot{});
+    shift_ = 64 - std::countr_zero(size);
+  }
   std::vector<Slot> slots_;
   std::vector<std::size_t> touched_;
+  int shift_ = 64;
 };
 
 }  // namespace
