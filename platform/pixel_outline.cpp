@@ -295,13 +295,19 @@ void TraceOutline(const SolidBits& bits, CellBox owned, float tolerance, Outline
   // Pieces traced forward from wherever the row scan meets them. A piece that
   // runs into the first edge of an earlier piece joins it (each edge has one
   // predecessor, so that is the only visited edge it can meet); a piece that
-  // comes back to its own first edge is a loop.
+  // comes back to its own first edge is a loop. Joined pieces are linked
+  // rather than copied (a chunk's row scan can join hundreds one after
+  // another): an open piece's points are its HEAD piece's, then that one's
+  // NEXT piece's and so on to its own, each less its first SKIP points.
   struct Piece {
     Edge first;
     Edge last;
     std::vector<Vector2> points;
     bool closed = false;
     bool merged = false;
+    std::size_t head = 0;
+    std::size_t next = SIZE_MAX;
+    std::size_t skip = 0;
   };
   static thread_local std::vector<Piece> pieces;
   static thread_local Scratch s;
@@ -315,6 +321,9 @@ void TraceOutline(const SolidBits& bits, CellBox owned, float tolerance, Outline
     piece.first = e;
     piece.closed = false;
     piece.merged = false;
+    piece.head = count - 1;
+    piece.next = SIZE_MAX;
+    piece.skip = 0;
     piece.points.clear();
     piece.points.push_back(StartOf(e));
     firsts.Set(e, count - 1);
@@ -336,13 +345,14 @@ void TraceOutline(const SolidBits& bits, CellBox owned, float tolerance, Outline
         break;
       }
       if (walker.Visited(next)) {
-        Piece* later = &pieces[firsts.Get(next)];
+        const std::size_t laterIndex = firsts.Get(next);
+        Piece& later = pieces[laterIndex];
         // The junction point starts the later piece; it stays only if the outline turns there.
-        std::vector<Vector2>& joined = piece.points;
-        joined.insert(joined.end(), later->points.begin() + (corner ? 0 : 1), later->points.end());
-        later->points.swap(joined);
-        later->first = piece.first;
-        firsts.Set(piece.first, static_cast<std::size_t>(later - pieces.data()));
+        if (!corner) ++pieces[later.head].skip;
+        piece.next = later.head;
+        later.head = count - 1;
+        later.first = piece.first;
+        firsts.Set(piece.first, laterIndex);
         piece.merged = true;
         break;
       }
@@ -360,9 +370,16 @@ void TraceOutline(const SolidBits& bits, CellBox owned, float tolerance, Outline
       sink.AddLoop(s.simplified.size() >= 3 ? s.simplified : piece.points);
       continue;
     }
+    std::vector<Vector2>& points = s.raw;
+    points.clear();
+    for (std::size_t k = piece.head; k != SIZE_MAX; k = pieces[k].next) {
+      const std::vector<Vector2>& own = pieces[k].points;
+      points.insert(points.end(), own.begin() + static_cast<std::ptrdiff_t>(std::min(pieces[k].skip, own.size())),
+                    own.end());
+    }
     // A short outline can lead back to the chain's own end; keep the last point that differs.
-    const Vector2 head = piece.points.front();
-    const Vector2 tail = piece.points.back();
+    const Vector2 head = points.front();
+    const Vector2 tail = points.back();
     Vector2 ghostBefore = StartOf(walker.Prev(piece.first));
     Vector2 ghostAfter = EndOf(walker.Next(piece.last));
     Edge before = piece.first;
@@ -373,7 +390,7 @@ void TraceOutline(const SolidBits& bits, CellBox owned, float tolerance, Outline
       if (StartOf(before) != head) ghostBefore = StartOf(before);
       if (EndOf(after) != tail) ghostAfter = EndOf(after);
     }
-    polygon::SimplifyPolyline(piece.points, tolerance, s.simplified);
+    polygon::SimplifyPolyline(points, tolerance, s.simplified);
     sink.AddChain(s.simplified, ghostBefore, ghostAfter);
   }
 }
