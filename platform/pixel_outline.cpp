@@ -214,71 +214,33 @@ void TraceLoop(Walker<Grid>& walker, Edge start, std::vector<Vector2>& corners) 
   } while (!(e == start));
 }
 
+// Extends an open piece that starts at FIRST back to where its outline enters
+// the walker's box: marks the edges walked, moves FIRST there and puts their
+// corners and the new start before POINTS (whose first point is FIRST's start).
+// Every edge has one predecessor, and one walked already would have led to
+// FIRST, so the walk back meets only new edges.
+template <class Grid>
+void PrependBack(Walker<Grid>& walker, Edge& first, std::vector<Vector2>& points, std::vector<Vector2>& back) {
+  back.clear();
+  Edge cur = first;
+  for (;;) {
+    const Edge prev = walker.Prev(cur);
+    if (prev == cur || prev == first || !walker.Owned(prev) || walker.Visited(prev)) break;
+    walker.MarkVisited(prev);
+    if (prev.d != cur.d) back.push_back(EndOf(prev));
+    cur = prev;
+  }
+  if (cur == first) return;
+  back.push_back(StartOf(cur));
+  first = cur;
+  std::reverse(back.begin(), back.end());
+  back.insert(back.end(), points.begin() + 1, points.end());
+  points.swap(back);
+}
+
 struct Scratch {
   std::vector<Vector2> raw;
   std::vector<Vector2> simplified;
-};
-
-// Open pieces by their first edge, so that a piece running into one finds it
-// at once rather than by searching every piece (a chunk's row scan starts many).
-// Entries are only added or repointed: an edge whose predecessor was walked is
-// never met again, so stale entries are never looked up.
-class FirstEdgeIndex {
- public:
-  // Empties the index, touching only the slots used since the last reset (a
-  // whole-sprite trace may have grown it far past what a chunk needs).
-  void Reset() {
-    if (slots_.empty()) Resize(256);
-    for (std::size_t i : touched_) slots_[i] = Slot{};
-    touched_.clear();
-  }
-  void Set(Edge e, std::size_t piece) {
-    if (2 * (touched_.size() + 1) > slots_.size()) Grow();
-    const std::size_t i = Find(e);
-    if (!slots_[i].used) touched_.push_back(i);
-    slots_[i] = {e, piece, true};
-  }
-  // The piece whose first edge is E; SIZE_MAX when none.
-  std::size_t Get(Edge e) const {
-    const Slot& slot = slots_[Find(e)];
-    return slot.used ? slot.piece : SIZE_MAX;
-  }
-
- private:
-  struct Slot {
-    Edge edge;
-    std::size_t piece = 0;
-    bool used = false;
-  };
-  std::size_t Find(Edge e) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = Hash(e) >> shift_;
-    while (slots_[i].used && !(slots_[i].edge == e)) i = (i + 1) & mask;
-    return i;
-  }
-  static std::size_t Hash(Edge e) {
-    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.x)) << 32) ^
-                              (static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.y)) << 2) ^
-                              static_cast<std::uint64_t>(e.d);
-    // The product's top bits are the well-mixed ones; Find keeps as many as it needs.
-    return static_cast<std::size_t>(key * 0x9E3779B97F4A7C15ull);
-  }
-  void Grow() {
-    std::vector<Slot> old;
-    old.swap(slots_);
-    Resize(old.size() * 2);
-    touched_.clear();
-    for (const Slot& slot : old) {
-      if (slot.used) Set(slot.edge, slot.piece);
-    }
-  }
-  void Resize(std::size_t size) {
-    slots_.assign(size, Slot{});
-    shift_ = 64 - std::countr_zero(size);
-  }
-  std::vector<Slot> slots_;
-  std::vector<std::size_t> touched_;
-  int shift_ = 64;
 };
 
 }  // namespace
@@ -292,27 +254,19 @@ void TraceOutline(const SolidBits& bits, CellBox owned, float tolerance, Outline
   const FullGrid grid{bits};
   Walker<FullGrid> walker(grid, owned);
 
-  // Pieces traced forward from wherever the row scan meets them. A piece that
-  // runs into the first edge of an earlier piece joins it (each edge has one
-  // predecessor, so that is the only visited edge it can meet); a piece that
-  // comes back to its own first edge is a loop. Joined pieces are linked
-  // rather than copied (a chunk's row scan can join hundreds one after
-  // another): an open piece's points are its HEAD piece's, then that one's
-  // NEXT piece's and so on to its own, each less its first SKIP points.
+  // Where the row scan first meets an outline, the piece is traced whole: a
+  // loop from the edge met, an open one forward from there to where it leaves
+  // the box and then back to where it enters. Tracing only forward would
+  // start a new piece at nearly every edge of sides that run against the
+  // scan, each to be joined to the one before.
   struct Piece {
     Edge first;
     Edge last;
     std::vector<Vector2> points;
     bool closed = false;
-    bool merged = false;
-    std::size_t head = 0;
-    std::size_t next = SIZE_MAX;
-    std::size_t skip = 0;
   };
   static thread_local std::vector<Piece> pieces;
   static thread_local Scratch s;
-  static thread_local FirstEdgeIndex firsts;
-  firsts.Reset();
   std::size_t count = 0;
   walker.ForEachBoundaryEdge([&](Edge e) {
     if (walker.Visited(e)) return;
@@ -320,13 +274,8 @@ void TraceOutline(const SolidBits& bits, CellBox owned, float tolerance, Outline
     Piece& piece = pieces[count++];
     piece.first = e;
     piece.closed = false;
-    piece.merged = false;
-    piece.head = count - 1;
-    piece.next = SIZE_MAX;
-    piece.skip = 0;
     piece.points.clear();
     piece.points.push_back(StartOf(e));
-    firsts.Set(e, count - 1);
     Edge cur = e;
     for (;;) {
       walker.MarkVisited(cur);
@@ -339,21 +288,11 @@ void TraceOutline(const SolidBits& bits, CellBox owned, float tolerance, Outline
         piece.closed = true;
         break;
       }
-      if (!walker.Owned(next)) {
+      // A walked edge cannot follow a new one; stopping there keeps a fault from walking for ever.
+      if (!walker.Owned(next) || walker.Visited(next)) {
         piece.points.push_back(EndOf(cur));
         piece.last = cur;
-        break;
-      }
-      if (walker.Visited(next)) {
-        const std::size_t laterIndex = firsts.Get(next);
-        Piece& later = pieces[laterIndex];
-        // The junction point starts the later piece; it stays only if the outline turns there.
-        if (!corner) ++pieces[later.head].skip;
-        piece.next = later.head;
-        later.head = count - 1;
-        later.first = piece.first;
-        firsts.Set(piece.first, laterIndex);
-        piece.merged = true;
+        PrependBack(walker, piece.first, piece.points, s.raw);
         break;
       }
       if (corner) piece.points.push_back(EndOf(cur));
@@ -363,20 +302,13 @@ void TraceOutline(const SolidBits& bits, CellBox owned, float tolerance, Outline
 
   for (std::size_t i = 0; i < count; ++i) {
     Piece& piece = pieces[i];
-    if (piece.merged) continue;
     if (piece.closed) {
       if (piece.points.size() < 3) continue;
       polygon::SimplifyLoop(piece.points, tolerance, s.simplified);
       sink.AddLoop(s.simplified.size() >= 3 ? s.simplified : piece.points);
       continue;
     }
-    std::vector<Vector2>& points = s.raw;
-    points.clear();
-    for (std::size_t k = piece.head; k != SIZE_MAX; k = pieces[k].next) {
-      const std::vector<Vector2>& own = pieces[k].points;
-      points.insert(points.end(), own.begin() + static_cast<std::ptrdiff_t>(std::min(pieces[k].skip, own.size())),
-                    own.end());
-    }
+    const std::vector<Vector2>& points = piece.points;
     // A short outline can lead back to the chain's own end; keep the last point that differs.
     const Vector2 head = points.front();
     const Vector2 tail = points.back();
