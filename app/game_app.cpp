@@ -9,13 +9,13 @@
 
 #include "app/game_scenes.h"
 #include "app/state_hash.h"
-#include "platform/display.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/physics_world.h"
-#include "platform/random.h"
-#include "platform/settings_store.h"
-#include "platform/tween.h"
+#include "platform/display/display.h"
+#include "platform/scene/engine.h"
+#include "platform/base/log.h"
+#include "platform/physics/physics_world.h"
+#include "platform/base/random.h"
+#include "platform/system/settings_store.h"
+#include "platform/tween/tween.h"
 
 namespace game {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/harness.h"
+#include "platform/harness/harness.h"
 
 namespace game {
 

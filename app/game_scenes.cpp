@@ -2,8 +2,8 @@
 
 #include "app/persistent_scene.h"
 #include "app/showcase_scene.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/scene/engine.h"
+#include "platform/base/log.h"
 
 namespace game {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/settings_store.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/system/settings_store.h"
 
 namespace game {
 namespace {

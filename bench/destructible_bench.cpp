@@ -1,13 +1,13 @@
 #include "bench/figure.h"
-#include "platform/destructible_collider.h"
-#include "platform/destructible_shapes.h"
-#include "platform/destructible_sprite.h"
-#include "platform/engine.h"
-#include "platform/physics2d.h"
-#include "platform/physics_world.h"
-#include "platform/pixel_outline.h"
-#include "platform/rigidbody2d.h"
-#include "platform/scene_object.h"
+#include "platform/destructible/destructible_collider.h"
+#include "platform/destructible/destructible_shapes.h"
+#include "platform/destructible/destructible_sprite.h"
+#include "platform/scene/engine.h"
+#include "platform/physics/physics2d.h"
+#include "platform/physics/physics_world.h"
+#include "platform/geometry/pixel_outline.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/scene/scene_object.h"
 
 #include <benchmark/benchmark.h>
 

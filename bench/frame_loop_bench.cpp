@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/figure.h"
-#include "platform/component.h"
-#include "platform/engine.h"
-#include "platform/scene_object.h"
+#include "platform/scene/component.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
 
 namespace game {
 namespace {

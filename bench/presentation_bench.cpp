@@ -2,13 +2,13 @@
 
 #include "app/showcase_scene.h"
 #include "bench/figure.h"
-#include "platform/art_kit.h"
-#include "platform/camera.h"
-#include "platform/display.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
-#include "platform/sprite_renderer.h"
+#include "platform/art/art_kit.h"
+#include "platform/render/camera.h"
+#include "platform/display/display.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace game {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bench/figure.h"
-#include "platform/log.h"
-#include "platform/settings_store.h"
+#include "platform/base/log.h"
+#include "platform/system/settings_store.h"
 
 namespace game {
 namespace {

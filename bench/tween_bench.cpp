@@ -1,7 +1,7 @@
 #include "bench/figure.h"
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/tween/tween.h"
 
 #include <benchmark/benchmark.h>
 

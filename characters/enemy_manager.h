@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/level_info.h"
-#include "platform/component.h"
+#include "platform/scene/component.h"
 #include "util/vector.h"
 
 #include <vector>

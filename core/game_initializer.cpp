@@ -2,7 +2,7 @@
 
 #include "characters/enemy_manager.h"
 #include "core/game_manager.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "presentation/audio_manager.h"
 #include "presentation/fx_manager.h"
 #include "presentation/resposive_camera.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "characters/enemy_manager.h"
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/scene/component.h"
+#include "platform/base/object.h"
 #include "presentation/fx_manager.h"
 #include "presentation/resposive_camera.h"
 #include "shooting/aim_system.h"

@@ -1,6 +1,6 @@
 #include "core/level_info_so.h"
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "core/level_picker.h"
 
-#include "platform/random.h"
+#include "platform/base/random.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "services/sdk_prefs.h"
 
 #include <nlohmann/json.hpp>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/object.h"
-#include "platform/scene_object.h"
+#include "platform/scene/component.h"
+#include "platform/scene/engine.h"
+#include "platform/base/log.h"
+#include "platform/base/object.h"
+#include "platform/scene/scene_object.h"
 
 #include <mutex>
 #include <string>

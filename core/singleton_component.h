@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/scene_object.h"
+#include "platform/scene/component.h"
+#include "platform/base/object.h"
+#include "platform/scene/scene_object.h"
 
 namespace game {
 

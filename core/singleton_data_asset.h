@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data_assets.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 #include <nlohmann/json.hpp>
 

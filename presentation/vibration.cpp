@@ -1,7 +1,7 @@
 #include "presentation/vibration.h"
 
 #include "core/user_data.h"
-#include "platform/haptics.h"
+#include "platform/system/haptics.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/unbiased_clock.h"
+#include "platform/system/unbiased_clock.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "services/sdk_prefs.h"
 
-#include "platform/log.h"
-#include "platform/settings_store.h"
+#include "platform/base/log.h"
+#include "platform/system/settings_store.h"
 
 #include <cctype>
 #include <charconv>

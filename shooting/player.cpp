@@ -1,8 +1,8 @@
 #include "shooting/player.h"
 
 #include "core/game_manager.h"
-#include "platform/input.h"
-#include "platform/transform.h"
+#include "platform/scene/input.h"
+#include "platform/scene/transform.h"
 #include "ui/game_play_ui.h"
 
 namespace game {

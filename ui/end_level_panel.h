@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/event_dispatcher.h"
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "ui/game_play_ui.h"
 
 #include "core/user_data.h"
-#include "platform/input.h"
+#include "platform/scene/input.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/scene/component.h"
+#include "platform/base/object.h"
 #include "ui/game_play_ui.h"
 
 namespace game {

@@ -1,11 +1,11 @@
-#include "platform/art_kit.h"
+#include "platform/art/art_kit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
-#include "platform/painter.h"
-#include "platform/random.h"
+#include "platform/art/painter.h"
+#include "platform/base/random.h"
 
 namespace game::art {
 namespace {

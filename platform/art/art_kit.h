@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/image.h"
-#include "platform/sprite.h"
-#include "platform/texture.h"
+#include "platform/ui_toolkit/image.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "util/color.h"
 #include "util/vector.h"
 

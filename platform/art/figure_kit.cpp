@@ -1,12 +1,12 @@
-#include "platform/figure_kit.h"
+#include "platform/art/figure_kit.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/art_kit.h"
-#include "platform/painter.h"
-#include "platform/scene_object.h"
-#include "platform/sprite_renderer.h"
+#include "platform/art/art_kit.h"
+#include "platform/art/painter.h"
+#include "platform/scene/scene_object.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace game::art {
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/animator.h"
-#include "platform/sprite.h"
+#include "platform/render/animator.h"
+#include "platform/render/sprite.h"
 #include "util/color.h"
 
 namespace game {

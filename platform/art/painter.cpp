@@ -1,4 +1,4 @@
-#include "platform/painter.h"
+#include "platform/art/painter.h"
 
 #include <algorithm>
 #include <cmath>

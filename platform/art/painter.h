@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/texture.h"
+#include "platform/render/texture.h"
 #include "util/color.h"
 #include "util/vector.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/audio_clip.h"
+#include "platform/audio/audio_clip.h"
 
 namespace game::audio {
 

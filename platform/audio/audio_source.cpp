@@ -1,9 +1,9 @@
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 
 #include <cmath>
 
-#include "platform/audio_mixer.h"
-#include "platform/engine.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/scene/engine.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/audio_clip.h"
-#include "platform/component.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/scene/component.h"
 
 namespace game {
 

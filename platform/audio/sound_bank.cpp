@@ -1,4 +1,4 @@
-#include "platform/sound_bank.h"
+#include "platform/audio/sound_bank.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/random.h"
+#include "platform/base/random.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/main_thread_queue.h"
+#include "platform/base/main_thread_queue.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
-#include "platform/destructible_collider.h"
+#include "platform/destructible/destructible_collider.h"
 
-#include "platform/destructible_sprite.h"
-#include "platform/pixel_outline.h"
-#include "platform/polygon_decomposition.h"
-#include "platform/rigidbody2d.h"
-#include "platform/scene_object.h"
+#include "platform/destructible/destructible_sprite.h"
+#include "platform/geometry/pixel_outline.h"
+#include "platform/geometry/polygon_decomposition.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/scene/scene_object.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/destructible_shapes.h"
+#include "platform/destructible/destructible_shapes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/texture.h"
+#include "platform/render/texture.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "platform/destructible_sprite.h"
+#include "platform/destructible/destructible_sprite.h"
 
 #include <algorithm>
 #include <array>
@@ -11,11 +11,11 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/destructible_collider.h"
-#include "platform/log.h"
-#include "platform/rigidbody2d.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/destructible/destructible_collider.h"
+#include "platform/base/log.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
 #include "util/quaternion.h"
 
 namespace game {

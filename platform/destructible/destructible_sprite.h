@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/physics2d.h"
-#include "platform/pixel_outline.h"
-#include "platform/sprite.h"
-#include "platform/texture.h"
+#include "platform/scene/component.h"
+#include "platform/physics/physics2d.h"
+#include "platform/geometry/pixel_outline.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "util/color.h"
 #include "util/vector.h"
 

@@ -1,4 +1,4 @@
-#include "platform/display.h"
+#include "platform/display/display.h"
 
 #include <SDL.h>
 
@@ -8,16 +8,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/image_file.h"
-#include "platform/log.h"
-#include "platform/pointer_translator.h"
-#include "platform/render_geometry.h"
-#include "platform/renderer.h"
-#include "platform/scene_object.h"
-#include "platform/screen.h"
+#include "platform/render/camera.h"
+#include "platform/ui_toolkit/canvas.h"
+#include "platform/scene/engine.h"
+#include "platform/render/image_file.h"
+#include "platform/base/log.h"
+#include "platform/display/pointer_translator.h"
+#include "platform/render/detail/render_geometry.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene_object.h"
+#include "platform/render/screen.h"
 
 namespace game {
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine_hooks.h"
-#include "platform/texture.h"
+#include "platform/scene/engine_hooks.h"
+#include "platform/render/texture.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "platform/pointer_translator.h"
+#include "platform/display/pointer_translator.h"
 
 namespace game {
 

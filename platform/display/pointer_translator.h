@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "platform/scene/input.h"
+#include "platform/render/screen.h"
 
 namespace game {
 

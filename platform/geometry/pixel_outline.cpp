@@ -1,4 +1,4 @@
-#include "platform/pixel_outline.h"
+#include "platform/geometry/pixel_outline.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/polygon_decomposition.h"
+#include "platform/geometry/polygon_decomposition.h"
 #include "util/vector.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/polygon_decomposition.h"
+#include "platform/geometry/polygon_decomposition.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/harness.h"
+#include "platform/harness/harness.h"
 
 #include <algorithm>
 #include <charconv>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine_hooks.h"
+#include "platform/scene/engine_hooks.h"
 
 namespace game {
 

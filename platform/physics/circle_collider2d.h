@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/collider2d.h"
+#include "platform/physics/collider2d.h"
 
 namespace game {
 

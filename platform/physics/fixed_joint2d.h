@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/joint2d.h"
+#include "platform/physics/joint2d.h"
 
 namespace game {
 

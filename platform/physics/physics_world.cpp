@@ -1,18 +1,18 @@
 // The Box2D backend of the physics layer: the world, bodies, colliders,
 // joints, contact dispatch and queries. Everything that touches Box2D lives
 // in this one file, so no header has to name a Box2D type.
-#include "platform/physics_world.h"
+#include "platform/physics/physics_world.h"
 
-#include "platform/collider2d.h"
-#include "platform/collision2d.h"
-#include "platform/engine.h"
-#include "platform/fixed_joint2d.h"
-#include "platform/hinge_joint2d.h"
-#include "platform/joint2d.h"
-#include "platform/log.h"
-#include "platform/rigidbody2d.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/collision2d.h"
+#include "platform/scene/engine.h"
+#include "platform/physics/fixed_joint2d.h"
+#include "platform/physics/hinge_joint2d.h"
+#include "platform/physics/joint2d.h"
+#include "platform/base/log.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
 #include "util/quaternion.h"
 
 #include <box2d/box2d.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/engine_hooks.h"
-#include "platform/physics2d.h"
+#include "platform/scene/engine_hooks.h"
+#include "platform/physics/physics2d.h"
 
 #include <memory>
 #include <span>

@@ -1,10 +1,10 @@
 // Shapes of the simple colliders. They only describe shapes; the physics
 // backend turns them into bodies' fixtures.
-#include "platform/box_collider2d.h"
-#include "platform/circle_collider2d.h"
-#include "platform/edge_collider2d.h"
-#include "platform/polygon_collider2d.h"
-#include "platform/polygon_decomposition.h"
+#include "platform/physics/box_collider2d.h"
+#include "platform/physics/circle_collider2d.h"
+#include "platform/physics/edge_collider2d.h"
+#include "platform/physics/polygon_collider2d.h"
+#include "platform/geometry/polygon_decomposition.h"
 #include "util/quaternion.h"
 
 #include <algorithm>

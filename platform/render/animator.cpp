@@ -1,11 +1,11 @@
-#include "platform/animator.h"
+#include "platform/render/animator.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/time.h"
 
 namespace game {
 namespace {

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/transform.h"
+#include "platform/scene/component.h"
+#include "platform/base/object.h"
+#include "platform/scene/transform.h"
 #include "util/vector.h"
 
 namespace game {

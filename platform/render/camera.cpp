@@ -1,10 +1,10 @@
-#include "platform/camera.h"
+#include "platform/render/camera.h"
 
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/screen.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/render/screen.h"
 #include "util/quaternion.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/texture.h"
+#include "platform/render/texture.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
-#include "platform/line_renderer.h"
+#include "platform/render/line_renderer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/render_geometry.h"
-#include "platform/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/detail/render_geometry.h"
+#include "platform/scene/transform.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/renderer.h"
-#include "platform/texture.h"
+#include "platform/render/renderer.h"
+#include "platform/render/texture.h"
 #include "util/color.h"
 #include "util/vector.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/texture.h"
+#include "platform/render/texture.h"
 #include "util/color.h"
 #include "util/vector.h"
 

@@ -1,10 +1,10 @@
-#include "platform/mesh_renderer.h"
+#include "platform/render/mesh_renderer.h"
 
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/render_geometry.h"
-#include "platform/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/detail/render_geometry.h"
+#include "platform/scene/transform.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/mesh.h"
-#include "platform/renderer.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 
 namespace game {
 

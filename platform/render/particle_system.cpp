@@ -1,12 +1,12 @@
-#include "platform/particle_system.h"
+#include "platform/render/particle_system.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/render_geometry.h"
-#include "platform/time.h"
-#include "platform/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/detail/render_geometry.h"
+#include "platform/scene/time.h"
+#include "platform/scene/transform.h"
 #include "util/quaternion.h"
 
 namespace game {

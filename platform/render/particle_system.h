@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/random.h"
-#include "platform/renderer.h"
-#include "platform/sprite.h"
+#include "platform/base/random.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
 #include "util/color.h"
 #include "util/vector.h"
 

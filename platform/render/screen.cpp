@@ -1,4 +1,4 @@
-#include "platform/screen.h"
+#include "platform/render/screen.h"
 
 #include <algorithm>
 

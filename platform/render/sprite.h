@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/texture.h"
+#include "platform/render/texture.h"
 #include "util/rect.h"
 #include "util/vector.h"
 

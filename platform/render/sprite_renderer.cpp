@@ -1,8 +1,8 @@
-#include "platform/sprite_renderer.h"
+#include "platform/render/sprite_renderer.h"
 
-#include "platform/camera.h"
-#include "platform/render_geometry.h"
-#include "platform/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/detail/render_geometry.h"
+#include "platform/scene/transform.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/renderer.h"
-#include "platform/sprite.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
 #include "util/color.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "platform/texture.h"
+#include "platform/render/texture.h"
 
 #include <algorithm>
 
@@ -39,7 +39,7 @@ PixelRect Texture2D::TakeDirty() {
 
 }  // namespace game
 
-#include "platform/sprite.h"
+#include "platform/render/sprite.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
+#include "platform/scene/engine.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene_object.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/base/object.h"
+#include "platform/scene/routine.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "util/component_extension.h"
+#include "platform/scene/component_extension.h"
 
 namespace game {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 namespace game {
 

@@ -1,12 +1,12 @@
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 #include <algorithm>
 #include <cassert>
 #include <chrono>
 
-#include "platform/component.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
+#include "platform/scene/component.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene_object.h"
 
 namespace game {
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine_hooks.h"
-#include "platform/input.h"
-#include "platform/main_thread_queue.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/scene/engine_hooks.h"
+#include "platform/scene/input.h"
+#include "platform/base/main_thread_queue.h"
+#include "platform/base/object.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
 
 namespace game {
 

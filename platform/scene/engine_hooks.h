@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/scene/input.h"
 
 namespace game {
 

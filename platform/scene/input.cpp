@@ -1,6 +1,6 @@
-#include "platform/input.h"
+#include "platform/scene/input.h"
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
-#include "platform/routine.h"
+#include "platform/scene/routine.h"
 
 #include <algorithm>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/time.h"
+#include "platform/base/log.h"
+#include "platform/scene/time.h"
 
 namespace game {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/routine.h"
+#include "platform/scene/routine.h"
 
 namespace game {
 

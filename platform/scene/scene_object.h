@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/transform.h"
+#include "platform/scene/component.h"
+#include "platform/base/object.h"
+#include "platform/scene/transform.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
-#include "platform/time.h"
+#include "platform/scene/time.h"
 
 #include <algorithm>
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace game {
 

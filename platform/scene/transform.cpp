@@ -1,11 +1,11 @@
-#include "platform/transform.h"
+#include "platform/scene/transform.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
+#include "platform/scene/engine.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene_object.h"
 
 namespace game {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/component.h"
+#include "platform/scene/component.h"
 #include "util/quaternion.h"
 #include "util/vector.h"
 

@@ -1,11 +1,11 @@
-#include "platform/haptics.h"
+#include "platform/system/haptics.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace game {
 namespace {

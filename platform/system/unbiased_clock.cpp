@@ -1,4 +1,4 @@
-#include "platform/unbiased_clock.h"
+#include "platform/system/unbiased_clock.h"
 
 #include <time.h>
 

@@ -1,8 +1,8 @@
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 
-#include "platform/log.h"
-#include "platform/transform.h"
-#include "platform/tween_core.h"
+#include "platform/base/log.h"
+#include "platform/scene/transform.h"
+#include "platform/tween/detail/tween_core.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "platform/button.h"
+#include "platform/ui_toolkit/button.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/time.h"
-#include "platform/transform.h"
+#include "platform/scene/time.h"
+#include "platform/scene/transform.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/selectable.h"
-#include "platform/ui_event.h"
+#include "platform/ui_toolkit/selectable.h"
+#include "platform/ui_toolkit/ui_event.h"
 
 namespace game {
 

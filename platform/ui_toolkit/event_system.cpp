@@ -1,13 +1,13 @@
-#include "platform/event_system.h"
+#include "platform/ui_toolkit/event_system.h"
 
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/graphic.h"
-#include "platform/rect_transform.h"
-#include "platform/scene_object.h"
-#include "platform/selectable.h"
+#include "platform/ui_toolkit/canvas.h"
+#include "platform/scene/engine.h"
+#include "platform/ui_toolkit/graphic.h"
+#include "platform/ui_toolkit/rect_transform.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui_toolkit/selectable.h"
 
 namespace game {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/graphic.h"
+#include "platform/ui_toolkit/graphic.h"
 
-#include "platform/rect_transform.h"
+#include "platform/ui_toolkit/rect_transform.h"
 
 namespace game {
 

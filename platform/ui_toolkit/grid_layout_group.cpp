@@ -1,11 +1,11 @@
-#include "platform/grid_layout_group.h"
+#include "platform/ui_toolkit/grid_layout_group.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "platform/rect_transform.h"
-#include "platform/scene_object.h"
+#include "platform/ui_toolkit/rect_transform.h"
+#include "platform/scene/scene_object.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/ui_types.h"
+#include "platform/scene/component.h"
+#include "platform/ui_toolkit/ui_types.h"
 #include "util/vector.h"
 
 namespace game {

@@ -1,9 +1,9 @@
-#include "platform/image.h"
+#include "platform/ui_toolkit/image.h"
 
 #include <algorithm>
 
-#include "platform/rect_transform.h"
-#include "platform/render_geometry.h"
+#include "platform/ui_toolkit/rect_transform.h"
+#include "platform/render/detail/render_geometry.h"
 
 namespace game {
 namespace {

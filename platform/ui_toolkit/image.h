@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/graphic.h"
-#include "platform/sprite.h"
+#include "platform/ui_toolkit/graphic.h"
+#include "platform/render/sprite.h"
 
 namespace game {
 

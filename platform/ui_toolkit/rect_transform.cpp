@@ -1,10 +1,10 @@
-#include "platform/rect_transform.h"
+#include "platform/ui_toolkit/rect_transform.h"
 
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/scene_object.h"
-#include "platform/screen.h"
+#include "platform/ui_toolkit/canvas.h"
+#include "platform/scene/scene_object.h"
+#include "platform/render/screen.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/transform.h"
+#include "platform/scene/transform.h"
 #include "util/rect.h"
 #include "util/vector.h"
 

@@ -1,8 +1,8 @@
-#include "platform/selectable.h"
+#include "platform/ui_toolkit/selectable.h"
 
-#include "platform/canvas_group.h"
-#include "platform/graphic.h"
-#include "platform/scene_object.h"
+#include "platform/ui_toolkit/canvas_group.h"
+#include "platform/ui_toolkit/graphic.h"
+#include "platform/scene/scene_object.h"
 
 namespace game {
 

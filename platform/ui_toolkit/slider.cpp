@@ -1,8 +1,8 @@
-#include "platform/slider.h"
+#include "platform/ui_toolkit/slider.h"
 
 #include <algorithm>
 
-#include "platform/rect_transform.h"
+#include "platform/ui_toolkit/rect_transform.h"
 
 namespace game {
 

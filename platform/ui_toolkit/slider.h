@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/object.h"
-#include "platform/rect_transform.h"
-#include "platform/selectable.h"
-#include "platform/ui_event.h"
+#include "platform/base/object.h"
+#include "platform/ui_toolkit/rect_transform.h"
+#include "platform/ui_toolkit/selectable.h"
+#include "platform/ui_toolkit/ui_event.h"
 
 namespace game {
 

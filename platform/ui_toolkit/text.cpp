@@ -1,10 +1,10 @@
-#include "platform/text.h"
+#include "platform/ui_toolkit/text.h"
 
 #include <cmath>
 
-#include "platform/rect_transform.h"
-#include "platform/render_geometry.h"
-#include "platform/text_rasterizer.h"
+#include "platform/ui_toolkit/rect_transform.h"
+#include "platform/render/detail/render_geometry.h"
+#include "platform/ui_toolkit/detail/text_rasterizer.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/graphic.h"
-#include "platform/ui_types.h"
+#include "platform/ui_toolkit/graphic.h"
+#include "platform/ui_toolkit/ui_types.h"
 #include "util/vector.h"
 
 namespace game {

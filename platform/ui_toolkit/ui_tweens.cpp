@@ -1,10 +1,10 @@
-#include "platform/ui_tweens.h"
+#include "platform/ui_toolkit/ui_tweens.h"
 
-#include "platform/canvas_group.h"
-#include "platform/image.h"
-#include "platform/rect_transform.h"
-#include "platform/sprite_renderer.h"
-#include "platform/text.h"
+#include "platform/ui_toolkit/canvas_group.h"
+#include "platform/ui_toolkit/image.h"
+#include "platform/ui_toolkit/rect_transform.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui_toolkit/text.h"
 
 namespace game {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 #include "util/color.h"
 #include "util/vector.h"
 

@@ -4,11 +4,11 @@
 #include "core/singleton_component.h"
 #include "core/singleton_data_asset.h"
 #include "core/singleton_object.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
-#include "tests/core/core_test_support.h"
-#include "tests/platform/engine_test_support.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
+#include "tests/support/core_test_support.h"
+#include "tests/support/engine_test_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "core/user_data.h"
 
 #include "core/save_helper.h"
-#include "tests/core/core_test_support.h"
+#include "tests/support/core_test_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -5,7 +5,7 @@
 #include "services/game_clock.h"
 #include "services/kelvari_prefs.h"
 #include "services/sdk_logs_prefs.h"
-#include "tests/core/core_test_support.h"
+#include "tests/support/core_test_support.h"
 
 #include <gtest/gtest.h>
 

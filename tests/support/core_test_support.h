@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/engine_hooks.h"
-#include "platform/log.h"
-#include "platform/settings_store.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/engine_hooks.h"
+#include "platform/base/log.h"
+#include "platform/system/settings_store.h"
 
 #include <gtest/gtest.h>
 

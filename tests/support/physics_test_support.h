@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/box_collider2d.h"
-#include "platform/circle_collider2d.h"
-#include "platform/collider2d.h"
-#include "platform/collision2d.h"
-#include "platform/component.h"
-#include "platform/engine.h"
-#include "platform/physics_world.h"
-#include "platform/rigidbody2d.h"
-#include "platform/scene_object.h"
+#include "platform/physics/box_collider2d.h"
+#include "platform/physics/circle_collider2d.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/collision2d.h"
+#include "platform/scene/component.h"
+#include "platform/scene/engine.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/scene/scene_object.h"
 
 #include <functional>
 #include <string>

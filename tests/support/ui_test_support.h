@@ -3,8 +3,8 @@
 #include <deque>
 #include <vector>
 
-#include "platform/engine_hooks.h"
-#include "platform/input.h"
+#include "platform/scene/engine_hooks.h"
+#include "platform/scene/input.h"
 
 namespace game::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/sha256.h"
+#include "platform/system/detail/sha256.h"
 
 #include <array>
 #include <cstdint>

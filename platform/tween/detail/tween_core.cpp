@@ -1,6 +1,6 @@
-#include "platform/tween_core.h"
+#include "platform/tween/detail/tween_core.h"
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/object.h"
-#include "platform/transform.h"
-#include "platform/tween.h"
+#include "platform/base/object.h"
+#include "platform/scene/transform.h"
+#include "platform/tween/tween.h"
 #include "util/color.h"
 #include "util/vector.h"
 

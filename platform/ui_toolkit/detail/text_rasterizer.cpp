@@ -1,4 +1,4 @@
-#include "platform/text_rasterizer.h"
+#include "platform/ui_toolkit/detail/text_rasterizer.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -8,7 +8,7 @@
 #include <map>
 #include <tuple>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace game {
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/texture.h"
-#include "platform/ui_types.h"
+#include "platform/render/texture.h"
+#include "platform/ui_toolkit/ui_types.h"
 #include "util/vector.h"
 
 namespace game {

@@ -1,11 +1,11 @@
-#include "platform/art_kit.h"
+#include "platform/art/art_kit.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "platform/figure_kit.h"
-#include "platform/painter.h"
+#include "platform/art/figure_kit.h"
+#include "platform/art/painter.h"
 
 namespace game {
 namespace {

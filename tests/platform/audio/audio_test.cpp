@@ -3,10 +3,10 @@
 #include <cmath>
 #include <set>
 
-#include "platform/audio_source.h"
-#include "platform/sound_bank.h"
-#include "platform/time.h"
-#include "tests/platform/engine_test_support.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/sound_bank.h"
+#include "platform/scene/time.h"
+#include "tests/support/engine_test_support.h"
 
 namespace game {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/destructible_sprite.h"
+#include "platform/destructible/destructible_sprite.h"
 
-#include "platform/destructible_collider.h"
-#include "platform/destructible_shapes.h"
-#include "platform/physics2d.h"
-#include "tests/platform/physics_test_support.h"
+#include "platform/destructible/destructible_collider.h"
+#include "platform/destructible/destructible_shapes.h"
+#include "platform/physics/physics2d.h"
+#include "tests/support/physics_test_support.h"
 #include "util/quaternion.h"
 
 #include <gtest/gtest.h>

@@ -1,20 +1,20 @@
-#include "platform/display.h"
+#include "platform/display/display.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/canvas_group.h"
-#include "platform/image.h"
-#include "platform/image_file.h"
-#include "platform/pointer_translator.h"
-#include "platform/rect_transform.h"
-#include "platform/text.h"
-#include "platform/screen.h"
-#include "platform/sprite_renderer.h"
-#include "tests/platform/engine_test_support.h"
+#include "platform/render/camera.h"
+#include "platform/ui_toolkit/canvas.h"
+#include "platform/ui_toolkit/canvas_group.h"
+#include "platform/ui_toolkit/image.h"
+#include "platform/render/image_file.h"
+#include "platform/display/pointer_translator.h"
+#include "platform/ui_toolkit/rect_transform.h"
+#include "platform/ui_toolkit/text.h"
+#include "platform/render/screen.h"
+#include "platform/render/sprite_renderer.h"
+#include "tests/support/engine_test_support.h"
 
 namespace game {
 namespace {

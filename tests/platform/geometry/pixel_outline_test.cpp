@@ -1,6 +1,6 @@
-#include "platform/pixel_outline.h"
+#include "platform/geometry/pixel_outline.h"
 
-#include "platform/polygon_decomposition.h"
+#include "platform/geometry/polygon_decomposition.h"
 
 #include <gtest/gtest.h>
 

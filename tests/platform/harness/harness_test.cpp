@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/harness.h"
-#include "platform/input.h"
-#include "tests/platform/engine_test_support.h"
+#include "platform/harness/harness.h"
+#include "platform/scene/input.h"
+#include "tests/support/engine_test_support.h"
 
 namespace game {
 namespace {

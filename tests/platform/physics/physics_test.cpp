@@ -1,9 +1,9 @@
-#include "platform/edge_collider2d.h"
-#include "platform/fixed_joint2d.h"
-#include "platform/hinge_joint2d.h"
-#include "platform/physics2d.h"
-#include "platform/polygon_collider2d.h"
-#include "tests/platform/physics_test_support.h"
+#include "platform/physics/edge_collider2d.h"
+#include "platform/physics/fixed_joint2d.h"
+#include "platform/physics/hinge_joint2d.h"
+#include "platform/physics/physics2d.h"
+#include "platform/physics/polygon_collider2d.h"
+#include "tests/support/physics_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/animator.h"
+#include "platform/render/animator.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/engine_test_support.h"
+#include "tests/support/engine_test_support.h"
 
 namespace game {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/camera.h"
+#include "platform/render/camera.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/screen.h"
-#include "tests/platform/engine_test_support.h"
+#include "platform/render/screen.h"
+#include "tests/support/engine_test_support.h"
 
 namespace game {
 namespace {

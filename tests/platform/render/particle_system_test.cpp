@@ -1,10 +1,10 @@
-#include "platform/particle_system.h"
+#include "platform/render/particle_system.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "tests/platform/engine_test_support.h"
+#include "tests/support/engine_test_support.h"
 
 namespace game {
 namespace {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/line_renderer.h"
-#include "platform/mesh_renderer.h"
-#include "platform/render_geometry.h"
-#include "platform/sprite_renderer.h"
-#include "tests/platform/engine_test_support.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/detail/render_geometry.h"
+#include "platform/render/sprite_renderer.h"
+#include "tests/support/engine_test_support.h"
 
 namespace game {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/scene.h"
-#include "platform/time.h"
-#include "tests/platform/engine_test_support.h"
-#include "util/component_extension.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
+#include "tests/support/engine_test_support.h"
+#include "platform/scene/component_extension.h"
 
 namespace game {
 namespace {

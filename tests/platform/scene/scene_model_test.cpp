@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/find.h"
-#include "platform/scene_object.h"
-#include "tests/platform/engine_test_support.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/find.h"
+#include "platform/scene/scene_object.h"
+#include "tests/support/engine_test_support.h"
 
 namespace game {
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/device.h"
+#include "platform/system/device.h"
 
-#include "platform/log.h"
-#include "platform/sha256.h"
+#include "platform/base/log.h"
+#include "platform/system/detail/sha256.h"
 
 #include <gtest/gtest.h>
 

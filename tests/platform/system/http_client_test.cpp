@@ -1,6 +1,6 @@
-#include "platform/http_client.h"
+#include "platform/system/http_client.h"
 
-#include "platform/main_thread_queue.h"
+#include "platform/base/main_thread_queue.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

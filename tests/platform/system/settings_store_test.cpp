@@ -1,6 +1,6 @@
-#include "platform/settings_store.h"
+#include "platform/system/settings_store.h"
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,9 +1,9 @@
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/time.h"
-#include "tests/platform/engine_test_support.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/scene/time.h"
+#include "tests/support/engine_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
-#include "platform/event_system.h"
+#include "platform/ui_toolkit/event_system.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/button.h"
-#include "platform/canvas.h"
-#include "platform/canvas_group.h"
-#include "platform/image.h"
-#include "platform/rect_transform.h"
-#include "platform/slider.h"
-#include "platform/text.h"
-#include "tests/platform/engine_test_support.h"
-#include "tests/platform/ui_test_support.h"
+#include "platform/ui_toolkit/button.h"
+#include "platform/ui_toolkit/canvas.h"
+#include "platform/ui_toolkit/canvas_group.h"
+#include "platform/ui_toolkit/image.h"
+#include "platform/ui_toolkit/rect_transform.h"
+#include "platform/ui_toolkit/slider.h"
+#include "platform/ui_toolkit/text.h"
+#include "tests/support/engine_test_support.h"
+#include "tests/support/ui_test_support.h"
 
 namespace game {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/rect_transform.h"
+#include "platform/ui_toolkit/rect_transform.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/canvas.h"
-#include "platform/grid_layout_group.h"
-#include "platform/scene_object.h"
-#include "tests/platform/engine_test_support.h"
+#include "platform/ui_toolkit/canvas.h"
+#include "platform/ui_toolkit/grid_layout_group.h"
+#include "platform/scene/scene_object.h"
+#include "tests/support/engine_test_support.h"
 
 namespace game {
 namespace {

@@ -1,13 +1,13 @@
-#include "platform/ui_tweens.h"
+#include "platform/ui_toolkit/ui_tweens.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/canvas.h"
-#include "platform/canvas_group.h"
-#include "platform/image.h"
-#include "platform/rect_transform.h"
-#include "platform/sprite_renderer.h"
-#include "tests/platform/engine_test_support.h"
+#include "platform/ui_toolkit/canvas.h"
+#include "platform/ui_toolkit/canvas_group.h"
+#include "platform/ui_toolkit/image.h"
+#include "platform/ui_toolkit/rect_transform.h"
+#include "platform/render/sprite_renderer.h"
+#include "tests/support/engine_test_support.h"
 
 namespace game {
 namespace {

@@ -5,5 +5,4 @@ list(APPEND TEST_SOURCES
   tests/core/level_picker_test.cpp
   tests/core/singleton_test.cpp
   tests/core/user_data_test.cpp
-  tests/services/sdk_prefs_test.cpp
 )

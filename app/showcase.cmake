@@ -1,3 +1,0 @@
-list(APPEND GAME_SOURCES
-  app/showcase_scene.cpp
-)

@@ -1,0 +1,5 @@
+list(APPEND ENGINE_SOURCES
+  platform/art/art_kit.cpp
+  platform/art/figure_kit.cpp
+  platform/art/painter.cpp
+)

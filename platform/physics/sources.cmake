@@ -1,0 +1,4 @@
+list(APPEND ENGINE_SOURCES
+  platform/physics/physics_world.cpp
+  platform/physics/shape_colliders.cpp
+)

@@ -1,0 +1,8 @@
+list(APPEND ENGINE_SOURCES
+  platform/system/detail/sha256.cpp
+  platform/system/device.cpp
+  platform/system/haptics.cpp
+  platform/system/http_client.cpp
+  platform/system/settings_store.cpp
+  platform/system/unbiased_clock.cpp
+)

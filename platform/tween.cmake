@@ -1,4 +1,0 @@
-list(APPEND ENGINE_SOURCES
-  platform/tween_core.cpp
-  platform/tween.cpp
-)

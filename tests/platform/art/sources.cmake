@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/platform/art/art_kit_test.cpp
+)

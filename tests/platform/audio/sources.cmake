@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/platform/audio/audio_test.cpp
+)

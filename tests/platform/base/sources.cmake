@@ -1,0 +1,4 @@
+list(APPEND TEST_SOURCES
+  tests/platform/base/log_test.cpp
+  tests/platform/base/random_test.cpp
+)

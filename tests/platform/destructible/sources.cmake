@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/platform/destructible/destructible_sprite_test.cpp
+)

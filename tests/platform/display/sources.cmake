@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/platform/display/display_test.cpp
+)

@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/platform/geometry/pixel_outline_test.cpp
+)

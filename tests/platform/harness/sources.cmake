@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/platform/harness/harness_test.cpp
+)

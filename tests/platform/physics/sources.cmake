@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/platform/physics/physics_test.cpp
+)

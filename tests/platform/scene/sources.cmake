@@ -1,0 +1,4 @@
+list(APPEND TEST_SOURCES
+  tests/platform/scene/routine_test.cpp
+  tests/platform/scene/scene_model_test.cpp
+)

@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/services/sdk_prefs_test.cpp
+)

@@ -1,0 +1,4 @@
+list(APPEND TEST_SOURCES
+  tests/layering_test.cpp
+  tests/test_main.cpp
+)

@@ -1,3 +1,0 @@
-list(APPEND TEST_SOURCES
-  tests/platform/tween_test.cpp
-)

@@ -1,3 +1,0 @@
-list(APPEND ENGINE_SOURCES
-  util/component_extension.cpp
-)
