@@ -16,6 +16,7 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
+#include "util/affine2.h"
 #include "util/quaternion.h"
 
 namespace game {
@@ -31,22 +32,6 @@ std::vector<DestructibleSprite*>& Registry() {
   static std::vector<DestructibleSprite*> registry;
   return registry;
 }
-
-float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
-
-// Lattice coordinates of the data to world, as an affine map.
-struct Affine2 {
-  Vector2 ex;
-  Vector2 ey;
-  Vector2 origin;
-  Vector2 Apply(Vector2 p) const { return origin + ex * p.x + ey * p.y; }
-  bool Invertible() const { return std::fabs(Cross(ex, ey)) > 1e-12f; }
-  Vector2 Invert(Vector2 w) const {
-    const float det = Cross(ex, ey);
-    const Vector2 d = w - origin;
-    return {Cross(d, ey) / det, Cross(ex, d) / det};
-  }
-};
 
 }  // namespace
 

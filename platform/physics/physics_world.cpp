@@ -13,6 +13,7 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
+#include "util/affine2.h"
 #include "util/quaternion.h"
 
 #include <box2d/box2d.h>
@@ -62,16 +63,6 @@ float AngleOf(const Quaternion& q) {
   if (q.x == 0.0f && q.y == 0.0f) return 2.0f * std::atan2(q.z, q.w);
   return q.eulerAngles().z * DEG2RAD;
 }
-
-// A 2D affine map: p -> origin + ex * p.x + ey * p.y.
-struct Affine2 {
-  Vector2 ex{1.0f, 0.0f};
-  Vector2 ey{0.0f, 1.0f};
-  Vector2 origin;
-
-  Vector2 Apply(Vector2 p) const { return origin + ex * p.x + ey * p.y; }
-  float Determinant() const { return ex.x * ey.y - ex.y * ey.x; }
-};
 
 // The collider object's local space in world space, scale included.
 Affine2 WorldAffineOf(const Transform& t) {
