@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ struct ChunkCase {
   std::vector<int> chunks;  // row-major, 5 columns
 };
 
+void PrintTo(const ChunkCase& c, std::ostream* os) { *os << c.name; }
+
 class ChunkNotices : public ::testing::TestWithParam<ChunkCase> {};
 
 // The chunks are checked twice: against the table, and against the chunks
@@ -94,7 +97,8 @@ TEST_P(ChunkNotices, NameExactlyTheChunksWhoseSolidCellsChanged) {
   std::set<int> flippedNear;
   for (int y = 0; y < GROUND_H; ++y) {
     for (int x = 0; x < GROUND_W; ++x) {
-      if (ground.sprite->IsSolid(x, y) == before[static_cast<std::size_t>(y * GROUND_W + x)]) continue;
+      const auto cell = static_cast<std::size_t>(y) * static_cast<std::size_t>(GROUND_W) + static_cast<std::size_t>(x);
+      if (ground.sprite->IsSolid(x, y) == before[cell]) continue;
       for (int chunk = 0; chunk < ground.sprite->chunkCount(); ++chunk) {
         const CellBox box = ground.sprite->ChunkBox(chunk);
         if (x >= box.x0 - DESTRUCTIBLE_CHUNK_MARGIN && x < box.x1 + DESTRUCTIBLE_CHUNK_MARGIN &&
@@ -121,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChunkCase{"OnACornerOfFourChunks", 128, 128, 20, 1.0f, PaintMode::Cut, {6, 7, 11, 12}},
                       ChunkCase{"WithinTheMarginOfABorder", 136, 96, 8, 1.0f, PaintMode::Cut, {6, 7}},
                       ChunkCase{"JustBeyondTheMargin", 143, 96, 10, 1.0f, PaintMode::Cut, {7}},
+                      ChunkCase{"WithinTheMarginLeftOfABorder", 122, 96, 6, 1.0f, PaintMode::Cut, {6, 7}},
+                      ChunkCase{"WithinTheMarginBelowABorder", 96, 122, 6, 1.0f, PaintMode::Cut, {6, 11}},
                       ChunkCase{"OnTheSpritesCorner", 0, 0, 20, 1.0f, PaintMode::Cut, {0}},
                       ChunkCase{"BesideTheSprite", -40, 96, 20, 1.0f, PaintMode::Cut, {}},
                       ChunkCase{"SoftAlphaThatStaysSolid", 96, 96, 20, 0.3f, PaintMode::Cut, {}},
