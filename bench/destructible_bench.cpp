@@ -1,12 +1,13 @@
 #include "bench/figure.h"
 #include "platform/destructible/destructible_collider.h"
+#include "platform/destructible/destructible_observer.h"
 #include "platform/destructible/destructible_shapes.h"
 #include "platform/destructible/destructible_sprite.h"
-#include "platform/scene/engine.h"
+#include "platform/geometry/pixel_outline.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/physics_world.h"
-#include "platform/geometry/pixel_outline.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 
 #include <benchmark/benchmark.h>
@@ -37,15 +38,31 @@ std::shared_ptr<Sprite> Picture(int width, int height) {
 }
 
 // The baseline the chunked collider is measured against: one part, the whole
-// sprite's outline traced again after every change.
-class WholeOutlineCollider final : public Collider2D {
+// sprite's outline traced again after every change. It is told of changes as
+// the chunked collider is, so both lanes share the same pixel work.
+class WholeOutlineCollider final : public Collider2D, private DestructibleObserver {
  public:
   GAME_COMPONENT(WholeOutlineCollider)
-  void Retrace() { RebuildShapes(); }
+  WholeOutlineCollider() = default;
+  WholeOutlineCollider(const WholeOutlineCollider& other) : Collider2D(other) {}
+  ~WholeOutlineCollider() override {
+    if (sprite_) sprite_->RemoveObserver(*this);
+  }
+
+  void OnEnable() override {
+    sprite_ = GetComponent<DestructibleSprite>();
+    if (sprite_) sprite_->AddObserver(*this);
+    Collider2D::OnEnable();
+  }
+  void OnDisable() override {
+    Collider2D::OnDisable();
+    if (sprite_) sprite_->RemoveObserver(*this);
+    sprite_ = nullptr;
+  }
 
  protected:
   void BuildShapes(int /*part*/, ColliderShapeSink& sink) const override {
-    const auto* sprite = GetComponent<DestructibleSprite>();
+    const DestructibleSprite* sprite = sprite_;
     if (!sprite) return;
     struct ToLocal final : OutlineSink {
       const DestructibleSprite& sprite;
@@ -65,6 +82,13 @@ class WholeOutlineCollider final : public Collider2D {
     } toLocal(*sprite, sink);
     TraceOutline(sprite->solidBits(), {0, 0, sprite->width(), sprite->height()}, 1.0f, toLocal);
   }
+
+ private:
+  void OnChunksChanged(DestructibleSprite& /*sprite*/, std::span<const int> /*chunks*/) override { RebuildShapes(); }
+  void OnRebuilt(DestructibleSprite& /*sprite*/) override { RebuildShapes(); }
+  void OnSpriteDestroyed(DestructibleSprite& /*sprite*/) override { sprite_ = nullptr; }
+
+  DestructibleSprite* sprite_ = nullptr;
 };
 
 // A headless engine and world holding one static ground of the given size in pixels.
@@ -74,7 +98,6 @@ struct GroundScene {
   PhysicsWorld world;
   SceneObject* object = nullptr;
   DestructibleSprite* sprite = nullptr;
-  WholeOutlineCollider* whole = nullptr;
   float halfWidth = 0.0f;
   float halfHeight = 0.0f;
 
@@ -85,7 +108,7 @@ struct GroundScene {
     object = SceneObject::Create("ground");
     sprite = object->AddComponent<DestructibleSprite>(Picture(width, height));
     if (collider == Collider::Chunked) object->AddComponent<DestructibleCollider>();
-    if (collider == Collider::WholeOutline) whole = object->AddComponent<WholeOutlineCollider>();
+    if (collider == Collider::WholeOutline) object->AddComponent<WholeOutlineCollider>();
     halfWidth = static_cast<float>(width) / 200.0f;
     halfHeight = static_cast<float>(height) / 200.0f;
   }
@@ -102,7 +125,6 @@ struct GroundScene {
 
   void Stamp(Vector2 center, float radius) {
     sprite->Stamp(PaintMode::Cut, center, {2.0f * radius, 2.0f * radius}, 0.0f, DestructibleShapes::SoftCircle());
-    if (whole) whole->Retrace();
   }
 };
 
@@ -127,6 +149,7 @@ void RunStamps(benchmark::State& state, int width, int height, float radius) {
   state.counters["holes_before_reset"] = static_cast<double>(centres.size());
 }
 
+// Target: at most 0.5 ms.
 void BM_StampHole1u_Ground20x8(benchmark::State& state) { RunStamps(state, 2000, 800, 1.0f); }
 BENCHMARK(BM_StampHole1u_Ground20x8)->Unit(benchmark::kMillisecond);
 GAME_FIGURE("BM_StampHole1u_Ground20x8", "destructible_stamp_1u_hole_ground_20x8", "ms");
@@ -198,68 +221,101 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-// Side by side in one run: the stamp against the whole-outline baseline, and
-// against the bigger stamp and the bigger ground; the figures are ratios of
-// the medians of single stamps. A lane without collider gives the pixel work
-// that every lane shares, so that the colliders' own parts compare too.
+double Milliseconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// One ground under test in the side-by-side run: its stamps, each followed by
+// the world step in which Box2D pairs the shapes the stamp made, both timed.
+struct Lane {
+  std::unique_ptr<GroundScene> scene;
+  float radius = 1.0f;
+  std::vector<Vector2> centres;
+  std::size_t next = 0;
+  std::vector<double> stamp;
+  std::vector<double> step;
+  std::vector<double> total;
+
+  Lane(int width, int height, GroundScene::Collider collider, float holeRadius)
+      : scene(std::make_unique<GroundScene>(width, height, collider)), radius(holeRadius) {
+    centres = scene->HoleCentres(radius);
+  }
+
+  void Sample() {
+    if (next == centres.size()) {
+      // Restored untimed, and its rebuilt shapes paired by an untimed step.
+      scene->sprite->Clear();
+      scene->world.Step(PHYSICS_TIME_STEP);
+      next = 0;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    scene->Stamp(centres[next++], radius);
+    const auto t1 = std::chrono::steady_clock::now();
+    scene->world.Step(PHYSICS_TIME_STEP);
+    const auto t2 = std::chrono::steady_clock::now();
+    stamp.push_back(Milliseconds(t0, t1));
+    step.push_back(Milliseconds(t1, t2));
+    total.push_back(Milliseconds(t0, t2));
+  }
+};
+
+// Side by side in one run, lanes interleaved so that noise falls on all alike:
+// for grounds of 10 x 4, 20 x 8 and 40 x 16 units, a 1-unit hole with the
+// chunked collider, with the whole-outline baseline, and with no collider
+// (the pixel work every lane shares); and a 2-unit hole on the 20 x 8 ground.
+// Figures are medians of single stamps. The ratios are plain figures: the
+// baseline shares the pixel work, which bounds how far apart they can be.
 void BM_StampSideBySide(benchmark::State& state) {
   using C = GroundScene::Collider;
-  GroundScene chunked(2000, 800, C::Chunked);
-  GroundScene baseline(2000, 800, C::WholeOutline);
-  GroundScene bigGround(4000, 1600, C::Chunked);
-  GroundScene bigHoles(2000, 800, C::Chunked);
-  GroundScene pixelsOnly(2000, 800, C::None);
-  struct Lane {
-    GroundScene* scene;
-    float radius;
-    std::vector<Vector2> centres;
-    std::size_t next = 0;
-    std::vector<double> samples;
+  struct Size {
+    const char* name;
+    int width, height;
   };
-  std::vector<Lane> lanes = {{&chunked, 1.0f, {}, 0, {}},
-                             {&baseline, 1.0f, {}, 0, {}},
-                             {&bigGround, 1.0f, {}, 0, {}},
-                             {&bigHoles, 2.0f, {}, 0, {}},
-                             {&pixelsOnly, 1.0f, {}, 0, {}}};
-  for (Lane& lane : lanes) lane.centres = lane.scene->HoleCentres(lane.radius);
-  constexpr int ROUNDS = 60;
+  const Size sizes[] = {{"10x4", 1000, 400}, {"20x8", 2000, 800}, {"40x16", 4000, 1600}};
+  std::vector<Lane> chunked, whole, pixels;
+  for (const Size& size : sizes) {
+    chunked.emplace_back(size.width, size.height, C::Chunked, 1.0f);
+    whole.emplace_back(size.width, size.height, C::WholeOutline, 1.0f);
+    pixels.emplace_back(size.width, size.height, C::None, 1.0f);
+  }
+  Lane bigHoles(2000, 800, C::Chunked, 2.0f);
+  constexpr int ROUNDS = 400;
   for (auto _ : state) {
     for (int round = 0; round < ROUNDS; ++round) {
-      for (Lane& lane : lanes) {
-        if (lane.next == lane.centres.size()) {
-          lane.scene->sprite->Clear();
-          if (lane.scene->whole) lane.scene->whole->Retrace();
-          lane.scene->world.Step(PHYSICS_TIME_STEP);
-          lane.next = 0;
-        }
-        const auto t0 = std::chrono::steady_clock::now();
-        lane.scene->Stamp(lane.centres[lane.next++], lane.radius);
-        const auto t1 = std::chrono::steady_clock::now();
-        lane.samples.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        lane.scene->world.Step(PHYSICS_TIME_STEP);
+      for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        chunked[i].Sample();
+        whole[i].Sample();
+        pixels[i].Sample();
       }
+      bigHoles.Sample();
     }
   }
-  const double base = Median(lanes[0].samples);
-  const double retrace = Median(lanes[1].samples);
-  const double groundRatio = Median(lanes[2].samples) / base;
-  const double holeRatio = Median(lanes[3].samples) / base;
-  const double pixels = Median(lanes[4].samples);
-  state.counters["stamp_ms"] = base;
-  state.counters["full_retrace_ms"] = retrace;
-  state.counters["pixels_only_ms"] = pixels;
   static bool reported = false;
-  if (!reported) {
-    reported = true;
-    bench::ReportFigure("destructible_stamp_side_by_side_1u_hole_ground_20x8", base, "ms");
-    bench::ReportFigure("destructible_stamp_full_retrace_baseline_ground_20x8", retrace, "ms");
-    bench::ReportFigure("destructible_stamp_speedup_vs_full_retrace", retrace / base, "x");
-    bench::ReportFigure("destructible_stamp_pixels_only_ground_20x8", pixels, "ms");
-    bench::ReportFigure("destructible_collider_update_speedup_vs_full_retrace", (retrace - pixels) / (base - pixels),
-                        "x");
-    bench::ReportFigure("destructible_stamp_4x_area_hole_time_ratio", holeRatio, "x");
-    bench::ReportFigure("destructible_stamp_4x_area_ground_time_ratio", groundRatio, "x");
+  if (reported) return;
+  reported = true;
+  for (std::size_t i = 0; i < std::size(sizes); ++i) {
+    const std::string ground = std::string("_ground_") + sizes[i].name;
+    const double stamp = Median(chunked[i].stamp);
+    const double wholeStamp = Median(whole[i].stamp);
+    const double pixelStamp = Median(pixels[i].stamp);
+    bench::ReportFigure("destructible_side_by_side_chunked_stamp" + ground, stamp, "ms");
+    bench::ReportFigure("destructible_side_by_side_chunked_next_step" + ground, Median(chunked[i].step), "ms");
+    bench::ReportFigure("destructible_side_by_side_whole_outline_stamp" + ground, wholeStamp, "ms");
+    bench::ReportFigure("destructible_side_by_side_whole_outline_next_step" + ground, Median(whole[i].step), "ms");
+    bench::ReportFigure("destructible_side_by_side_pixels_only_stamp" + ground, pixelStamp, "ms");
+    bench::ReportFigure("destructible_side_by_side_whole_outline_over_chunked_with_step" + ground,
+                        Median(whole[i].total) / Median(chunked[i].total), "x");
+    bench::ReportFigure("destructible_side_by_side_collider_part_whole_outline_over_chunked" + ground,
+                        (wholeStamp - pixelStamp) / std::max(1e-6, stamp - pixelStamp), "x");
   }
+  // The targets that stand: a 1-unit stamp with its collider update at most
+  // 0.5 ms on the 20 x 8 ground, and a ground of four times the area (40 x 16)
+  // costing at most 1.3 times as much.
+  const double stamp20x8 = Median(chunked[1].stamp);
+  bench::ReportFigure("destructible_stamp_side_by_side_1u_hole_ground_20x8", stamp20x8, "ms");
+  bench::ReportFigure("destructible_stamp_4x_area_ground_time_ratio", Median(chunked[2].stamp) / stamp20x8, "x");
+  bench::ReportFigure("destructible_stamp_4x_area_hole_time_ratio", Median(bigHoles.stamp) / stamp20x8, "x");
+  state.counters["samples_per_lane"] = static_cast<double>(chunked[1].stamp.size());
 }
 BENCHMARK(BM_StampSideBySide)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 

@@ -1,5 +1,6 @@
 #include "platform/destructible/destructible_collider.h"
 
+#include "platform/base/log.h"
 #include "platform/destructible/destructible_sprite.h"
 #include "platform/geometry/pixel_outline.h"
 #include "platform/geometry/polygon_decomposition.h"
@@ -38,27 +39,60 @@ class LocalOutline final : public OutlineSink {
 
 }  // namespace
 
+DestructibleCollider::DestructibleCollider(const DestructibleCollider& other)
+    : Collider2D(other), tolerance_(other.tolerance_) {}
+
+DestructibleCollider::~DestructibleCollider() { Unfollow(); }
+
+void DestructibleCollider::OnEnable() {
+  // Registered before the shapes are built, so that no change falls between.
+  if (!sprite_) {
+    sprite_ = GetComponent<DestructibleSprite>();
+    if (sprite_) {
+      sprite_->AddObserver(*this);
+    } else {
+      Log::Warning("destructible collider " + name() + ": no destructible sprite on its object to follow");
+    }
+  }
+  Collider2D::OnEnable();
+}
+
+void DestructibleCollider::OnDisable() {
+  Collider2D::OnDisable();
+  Unfollow();
+}
+
+void DestructibleCollider::Unfollow() {
+  if (sprite_) sprite_->RemoveObserver(*this);
+  sprite_ = nullptr;
+}
+
+void DestructibleCollider::OnChunksChanged(DestructibleSprite& /*sprite*/, std::span<const int> chunks) {
+  RebuildShapeParts(chunks);
+}
+
+void DestructibleCollider::OnRebuilt(DestructibleSprite& /*sprite*/) { RebuildShapes(); }
+
+void DestructibleCollider::OnSpriteDestroyed(DestructibleSprite& /*sprite*/) {
+  sprite_ = nullptr;
+  // Nothing left to follow: its shapes go with the sprite.
+  if (isActiveAndEnabled()) RebuildShapes();
+}
+
 void DestructibleCollider::SetSimplifyTolerance(float pixels) {
   tolerance_ = pixels > 0.0f ? pixels : 0.0f;
   RebuildShapes();
 }
-
-void DestructibleCollider::RebuildChunks(std::span<const int> chunks) { RebuildShapeParts(chunks); }
-
-void DestructibleCollider::RebuildAll() { RebuildShapes(); }
 
 bool DestructibleCollider::makesPolygons() const {
   const Rigidbody2D* body = attachedRigidbody();
   return body && body->bodyType() == RigidbodyType2D::Dynamic;
 }
 
-int DestructibleCollider::shapePartCount() const {
-  const auto* sprite = GetComponent<DestructibleSprite>();
-  return sprite ? sprite->chunkCount() : 0;
-}
+int DestructibleCollider::shapePartCount() const { return sprite_ ? sprite_->chunkCount() : 0; }
 
 void DestructibleCollider::BuildShapes(int part, ColliderShapeSink& sink) const {
-  const auto* sprite = GetComponent<DestructibleSprite>();
+  const DestructibleSprite* sprite = sprite_;
   if (!sprite || part >= sprite->chunkCount()) return;
   const CellBox box = sprite->ChunkBox(part);
   const SolidBits bits = sprite->solidBits();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/destructible/destructible_observer.h"
 #include "platform/physics/collider2d.h"
 
 #include <span>
@@ -14,17 +15,28 @@ namespace game {
 /// collide from outside. Pieces of outline that cross chunk borders are open
 /// chains whose ghost points continue into the next chunk, so bodies slide
 /// across chunk borders without catching.
-class DestructibleCollider final : public Collider2D {
+///
+/// While enabled it is an observer of the DestructibleSprite on its object,
+/// which must be added before it; disabling it takes its shapes out of the
+/// world, and enabling it builds them again from the sprite as it is then.
+class DestructibleCollider final : public Collider2D, private DestructibleObserver {
  public:
   GAME_COMPONENT(DestructibleCollider)
+
+  DestructibleCollider() = default;
+  /// A copy follows the copy's own sprite, found when it is enabled.
+  DestructibleCollider(const DestructibleCollider& other);
+  ~DestructibleCollider() override;
+
+  void OnEnable() override;
+  void OnDisable() override;
 
   /// How far (in pixels) the outline may stray from the pixel edges to save points.
   float simplifyTolerance() const { return tolerance_; }
   void SetSimplifyTolerance(float pixels);
 
-  /// Rebuilds the shapes of the listed chunks of the sprite.
-  void RebuildChunks(std::span<const int> chunks);
-  void RebuildAll();
+  /// The sprite it follows; null while disabled or when there is none.
+  const DestructibleSprite* sprite() const { return sprite_; }
   /// Whether it is made of polygons (on a dynamic body) rather than chains.
   bool makesPolygons() const;
 
@@ -34,7 +46,13 @@ class DestructibleCollider final : public Collider2D {
   void OnAttachedBodyTypeChanged() override { RebuildShapes(); }
 
  private:
+  void OnChunksChanged(DestructibleSprite& sprite, std::span<const int> chunks) override;
+  void OnRebuilt(DestructibleSprite& sprite) override;
+  void OnSpriteDestroyed(DestructibleSprite& sprite) override;
+  void Unfollow();
+
   float tolerance_ = 1.0f;
+  DestructibleSprite* sprite_ = nullptr;
 };
 
 }  // namespace game

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "platform/scene/component.h"
-#include "platform/physics/physics2d.h"
+#include "platform/destructible/destructible_observer.h"
 #include "platform/geometry/pixel_outline.h"
+#include "platform/physics/physics2d.h"
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
+#include "platform/scene/component.h"
 #include "util/color.h"
 #include "util/vector.h"
 
@@ -29,13 +30,18 @@ enum class PaintMode { Cut, Heal, Subtract, SubtractInvertedRGB };
 inline constexpr int DESTRUCTIBLE_SOLID_ALPHA = 128;
 /// Side of a chunk in pixels: the collider is rebuilt chunk by chunk.
 inline constexpr int DESTRUCTIBLE_CHUNK_SIZE = 64;
+/// A change this close (in pixels) to a chunk's border also counts as a change
+/// of the chunk: its outline's chains look that far into the neighbour for
+/// their ghost points.
+inline constexpr int DESTRUCTIBLE_CHUNK_MARGIN = 9;
 
 /// A platform's picture whose pixels can be removed. It keeps an alpha grid,
 /// one cell per pixel of its own copy of the picture (the shape's pixels per
 /// unit, 100 in this game), and writes every change into that picture's
-/// texture, marking only the changed rectangle dirty. A DestructibleCollider
-/// on the same object follows the solid cells; splitting (when set up) turns
-/// every island of solid pixels but the largest into a copy of the object.
+/// texture, marking only the changed rectangle dirty. Observers (the
+/// DestructibleCollider on the same object registers itself) are told which
+/// chunks of solid cells changed; splitting (when set up) turns every island
+/// of solid pixels but the largest into a copy of the object.
 ///
 /// Pixel (x, y) counts from the bottom-left corner of the picture, X right,
 /// Y up; the picture's texture rows run top-down as textures do.
@@ -101,9 +107,16 @@ class DestructibleSprite final : public Component {
   /// Halves the resolution of the data and of the picture; the picture keeps
   /// its size and place in the world.
   void Optimise();
-  /// Switches the DestructibleCollider on the object.
-  void EnableCollider(bool enable);
-  bool colliderEnabled() const;
+  // ---- observers ----
+
+  /// Tells OBSERVER of every change of the solid cells (after each stamp,
+  /// slice or split, at most once each) until it is removed or this sprite is
+  /// destroyed. Adding one twice adds it once. Copies start with no observers:
+  /// the copies' own components register with them. Safe while observers are
+  /// being told; an observer added then is told from the next change on.
+  void AddObserver(DestructibleObserver& observer);
+  void RemoveObserver(DestructibleObserver& observer);
+  int observerCount() const;
 
   // ---- data ----
 
@@ -163,6 +176,8 @@ class DestructibleSprite final : public Component {
   void Resize(int width, int height);
   void RefreshChunks();
   void AnnounceSprite();
+  enum class Event { ChunksChanged, Rebuilt, Destroyed };
+  void Tell(Event event);
   bool ApplyPaint(const Paint& paint);
   void MarkChunksAround(int y, int x0, int x1);
   void Split();
@@ -202,6 +217,9 @@ class DestructibleSprite final : public Component {
   // While splitting: the island a copy made now keeps (read by the copy constructor).
   const Island* copyIsland_ = nullptr;
   int registryIndex_ = -1;
+  // Removed observers leave a null while they are being told, swept afterwards.
+  std::vector<DestructibleObserver*> observers_;
+  int telling_ = 0;
 };
 
 }  // namespace game

@@ -275,12 +275,11 @@ TEST(Destructible, ClearThenRebuildRestoresTheWholeShapeAndItsCollider) {
 TEST(Destructible, ADisabledColliderLetsBodiesThrough) {
   PhysicsFixture f;
   Platform ground = MakePlatform("ground", 400, 100, {0.0f, -0.5f}, false);
-  ground.sprite->EnableCollider(false);
-  EXPECT_FALSE(ground.sprite->colliderEnabled());
+  ground.collider->SetEnabled(false);
   SceneObject* ball = MakeBall({0.0f, 0.5f}, 0.1f);
   f.Steps(60);
   EXPECT_LT(ball->transform().position().y, -1.0f);
-  ground.sprite->EnableCollider(true);
+  ground.collider->SetEnabled(true);
   EXPECT_NEAR(SurfaceAt(0.0f), 0.0f, 0.02f);
 }
 
