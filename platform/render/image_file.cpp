@@ -1,11 +1,11 @@
 #include "platform/render/image_file.h"
 
+#include "platform/base/log.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstring>
-
-#include "platform/base/log.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -13,6 +13,10 @@
 namespace game {
 
 bool WritePng(const std::string& path, const Texture2D& texture) {
+  // stb tries all five row filters on every row and keeps the best; one fixed
+  // filter (Paeth, which suits the smooth gradients of the game's frames)
+  // halves the encoding time for files a few percent larger.
+  stbi_write_force_png_filter = 4;
   if (stbi_write_png(path.c_str(), texture.width(), texture.height(), 4, texture.data(), texture.width() * 4) == 0) {
     Log::Error("could not write the image " + path);
     return false;
