@@ -105,6 +105,7 @@ class ScriptedFrames final : public FrameRenderer {
 
 GameRunResult RunGameSession(const HarnessOptions& options) {
   GameRunResult result;
+  const auto started = std::chrono::steady_clock::now();
   // First of all, so that SDL, which only takes signals nobody handles, leaves them to this loop.
   StopSignals stopSignals;
   const std::string userDir = options.userDir.empty() ? DefaultUserDir(APP_FOLDER) : options.userDir;
@@ -186,7 +187,9 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
         }
         if (options.fixedDt) fixedClock.Advance(FIXED_FRAME_SECONDS);
         engine.Tick();
-        ++result.frames;
+        if (++result.frames == 1) {
+          result.firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        }
         // Fixed steps and headless runs go as fast as they can; a window keeps the target rate.
         if (!options.fixedDt && !options.headless) pacer.Wait(engine.targetFrameRate());
       }
