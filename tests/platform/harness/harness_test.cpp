@@ -18,11 +18,12 @@ bool Parse(std::vector<const char*> args, HarnessOptions& options, std::string& 
 TEST(HarnessOptions, ReadsEveryOptionAndRejectsBadValues) {
   HarnessOptions o;
   std::string error;
-  ASSERT_TRUE(
-      Parse({"--headless", "--user-dir", "/tmp/u", "--seed", "7", "--frames", "120", "--fixed-dt", "--script", "s.txt"},
-            o, error))
+  ASSERT_TRUE(Parse({"--headless", "--draw-every-frame", "--user-dir", "/tmp/u", "--seed", "7", "--frames", "120",
+                     "--fixed-dt", "--script", "s.txt"},
+                    o, error))
       << error;
   EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.drawEveryFrame);
   EXPECT_TRUE(o.fixedDt);
   EXPECT_EQ(o.userDir, "/tmp/u");
   EXPECT_EQ(o.seed, 7u);
