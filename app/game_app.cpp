@@ -1,15 +1,5 @@
 #include "app/game_app.h"
 
-#include "app/game_scenes.h"
-#include "app/state_hash.h"
-#include "platform/base/log.h"
-#include "platform/base/random.h"
-#include "platform/display/display.h"
-#include "platform/physics/physics_world.h"
-#include "platform/scene/engine.h"
-#include "platform/system/settings_store.h"
-#include "platform/tween/tween.h"
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +7,16 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "app/game_scenes.h"
+#include "app/state_hash.h"
+#include "platform/display/display.h"
+#include "platform/scene/engine.h"
+#include "platform/base/log.h"
+#include "platform/physics/physics_world.h"
+#include "platform/base/random.h"
+#include "platform/system/settings_store.h"
+#include "platform/tween/tween.h"
 
 namespace game {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/harness/harness.h"
-
 #include <cstdint>
+
+#include "platform/harness/harness.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 #include "platform/art/painter.h"
 
-#include "util/quaternion.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "util/quaternion.h"
 
 namespace game {
 namespace {

@@ -1,11 +1,11 @@
 #include "platform/render/image_file.h"
 
-#include "platform/base/log.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstring>
+
+#include "platform/base/log.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>

@@ -1,17 +1,16 @@
-#include "app/game_app.h"
-
-#include "platform/render/image_file.h"
-
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
+
+#include "app/game_app.h"
+#include "platform/render/image_file.h"
 
 namespace game {
 namespace {

@@ -1,10 +1,8 @@
-#include "platform/harness/harness.h"
-
-#include "platform/scene/input.h"
-#include "tests/support/engine_test_support.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/harness/harness.h"
+#include "platform/scene/input.h"
+#include "tests/support/engine_test_support.h"
 #include <algorithm>
 
 namespace game {
