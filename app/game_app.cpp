@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -55,10 +56,58 @@ class FramePacer {
   std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
+// The stop signal last received, 0 for none. SIGINT and SIGTERM end a run
+// cleanly whatever feeds its input: a script polls no window events, so the
+// quit SDL would make of them never arrives.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
+
+// Installs the stop handlers for one run and puts the old ones back after it.
+class StopSignals {
+ public:
+  StopSignals() {
+    stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &oldInt_);
+    sigaction(SIGTERM, &action, &oldTerm_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction oldInt_ {};
+  struct sigaction oldTerm_ {};
+};
+
+// The engine's renderer in a scripted run: the display draws a frame nobody
+// sees only when the script is about to take a screenshot of it.
+class ScriptedFrames final : public FrameRenderer {
+ public:
+  ScriptedFrames(Display& display, const ScriptInputSource& script) : display_(display), script_(script) {}
+  void Render() override {
+    if (script_.ScreenshotSoon()) display_.RequestFrame();
+    display_.Render();
+  }
+
+ private:
+  Display& display_;
+  const ScriptInputSource& script_;
+};
+
 }  // namespace
 
 GameRunResult RunGameSession(const HarnessOptions& options) {
   GameRunResult result;
+  const auto started = std::chrono::steady_clock::now();
+  // First of all, so that SDL, which only takes signals nobody handles, leaves them to this loop.
+  StopSignals stopSignals;
   const std::string userDir = options.userDir.empty() ? DefaultUserDir(APP_FOLDER) : options.userDir;
   std::error_code ec;
   std::filesystem::create_directories(userDir, ec);
@@ -97,6 +146,7 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
     // tearing the scenes down still reaches renderers, tweens and bodies.
     DisplayOptions displayOptions;
     displayOptions.headless = options.headless;
+    displayOptions.drawEveryFrame = !options.headless || options.drawEveryFrame;
     std::unique_ptr<Display> display = Display::Create(displayOptions);
     TweenSystem tweens;
     PhysicsWorld physics;
@@ -109,11 +159,18 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
       engine.SetTweens(&tweens);
       engine.SetPhysics(&physics);
       std::unique_ptr<ScriptInputSource> scriptInput;
+      std::unique_ptr<ScriptedFrames> scriptedFrames;
       if (!options.scriptPath.empty()) {
         scriptInput = std::make_unique<ScriptInputSource>(script, clock, [&](const std::string& path) {
-          if (!display->Screenshot(path)) Log::Error("screenshot failed: " + path);
+          // A check reading the picture must learn that there is none.
+          if (!display->Screenshot(path)) {
+            Log::Error("screenshot failed: " + path);
+            engine.RequestQuit(1);
+          }
         });
         engine.SetInputSource(scriptInput.get());
+        scriptedFrames = std::make_unique<ScriptedFrames>(*display, *scriptInput);
+        engine.SetRenderer(scriptedFrames.get());
       } else {
         engine.SetInputSource(&display->input());
       }
@@ -123,15 +180,23 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
 
       FramePacer pacer;
       while (!engine.quitRequested() && (!options.frames || result.frames < *options.frames)) {
+        if (stopSignal != 0) {
+          Log::Info("stopping on signal " + std::to_string(static_cast<int>(stopSignal)));
+          engine.RequestQuit();
+          break;
+        }
         if (options.fixedDt) fixedClock.Advance(FIXED_FRAME_SECONDS);
         engine.Tick();
-        ++result.frames;
+        if (++result.frames == 1) {
+          result.firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        }
         // Fixed steps and headless runs go as fast as they can; a window keeps the target rate.
         if (!options.fixedDt && !options.headless) pacer.Wait(engine.targetFrameRate());
       }
       result.stateHash = HashGameState(engine, store);
       if (engine.exitCode() != 0) result.exitCode = engine.exitCode();
       engine.SetInputSource(nullptr);
+      engine.SetRenderer(display.get());
     }
   }
   Log::Info("run ended after " + std::to_string(result.frames) + " frames, state " + std::to_string(result.stateHash));

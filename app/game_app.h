@@ -12,6 +12,8 @@ struct GameRunResult {
   std::int64_t frames = 0;
   /// HashGameState at the end of the run.
   std::uint64_t stateHash = 0;
+  /// Seconds from the start of the run to the end of its first frame.
+  double firstFrameSeconds = 0.0;
 };
 
 /// Runs the game until it quits, its frame budget ends or its script quits.

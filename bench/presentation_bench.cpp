@@ -1,10 +1,16 @@
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+
+#include "app/game_app.h"
 #include "app/showcase_scene.h"
 #include "bench/figure.h"
 #include "platform/art/art_kit.h"
 #include "platform/render/camera.h"
 #include "platform/display/display.h"
+#include "platform/render/image_file.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -13,8 +19,13 @@
 namespace game {
 namespace {
 
+// The showcase's explosion goes off every 2.5 s: 150 frames at 60 a second.
+inline constexpr int EXPLOSION_CYCLE_FRAMES = 150;
+
 // One frame of the showcase drawn headless on the software renderer: what a
-// scripted run or a scenario test pays per frame for pictures.
+// scripted run or a scenario test pays per frame for pictures. Each iteration
+// is one whole explosion cycle, so the figure is the mean frame over the cycle
+// whatever part of it (a burst of particles or none) samples would fall on.
 void BM_ShowcaseFrameHeadless(benchmark::State& state) {
   ManualFrameClock clock;
   Engine engine(&clock);
@@ -24,12 +35,17 @@ void BM_ShowcaseFrameHeadless(benchmark::State& state) {
   engine.LoadScene("Showcase");
   engine.RunFrames(3, &clock);
   for (auto _ : state) {
-    clock.Advance(1.0 / 60.0);
-    engine.Tick();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < EXPLOSION_CYCLE_FRAMES; ++i) {
+      clock.Advance(1.0 / 60.0);
+      engine.Tick();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds / EXPLOSION_CYCLE_FRAMES);
   }
 }
-BENCHMARK(BM_ShowcaseFrameHeadless)->Unit(benchmark::kMillisecond);
-GAME_FIGURE("BM_ShowcaseFrameHeadless", "showcase_headless_frame", "ms");
+BENCHMARK(BM_ShowcaseFrameHeadless)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+GAME_FIGURE("BM_ShowcaseFrameHeadless/iterations:1/manual_time", "showcase_headless_frame", "ms");
 
 // A carved ground texture shown again: Arg 0 uploads only the carved
 // rectangle, Arg 1 the whole texture, as a renderer without dirty tracking would.
@@ -72,6 +88,48 @@ void BM_PaintGround(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintGround)->Unit(benchmark::kMillisecond);
 GAME_FIGURE("BM_PaintGround", "paint_ground_7x5_units", "ms");
+
+// The game started headless on a fresh user folder until its default scene's
+// first frame is drawn: the sky, the ground and the figures are all painted
+// at start, so this is what a player waits for and what every scripted run pays.
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("cold-start-bench-" + std::to_string(::getpid()));
+  for (auto _ : state) {
+    std::filesystem::remove_all(dir);
+    HarnessOptions options;
+    options.headless = true;
+    options.drawEveryFrame = true;
+    options.fixedDt = true;
+    options.seed = 1;
+    options.frames = 1;
+    options.userDir = dir.string();
+    const GameRunResult result = RunGameSession(options);
+    state.SetIterationTime(result.firstFrameSeconds);
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+GAME_FIGURE("BM_ColdStartToFirstFrame/iterations:1/manual_time", "cold_start_to_first_frame", "s");
+
+// Writing a screenshot of the showcase: the reference frame encoded as PNG.
+void BM_EncodeScreenshotPng(benchmark::State& state) {
+  ManualFrameClock clock;
+  Engine engine(&clock);
+  auto display = Display::Create(DisplayOptions{.headless = true});
+  engine.SetRenderer(display.get());
+  engine.RegisterScene("Showcase", {[](Scene& scene) { BuildShowcaseScene(scene); }});
+  engine.LoadScene("Showcase");
+  engine.RunFrames(30, &clock);
+  const std::shared_ptr<Texture2D> frame = display->Capture();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("screenshot-bench-" + std::to_string(::getpid()) + ".png")).string();
+  for (auto _ : state) benchmark::DoNotOptimize(WritePng(path, *frame));
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_EncodeScreenshotPng)->Unit(benchmark::kMillisecond);
+GAME_FIGURE("BM_EncodeScreenshotPng", "screenshot_png_encode", "ms");
 
 }  // namespace
 }  // namespace game

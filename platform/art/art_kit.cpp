@@ -69,7 +69,10 @@ void PaintHills(Painter& painter, int width, int height, float baseline, float a
     outline.push_back({fx, y});
   }
   outline.push_back({static_cast<float>(width) + 10.0f, static_cast<float>(height) + 10.0f});
-  painter.FillGradient(Shape::Polygon(outline), {0, baseline - amplitude}, top, {0, static_cast<float>(height)}, bottom);
+  // Most of a backdrop is far above or below the hills' edge: an exact
+  // polygon distance at every pixel was most of the cost of a cold start.
+  painter.FillGradientExactField(Shape::Polygon(outline), {0, baseline - amplitude}, top, {0, static_cast<float>(height)},
+                                 bottom);
 }
 
 /// F at pixel centres, evaluated every STEP pixels and bilinearly interpolated between.

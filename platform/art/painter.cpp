@@ -193,6 +193,66 @@ void Painter::FillGradient(const Shape& shape, Vector2 from, const Color& a, Vec
   });
 }
 
+void Painter::FillGradientExactField(const Shape& shape, Vector2 from, const Color& a, Vector2 to, const Color& b) {
+  // The same bounds, colours and coverage as Cover and FillGradient, so that
+  // every pixel comes out as theirs would.
+  const int x0 = std::max(0, static_cast<int>(std::floor(shape.boundsMin().x - 1.0f)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(shape.boundsMin().y - 1.0f)));
+  const int x1 = std::min(target_.width(), static_cast<int>(std::ceil(shape.boundsMax().x + 1.0f)));
+  const int y1 = std::min(target_.height(), static_cast<int>(std::ceil(shape.boundsMax().y + 1.0f)));
+  if (x1 <= x0 || y1 <= y0) return;
+  const Vector2 axis = to - from;
+  const float len2 = std::max(1e-6f, axis.SqrMagnitude());
+  auto paint = [&](Vector2 p) {
+    return Color::Lerp(a, b, std::clamp(Vector2::Dot(p - from, axis) / len2, 0.0f, 1.0f));
+  };
+  auto exact = [&](int x, int y) {
+    const Vector2 p{x + 0.5f, y + 0.5f};
+    const float d = shape.Distance(p);
+    if (d < 0.5f) Blend(x, y, paint(p), std::clamp(0.5f - d, 0.0f, 1.0f));
+  };
+  // Every pixel of a block is at most half its diagonal from the nearest
+  // corner: when every corner is farther than that (plus the half pixel of the
+  // rim and a margin for rounding) from the edge, on one side, so is every pixel.
+  constexpr int SMALLEST = 4;
+  auto block = [&](auto& self, int bx, int by, int size) -> void {
+    const int ex = std::min(bx + size, x1), ey = std::min(by + size, y1);
+    if (size <= SMALLEST) {
+      for (int y = by; y < ey; ++y) {
+        for (int x = bx; x < ex; ++x) exact(x, y);
+      }
+      return;
+    }
+    const float reach = 0.5f * std::sqrt(2.0f) * static_cast<float>(std::max(ex - bx, ey - by) - 1) + 0.5f + 0.01f;
+    bool inside = true, outside = true;
+    for (const int cy : {by, ey - 1}) {
+      for (const int cx : {bx, ex - 1}) {
+        const float d = shape.Distance({cx + 0.5f, cy + 0.5f});
+        inside = inside && d < -reach;
+        outside = outside && d > reach;
+      }
+    }
+    if (outside) return;
+    if (inside) {
+      for (int y = by; y < ey; ++y) {
+        for (int x = bx; x < ex; ++x) Blend(x, y, paint({x + 0.5f, y + 0.5f}), 1.0f);
+      }
+      return;
+    }
+    const int half = size / 2;
+    for (const int oy : {0, half}) {
+      for (const int ox : {0, half}) {
+        if (bx + ox < x1 && by + oy < y1) self(self, bx + ox, by + oy, half);
+      }
+    }
+  };
+  constexpr int TOP = 64;
+  for (int by = y0; by < y1; by += TOP) {
+    for (int bx = x0; bx < x1; bx += TOP) block(block, bx, by, TOP);
+  }
+  target_.MarkDirty({x0, y0, x1 - x0, y1 - y0});
+}
+
 void Painter::Stroke(const Shape& shape, float width, const Color& color) {
   const float half = width * 0.5f;
   Cover(shape, half, [&](int x, int y, float, Vector2, float d) {
@@ -232,8 +292,8 @@ void Painter::Mask(const Shape& shape) {
 }
 
 float Noise::Hash(int x, int y) const {
-  const std::uint64_t h = Mix(seed_ ^ Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 ^
-                                          static_cast<std::uint32_t>(y)));
+  const std::uint64_t h =
+      Mix(seed_ ^ Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 ^ static_cast<std::uint32_t>(y)));
   return static_cast<float>(h >> 40) / static_cast<float>(1ull << 24);
 }
 

@@ -67,6 +67,11 @@ class Painter {
   void Fill(const Shape& shape, const Paint& paint);
   /// A linear gradient from A at FROM to B at TO, clamped beyond.
   void FillGradient(const Shape& shape, Vector2 from, const Color& a, Vector2 to, const Color& b);
+  /// FillGradient for a shape whose distance is exact (a polygon's, which
+  /// changes by at most one per pixel): square blocks whose corner distances
+  /// prove them wholly inside or outside are filled or skipped without a
+  /// distance per pixel. The same pixels as FillGradient, bit for bit.
+  void FillGradientExactField(const Shape& shape, Vector2 from, const Color& a, Vector2 to, const Color& b);
   /// A band WIDTH wide centred on the outline.
   void Stroke(const Shape& shape, float width, const Color& color);
   /// A blurred copy of SHAPE moved by OFFSET: SOFTNESS pixels of blur.

@@ -164,7 +164,8 @@ class BatchSink final : public GeometrySink {
       vertices_.push_back(out);
     }
     const int count = static_cast<int>(vertices.size());
-    const std::size_t corners = indices.empty() ? vertices.size() - vertices.size() % 3 : indices.size() - indices.size() % 3;
+    const std::size_t corners =
+        indices.empty() ? vertices.size() - vertices.size() % 3 : indices.size() - indices.size() % 3;
     for (std::size_t i = 0; i < corners; i += 3) {
       int a = static_cast<int>(i), b = a + 1, c = a + 2;
       if (!indices.empty()) {
@@ -255,10 +256,14 @@ class BatchSink final : public GeometrySink {
     for (int edge = 0; edge < 4 && !inside && !polygon.empty(); ++edge) {
       auto distance = [edge, w, h](const SDL_Vertex& p) {
         switch (edge) {
-          case 0: return p.position.x;
-          case 1: return w - p.position.x;
-          case 2: return p.position.y;
-          default: return h - p.position.y;
+          case 0:
+            return p.position.x;
+          case 1:
+            return w - p.position.x;
+          case 2:
+            return p.position.y;
+          default:
+            return h - p.position.y;
         }
       };
       std::vector<SDL_Vertex> clipped;
@@ -354,10 +359,16 @@ class SdlInput final : public InputSource {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
-        case SDL_QUIT: events.quitRequested = true; break;
+        case SDL_QUIT:
+          events.quitRequested = true;
+          break;
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: SetPaused(events, true); break;
-        case SDL_APP_DIDENTERFOREGROUND: SetPaused(events, false); break;
+        case SDL_APP_DIDENTERBACKGROUND:
+          SetPaused(events, true);
+          break;
+        case SDL_APP_DIDENTERFOREGROUND:
+          SetPaused(events, false);
+          break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(events, true);
           if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(events, false);
@@ -378,10 +389,17 @@ class SdlInput final : public InputSource {
             pointer_.MouseUp(Window(e.button.x, e.button.y), out);
           }
           break;
-        case SDL_FINGERDOWN: pointer_.FingerDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}, out); break;
-        case SDL_FINGERMOTION: pointer_.FingerMove(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}, out); break;
-        case SDL_FINGERUP: pointer_.FingerUp(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}, out); break;
-        default: break;
+        case SDL_FINGERDOWN:
+          pointer_.FingerDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}, out);
+          break;
+        case SDL_FINGERMOTION:
+          pointer_.FingerMove(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}, out);
+          break;
+        case SDL_FINGERUP:
+          pointer_.FingerUp(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}, out);
+          break;
+        default:
+          break;
       }
     }
   }
@@ -416,6 +434,8 @@ struct Display::Impl {
   std::unique_ptr<BatchSink> sink;
   std::unique_ptr<SdlInput> input;
   int frame = 0;
+  bool frameRequested = false;
+  bool lastFrameDrawn = false;
   std::vector<RendererEntry> entries;
 
   ~Impl() {
@@ -427,6 +447,8 @@ struct Display::Impl {
     if (window) SDL_DestroyWindow(window);
     if (subsystems) SDL_QuitSubSystem(subsystems);
   }
+
+  void Draw();
 
   void DrawWorld(Engine& engine) {
     Camera* camera = Camera::main();
@@ -441,7 +463,8 @@ struct Display::Impl {
       }
     });
     std::sort(entries.begin(), entries.end(), [](const RendererEntry& a, const RendererEntry& b) {
-      if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
+      if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+        return a.renderer->sortingOrder < b.renderer->sortingOrder;
       if (a.depth != b.depth) return a.depth > b.depth;
       return a.sequence < b.sequence;
     });
@@ -507,8 +530,20 @@ bool Display::headless() const { return impl_->options.headless; }
 
 InputSource& Display::input() { return *impl_->input; }
 
+void Display::RequestFrame() { impl_->frameRequested = true; }
+
+bool Display::lastFrameDrawn() const { return impl_->lastFrameDrawn; }
+
 void Display::Render() {
   Impl& d = *impl_;
+  const bool draw = d.options.drawEveryFrame || d.frameRequested;
+  d.frameRequested = false;
+  d.lastFrameDrawn = draw;
+  if (draw) d.Draw();
+}
+
+void Display::Impl::Draw() {
+  Impl& d = *this;
   ++d.frame;
   d.sink->BeginFrame(d.frame);
   if (d.target) SDL_SetRenderTarget(d.renderer, d.target);
@@ -558,6 +593,10 @@ std::shared_ptr<Texture2D> Display::Capture() {
 }
 
 bool Display::Screenshot(const std::string& pngPath) {
+  if (!impl_->lastFrameDrawn) {
+    impl_->Draw();
+    impl_->lastFrameDrawn = true;
+  }
   const std::shared_ptr<Texture2D> frame = Capture();
   return WritePng(pngPath, *frame);
 }

@@ -11,6 +11,10 @@ namespace game {
 struct DisplayOptions {
   /// Draw off-screen only: no window, no display server needed.
   bool headless = false;
+  /// Draw at every Render. When false, Render draws only after RequestFrame,
+  /// and a screenshot of a frame that was not drawn draws it first: a
+  /// headless run nobody watches spends its time on the game, not on pixels.
+  bool drawEveryFrame = true;
   /// Initial window size in window pixels; the reference screen is letterboxed into it.
   int windowWidth = 540;
   int windowHeight = 960;
@@ -32,7 +36,11 @@ class Display final : public FrameRenderer {
   Display& operator=(const Display&) = delete;
 
   void Render() override;
-  /// Writes the last drawn reference frame (1080 x 1920) as PNG.
+  /// The next Render draws even when not every frame is drawn.
+  void RequestFrame();
+  /// Whether the last Render drew.
+  bool lastFrameDrawn() const;
+  /// Writes the last frame (1080 x 1920) as PNG, drawing it first if its Render did not.
   bool Screenshot(const std::string& pngPath);
   /// The last drawn reference frame, row 0 at the top.
   std::shared_ptr<Texture2D> Capture();

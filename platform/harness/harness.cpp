@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -29,11 +30,22 @@ bool ParseFloat(const std::string& text, float& out) {
   return end == text.c_str() + text.size();
 }
 
+// Pointers may leave the screen (a drag pulled past the edge), but a number a
+// screen beyond it is a typing mistake, not a gesture.
+bool OnOrNearScreen(float x, float y) {
+  constexpr float W = 1080.0f, H = 1920.0f;
+  return x >= -W && x <= 2 * W && y >= -H && y <= 2 * H;
+}
+
+bool SaneSeconds(float seconds) { return seconds >= 0.0f && seconds <= SCRIPT_MAX_SECONDS; }
+
 }  // namespace
 
 std::string HarnessUsage() {
-  return "usage: game [--headless] [--user-dir DIR] [--seed N] [--frames N] [--fixed-dt] [--script FILE] [--scene NAME]\n"
-         "  --headless      draw off-screen, no window\n"
+  return "usage: game [--headless] [--draw-every-frame] [--user-dir DIR] [--seed N] [--frames N] [--fixed-dt]\n"
+         "            [--script FILE] [--scene NAME]\n"
+         "  --headless      no window; draw off-screen only the frames a screenshot shows\n"
+         "  --draw-every-frame  draw every frame even when headless\n"
          "  --user-dir DIR  settings store, log and local service files (default: the XDG data folder)\n"
          "  --seed N        seed of the random source\n"
          "  --frames N      stop after N frames\n"
@@ -58,6 +70,8 @@ bool ParseHarnessOptions(int argc, const char* const* argv, HarnessOptions& out,
     std::string v;
     if (arg == "--headless") {
       out.headless = true;
+    } else if (arg == "--draw-every-frame") {
+      out.drawEveryFrame = true;
     } else if (arg == "--fixed-dt") {
       out.fixedDt = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -122,30 +136,45 @@ bool ParsePlayScript(const std::string& text, std::vector<ScriptCommand>& out, s
       error = "line " + std::to_string(number) + ": " + why;
       return false;
     };
+    std::string badNumber;
     auto numbers = [&](std::size_t count, std::initializer_list<float*> into) {
       if (w.size() != count + 1) return false;
       std::size_t k = 1;
       for (float* f : into) {
-        if (!ParseFloat(w[k++], *f)) return false;
+        if (!ParseFloat(w[k], *f)) return false;
+        if (!std::isfinite(*f)) {
+          badNumber = w[k];
+          return false;
+        }
+        ++k;
       }
       return true;
     };
+    // The number that is not finite, named, or else the command's usage.
+    auto failNumbers = [&](const std::string& usage) {
+      return fail(badNumber.empty() ? usage : "\"" + badNumber + "\" is not a finite number");
+    };
+    const std::string seconds = "SECONDS from 0 to " + std::to_string(static_cast<int>(SCRIPT_MAX_SECONDS));
     if (verb == "wait") {
       c.kind = ScriptCommand::Kind::Wait;
-      if (!numbers(1, {&c.seconds}) || c.seconds < 0) return fail("wait needs SECONDS >= 0");
+      if (!numbers(1, {&c.seconds})) return failNumbers("wait needs SECONDS");
+      if (!SaneSeconds(c.seconds)) return fail("wait needs " + seconds);
     } else if (verb == "press" || verb == "move" || verb == "tap") {
-      c.kind = verb == "press" ? ScriptCommand::Kind::Press
+      c.kind = verb == "press"  ? ScriptCommand::Kind::Press
                : verb == "move" ? ScriptCommand::Kind::Move
                                 : ScriptCommand::Kind::Tap;
-      if (!numbers(2, {&c.x1, &c.y1})) return fail(verb + " needs X Y");
+      if (!numbers(2, {&c.x1, &c.y1})) return failNumbers(verb + " needs X Y");
+      if (!OnOrNearScreen(c.x1, c.y1)) return fail(verb + " is more than a screen off the 1080 x 1920 screen");
     } else if (verb == "release") {
       c.kind = ScriptCommand::Kind::Release;
       if (w.size() != 1) return fail("release takes no arguments");
     } else if (verb == "drag") {
       c.kind = ScriptCommand::Kind::Drag;
-      if (!numbers(5, {&c.x1, &c.y1, &c.x2, &c.y2, &c.seconds}) || c.seconds < 0) {
-        return fail("drag needs X1 Y1 X2 Y2 SECONDS");
+      if (!numbers(5, {&c.x1, &c.y1, &c.x2, &c.y2, &c.seconds})) return failNumbers("drag needs X1 Y1 X2 Y2 SECONDS");
+      if (!OnOrNearScreen(c.x1, c.y1) || !OnOrNearScreen(c.x2, c.y2)) {
+        return fail("drag is more than a screen off the 1080 x 1920 screen");
       }
+      if (!SaneSeconds(c.seconds)) return fail("drag needs " + seconds);
     } else if (verb == "screenshot") {
       c.kind = ScriptCommand::Kind::Screenshot;
       if (w.size() != 2) return fail("screenshot needs FILE.png");
@@ -168,10 +197,13 @@ void ScriptInputSource::Poll(PlatformEvents& events) {
   using Kind = ScriptCommand::Kind;
   using Type = PointerEvent::Type;
   const double now = clock_.Now();
+  pollInterval_ = now - lastPoll_;
+  lastPoll_ = now;
 
   // Finish what an earlier frame began; each of these ends this frame's input.
   switch (phase_) {
-    case Phase::Idle: break;
+    case Phase::Idle:
+      break;
     case Phase::Waiting:
       if (now - phaseStart_ + 1e-9 < current_.seconds) return;
       phase_ = Phase::Idle;
@@ -181,9 +213,8 @@ void ScriptInputSource::Poll(PlatformEvents& events) {
       phase_ = Phase::Idle;
       return;
     case Phase::Dragging: {
-      const float t = current_.seconds <= 0.0f
-                          ? 1.0f
-                          : static_cast<float>(std::min(1.0, (now - phaseStart_) / current_.seconds));
+      const float t =
+          current_.seconds <= 0.0f ? 1.0f : static_cast<float>(std::min(1.0, (now - phaseStart_) / current_.seconds));
       const Vector2 p{current_.x1 + (current_.x2 - current_.x1) * t, current_.y1 + (current_.y2 - current_.y1) * t};
       events.pointer.push_back({Type::Move, p});
       position_ = p;
@@ -212,7 +243,9 @@ void ScriptInputSource::Poll(PlatformEvents& events) {
         position_ = {current_.x1, current_.y1};
         events.pointer.push_back({current_.kind == Kind::Press ? Type::Press : Type::Move, position_});
         return;
-      case Kind::Release: events.pointer.push_back({Type::Release, position_}); return;
+      case Kind::Release:
+        events.pointer.push_back({Type::Release, position_});
+        return;
       case Kind::Tap:
         position_ = {current_.x1, current_.y1};
         events.pointer.push_back({Type::Press, position_});
@@ -227,9 +260,21 @@ void ScriptInputSource::Poll(PlatformEvents& events) {
       case Kind::Screenshot:
         if (screenshot_) screenshot_(current_.path);
         continue;
-      case Kind::Quit: events.quitRequested = true; return;
+      case Kind::Quit:
+        events.quitRequested = true;
+        return;
     }
   }
+}
+
+bool ScriptInputSource::ScreenshotSoon() const {
+  // A tap's release and a drag end the next poll's input before any new command.
+  if (phase_ != Phase::Idle && phase_ != Phase::Waiting) return false;
+  if (phase_ == Phase::Waiting && current_.seconds - (lastPoll_ - phaseStart_) > 2.0 * pollInterval_ + 1e-6)
+    return false;
+  std::size_t i = next_;
+  while (i < commands_.size() && commands_[i].kind == ScriptCommand::Kind::Wait && commands_[i].seconds <= 0.0f) ++i;
+  return i < commands_.size() && commands_[i].kind == ScriptCommand::Kind::Screenshot;
 }
 
 }  // namespace game

@@ -23,6 +23,9 @@ struct HarnessOptions {
   std::optional<std::int64_t> frames;
   /// Advance game and real time by exactly 1/60 s a frame instead of the wall clock.
   bool fixedDt = false;
+  /// Draw every frame even when headless. Headless runs otherwise draw only
+  /// the frames a script's screenshot shows: nobody sees the others.
+  bool drawEveryFrame = false;
   /// A play script to run.
   std::string scriptPath;
   /// The scene to open first; empty means the game's own first scene.
@@ -38,7 +41,8 @@ std::string HarnessUsage();
 std::string DefaultUserDir(const std::string& appFolder);
 
 /// One line of a play script. Coordinates are reference-screen pixels
-/// (1080 x 1920, origin bottom-left, Y up); times are seconds.
+/// (1080 x 1920, origin bottom-left, Y up), at most one screen beyond its
+/// edges; times are seconds, 0 to SCRIPT_MAX_SECONDS.
 struct ScriptCommand {
   enum class Kind { Wait, Press, Move, Release, Tap, Drag, Screenshot, Quit };
   Kind kind = Kind::Wait;
@@ -48,8 +52,12 @@ struct ScriptCommand {
   int line = 0;
 };
 
+/// The longest wait or drag a script may ask for: an hour.
+inline constexpr float SCRIPT_MAX_SECONDS = 3600.0f;
+
 /// Parses a play script: one command a line, "#" starts a comment, blank
-/// lines are skipped. Answers false with "line N: ..." on the first bad line.
+/// lines are skipped. Answers false with "line N: ..." on the first bad line,
+/// non-finite numbers and the limits above included.
 bool ParsePlayScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
 
 /// Plays a script as the frame loop's input: each pointer command takes one
@@ -64,6 +72,9 @@ class ScriptInputSource final : public InputSource {
   void Poll(PlatformEvents& events) override;
   /// Every command has run.
   bool finished() const { return next_ >= commands_.size() && phase_ == Phase::Idle; }
+  /// Whether one of the next two polls may take a screenshot, judging by the
+  /// time between the last two: the frame drawn now is then the one it shows.
+  bool ScreenshotSoon() const;
 
  private:
   enum class Phase { Idle, Waiting, TapRelease, Dragging, DragRelease };
@@ -74,6 +85,8 @@ class ScriptInputSource final : public InputSource {
   std::size_t next_ = 0;
   Phase phase_ = Phase::Idle;
   double phaseStart_ = 0.0;
+  double lastPoll_ = 0.0;
+  double pollInterval_ = 0.0;
   ScriptCommand current_;
   /// Where the pointer is; a release happens where the pointer last was.
   Vector2 position_;

@@ -13,6 +13,11 @@
 namespace game {
 
 bool WritePng(const std::string& path, const Texture2D& texture) {
+  // stb tries all five row filters on every row and keeps the best. One fixed
+  // filter, Up (the row above: the frames are vertical gradients and wide
+  // flat areas), saves that search, about a third of the encoding, for a file
+  // under one percent larger. A screenshot is written in the middle of a run.
+  stbi_write_force_png_filter = 2;
   if (stbi_write_png(path.c_str(), texture.width(), texture.height(), 4, texture.data(), texture.width() * 4) == 0) {
     Log::Error("could not write the image " + path);
     return false;

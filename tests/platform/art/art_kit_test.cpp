@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "platform/art/figure_kit.h"
@@ -60,8 +61,9 @@ TEST(ArtKitShapes, OpaqueAreaIsTheGivenShape) {
   const auto plank = art::WoodPlank(200, 40, 1);
   EXPECT_EQ(Alpha(*plank, 0, 0), 0);
   EXPECT_EQ(Alpha(*plank, 100, 20), 255);
-  for (const art::IconKind kind : {art::IconKind::Play, art::IconKind::Settings, art::IconKind::Coin, art::IconKind::Lock,
-                                   art::IconKind::Retry, art::IconKind::SoundOff, art::IconKind::Vibrate}) {
+  for (const art::IconKind kind :
+       {art::IconKind::Play, art::IconKind::Settings, art::IconKind::Coin, art::IconKind::Lock, art::IconKind::Retry,
+        art::IconKind::SoundOff, art::IconKind::Vibrate}) {
     const auto icon = art::Icon(kind, 64);
     SCOPED_TRACE(static_cast<int>(kind));
     EXPECT_EQ(Alpha(*icon, 0, 0), 0);
@@ -90,6 +92,57 @@ TEST(ArtKitShapes, PainterCoversByDistanceWithAnAntialiasedRim) {
   EXPECT_EQ(ring.Pixel(20, 20)[3], 0);
   EXPECT_EQ(ring.Pixel(20, 11)[3], 255);
 }
+
+// The block-skipping fill must give the very pixels of the exact one, over a
+// background it blends onto, for outlines like the hills' and for jagged ones,
+// on textures whose sizes are not multiples of the blocks.
+struct ExactFieldCase {
+  const char* name;
+  int width, height;
+  bool jagged;
+};
+
+class ExactFieldFill : public ::testing::TestWithParam<ExactFieldCase> {};
+
+TEST_P(ExactFieldFill, GivesTheSamePixelsAsTheExactFill) {
+  const auto [name, width, height, jagged] = GetParam();
+  std::vector<Vector2> outline{{-10.0f, height + 10.0f}};
+  for (int x = -10; x <= width + 10; x += 8) {
+    const float fx = static_cast<float>(x);
+    const float wave =
+        jagged ? ((x / 8) % 3 - 1) * 23.0f : 0.07f * height * std::sin(fx / (width * 0.6f) * 6.283f + 1.3f);
+    outline.push_back({fx, height * 0.6f - wave});
+  }
+  outline.push_back({width + 10.0f, height + 10.0f});
+  const Shape shape = Shape::Polygon(outline);
+  Texture2D exact(width, height), blocks(width, height);
+  for (Texture2D* t : {&exact, &blocks}) {
+    Painter painter(*t);
+    painter.FillGradient(Shape::RoundedRect({-1, -1}, {width + 1.0f, height + 1.0f}, 0), {0, 0},
+                         Color(0.2f, 0.4f, 0.9f, 1), {0, static_cast<float>(height)}, Color(0.9f, 0.8f, 0.6f, 0.7f));
+  }
+  const Color top(0.45f, 0.75f, 0.5f, 0.9f), bottom(0.6f, 0.85f, 0.6f, 1.0f);
+  const Vector2 from{0, height * 0.5f}, to{0, static_cast<float>(height)};
+  Painter(exact).FillGradient(shape, from, top, to, bottom);
+  Painter(blocks).FillGradientExactField(shape, from, top, to, bottom);
+  const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+  int differing = 0;
+  for (std::size_t i = 0; i < bytes; ++i) differing += exact.data()[i] != blocks.data()[i];
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(blocks.dirty().x, exact.dirty().x);
+  EXPECT_EQ(blocks.dirty().y, exact.dirty().y);
+  EXPECT_EQ(blocks.dirty().width, exact.dirty().width);
+  EXPECT_EQ(blocks.dirty().height, exact.dirty().height);
+}
+
+INSTANTIATE_TEST_SUITE_P(ArtKitShapes, ExactFieldFill,
+                         ::testing::Values(ExactFieldCase{"Hills1080x1920", 1080, 1920, false},
+                                           ExactFieldCase{"Hills333x517", 333, 517, false},
+                                           ExactFieldCase{"Jagged250x130", 250, 130, true},
+                                           ExactFieldCase{"Jagged67x901", 67, 901, true}),
+                         [](const ::testing::TestParamInfo<ExactFieldCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(FigureKit, PlayerAndEnemiesAreDistinctAndPartsPivotAtTheirJoints) {
   const art::FigureStyle player = art::FigureStyle::Player();
