@@ -26,8 +26,8 @@ class RandomSource {
   /// The raw 64-bit output of the generator.
   virtual std::uint64_t NextUint64();
 
-  /// The source the static Random calls use when no other was provided through Services: seeded from the clock
-  /// at first use, and never destroyed. Main thread only, like the calls that draw from it.
+  /// The source the static Random calls use when no other was provided through Services, seeded from the clock
+  /// at first use. Main thread only, like the calls that draw from it.
   static RandomSource& BuiltIn();
 
  private:

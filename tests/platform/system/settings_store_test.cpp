@@ -471,7 +471,7 @@ TEST_P(SettingsStoreOpenTest, ProgressSurvivesAndOnlyForeignFilesAreMovedAside) 
     const auto [coins, level] = ReadProgress(store);
     const bool seen = c.outcome == Outcome::OnFile || c.outcome == Outcome::CopyInMemory;
     EXPECT_EQ(coins, seen ? COINS : 0);
-    EXPECT_EQ(level, seen ? LEVEL : 1) << ::testing::PrintToString(errors_);
+    EXPECT_EQ(level, seen ? LEVEL : 1) << "lines: " << ::testing::PrintToString(errors_);
 
     // Exactly one line, naming the store, whenever the run is not simply on its file.
     const std::size_t lines = c.outcome == Outcome::OnFile ? 0 : 1;
@@ -489,6 +489,7 @@ TEST_P(SettingsStoreOpenTest, ProgressSurvivesAndOnlyForeignFilesAreMovedAside) 
   const std::vector<fs::path> aside = AsideFiles();
   ASSERT_EQ(aside.size(), c.outcome == Outcome::MovedAside ? 1u : 0u) << "only a foreign file is moved aside";
   if (c.outcome == Outcome::MovedAside) {
+    ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find(aside[0].string()), std::string::npos) << errors_[0];
     EXPECT_TRUE(ReadBytes(aside[0]) == before) << "the foreign file must be kept as it was";
   } else if (c.outcome != Outcome::OnFile) {
