@@ -153,7 +153,7 @@ std::string Describe(const Failure& failure) {
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-      return "cannot be written: the file or its folder is read-only (" + failure.message + ")";
+      return "cannot be written: the file or its folder is read-only for this user (" + failure.message + ")";
     case SQLITE_CANTOPEN:
       return "cannot be opened (" + failure.message + ")";
     case SQLITE_IOERR:
@@ -256,7 +256,7 @@ struct SettingsStore::Impl {
     found.userVersion = userVersion;
     if (found.verdict != Verdict::Ok) return found;
     if (sqlite3_db_readonly(db, "main") == 1) {
-      return Fail(Verdict::Unavailable, {SQLITE_READONLY, "the file is read-only"}, !fresh);
+      return Fail(Verdict::Unavailable, {SQLITE_READONLY, "SQLite could open it only to read"}, !fresh);
     }
     // Switching a new file to WAL answers "busy" at once, without waiting, while another copy of the game is
     // switching it too; it is asked again until that one is done (the file is then already in WAL mode).
@@ -478,7 +478,6 @@ bool SettingsStore::Open(const std::string& path) {
 
   // Every way of failing below ends in exactly one line saying what happened and what the game does about it.
   const std::string store = "Settings store " + path;
-  const std::string unsaved = "nothing this run changes will be saved";
   if (attempt.verdict != Verdict::Corrupt) {
     Failure copyFailure;
     bool copied = attempt.readable && impl_->CopyToMemory(&copyFailure);
@@ -486,15 +485,15 @@ bool SettingsStore::Open(const std::string& path) {
       copied = impl_->CopyToMemory(&copyFailure);
     }
     if (!impl_->db) impl_->OpenMemory(&copyFailure);
-    const std::string run =
-        copied ? "playing this run on a copy of it in memory" : "playing this run on default settings in memory";
+    const std::string run = std::string("this run plays on ") +
+                            (copied ? "a copy of its settings" : "default settings") +
+                            " in memory and nothing it changes will be saved";
     if (attempt.verdict == Verdict::Newer) {
       Log::Warning(store + " was written by a newer version of the game (store version " + attempt.userVersion +
-                   ", this one knows " + std::to_string(SCHEMA_VERSION) + "); it is left unchanged and " + run +
-                   ", so " + unsaved);
+                   ", this one knows " + std::to_string(SCHEMA_VERSION) + "); the file is left unchanged and " + run);
     } else {
-      Log::Error(store + " " + Describe(attempt.failure) + "; " + run + ", so " + unsaved +
-                 "; the file is left as it is and tried again at the next start");
+      Log::Error(store + " " + Describe(attempt.failure) + "; " + run +
+                 "; the file is left as it is and will be tried again at the next start");
     }
     return false;
   }
