@@ -15,6 +15,7 @@
 #include "platform/base/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/base/random.h"
+#include "platform/base/service_locator.h"
 #include "platform/system/settings_store.h"
 #include "platform/tween/tween.h"
 
@@ -116,7 +117,7 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
 
   SettingsStore store;
   store.Open((std::filesystem::path(userDir) / "settings.sqlite").string());
-  SettingsStore::SetDefault(&store);
+  const ScopedService<SettingsStore> providedStore(&store);
   const std::uint64_t seed = options.seed.value_or(SeedFromClock());
   Random::InitState(seed);
 
@@ -127,13 +128,11 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
     if (!ReadFile(options.scriptPath, text)) {
       Log::Error("cannot read play script " + options.scriptPath);
       result.exitCode = 2;
-      SettingsStore::SetDefault(nullptr);
       return result;
     }
     if (!ParsePlayScript(text, script, error)) {
       Log::Error(options.scriptPath + ": " + error);
       result.exitCode = 2;
-      SettingsStore::SetDefault(nullptr);
       return result;
     }
   }
@@ -200,7 +199,6 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
     }
   }
   Log::Info("run ended after " + std::to_string(result.frames) + " frames, state " + std::to_string(result.stateHash));
-  SettingsStore::SetDefault(nullptr);
   return result;
 }
 

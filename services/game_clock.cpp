@@ -1,14 +1,9 @@
 #include "services/game_clock.h"
 
+#include "platform/base/service_locator.h"
+
 namespace game {
-namespace {
 
-UnbiasedClock* replacement = nullptr;
-
-}  // namespace
-
-UnbiasedClock& GameClock::Get() { return replacement ? *replacement : UnbiasedClock::Instance(); }
-
-void GameClock::Set(UnbiasedClock* clock) { replacement = clock; }
+UnbiasedClock& GameClock::Get() { return Services::Current<UnbiasedClock>(); }
 
 }  // namespace game

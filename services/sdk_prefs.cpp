@@ -1,6 +1,7 @@
 #include "services/sdk_prefs.h"
 
 #include "platform/base/log.h"
+#include "platform/base/service_locator.h"
 #include "platform/system/settings_store.h"
 
 #include <cctype>
@@ -10,7 +11,7 @@
 namespace game {
 namespace {
 
-SettingsStore& Store() { return SettingsStore::Default(); }
+SettingsStore& Store() { return Services::Current<SettingsStore>(); }
 
 // The store answers its default both for a missing key and for another type,
 // so a value is of a type when two different defaults both give way to it.

@@ -9,7 +9,7 @@
 
 namespace game {
 
-/// Typed helpers over the settings store (SettingsStore::Default()); every
+/// Typed helpers over the settings store (Services::Current<SettingsStore>()); every
 /// write is committed at once and nothing is cached. The stored forms:
 /// bool as the integer 1 or 0; date as the decimal text of
 /// DateTime::ToBinary(); bool array as "True|False|" (each element followed

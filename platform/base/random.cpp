@@ -1,5 +1,7 @@
 #include "platform/base/random.h"
 
+#include "platform/base/service_locator.h"
+
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -85,26 +87,12 @@ float RandomSource::Range(float min, float max) {
   return min <= max ? std::clamp(result, min, max) : std::clamp(result, max, min);
 }
 
-namespace {
-
-RandomSource*& InjectedSource() {
-  static RandomSource* source = nullptr;
-  return source;
-}
-
-RandomSource& BuiltInSource() {
+RandomSource& RandomSource::BuiltIn() {
   static RandomSource source;
   return source;
 }
 
-}  // namespace
-
-RandomSource& Random::Source() {
-  RandomSource* injected = InjectedSource();
-  return injected ? *injected : BuiltInSource();
-}
-
-void Random::SetSource(RandomSource* source) { InjectedSource() = source; }
+RandomSource& Random::Source() { return Services::Current<RandomSource>(); }
 
 int Random::Range(int min, int max) { return Source().Range(min, max); }
 

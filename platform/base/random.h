@@ -26,12 +26,16 @@ class RandomSource {
   /// The raw 64-bit output of the generator.
   virtual std::uint64_t NextUint64();
 
+  /// The source the static Random calls use when no other was provided through Services, seeded from the clock
+  /// at first use. Main thread only, like the calls that draw from it.
+  static RandomSource& BuiltIn();
+
  private:
   std::uint64_t state_[4];
 };
 
-/// The game's random numbers, as static calls on one shared source.
-/// Main thread only.
+/// The game's random numbers, as static calls on the current source
+/// (Services::Current<RandomSource>(); tests provide a scripted one). Main thread only.
 class Random {
  public:
   static int Range(int min, int max);
@@ -39,9 +43,7 @@ class Random {
   static float value();
   static void InitState(std::uint64_t seed);
 
-  /// Routes the static calls to SOURCE (not owned; it must outlive its use);
-  /// nullptr returns to the built-in source.
-  static void SetSource(RandomSource* source);
+  /// The source the calls above draw from.
   static RandomSource& Source();
 };
 

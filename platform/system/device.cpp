@@ -1,25 +1,25 @@
 #include "platform/system/device.h"
 
 #include "platform/base/log.h"
+#include "platform/base/service_locator.h"
 #include "platform/system/detail/sha256.h"
-
-#include <fcntl.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/utsname.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <ifaddrs.h>
 #include <mutex>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 extern char** environ;
@@ -35,8 +35,6 @@ inline constexpr const char* ALLOWED_SCHEMES[] = {"http", "https", "market"};
 
 struct Overrides {
   std::mutex mutex;
-  Device::UrlOpener opener;
-  Device::ReachabilityProbe probe;
   std::string appVersion = DEFAULT_APP_VERSION;
   std::string packageIdentifier = DEFAULT_PACKAGE_IDENTIFIER;
 };
@@ -74,7 +72,8 @@ std::string DistributionName() {
     while (std::getline(file, line)) {
       if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
       std::string value = line.substr(12);
-      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')) value = value.substr(1, value.size() - 2);
+      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\''))
+        value = value.substr(1, value.size() - 2);
       return value;
     }
   }
@@ -144,24 +143,16 @@ std::string NormalisedAllowedUrl(const std::string& url) {
 std::string SchemeForLog(const std::string& url) {
   const std::size_t colon = url.find(':');
   std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, std::min<std::size_t>(colon, 16));
-  std::replace_if(scheme.begin(), scheme.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '?');
+  std::replace_if(
+      scheme.begin(), scheme.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '?');
   return scheme.empty() ? "none" : scheme;
 }
 
 }  // namespace
 
 NetworkReachability Device::InternetReachability() {
-  ReachabilityProbe probe;
-  {
-    std::lock_guard lock(State().mutex);
-    probe = State().probe;
-  }
-  return probe ? probe() : ProbeInterfaces();
-}
-
-void Device::SetReachabilityProbe(ReachabilityProbe probe) {
-  std::lock_guard lock(State().mutex);
-  State().probe = std::move(probe);
+  ReachabilityProbe* probe = Services::Find<ReachabilityProbe>();
+  return probe ? probe->Probe() : ProbeInterfaces();
 }
 
 std::string Device::DeviceModel() {
@@ -224,16 +215,18 @@ std::string Device::SystemLanguage() {
 
 std::string Device::LanguageName(std::string_view locale) {
   static const std::pair<const char*, const char*> NAMES[] = {
-      {"af", "Afrikaans"},  {"ar", "Arabic"},      {"eu", "Basque"},     {"be", "Belarusian"}, {"bg", "Bulgarian"},
-      {"ca", "Catalan"},    {"cs", "Czech"},       {"da", "Danish"},     {"nl", "Dutch"},      {"en", "English"},
-      {"et", "Estonian"},   {"fo", "Faroese"},     {"fi", "Finnish"},    {"fr", "French"},     {"de", "German"},
-      {"el", "Greek"},      {"he", "Hebrew"},      {"iw", "Hebrew"},     {"hu", "Hungarian"},  {"is", "Icelandic"},
-      {"id", "Indonesian"}, {"in", "Indonesian"},  {"it", "Italian"},    {"ja", "Japanese"},   {"ko", "Korean"},
-      {"lv", "Latvian"},    {"lt", "Lithuanian"},  {"nb", "Norwegian"},  {"nn", "Norwegian"},  {"no", "Norwegian"},
-      {"pl", "Polish"},     {"pt", "Portuguese"},  {"ro", "Romanian"},   {"ru", "Russian"},    {"sr", "SerboCroatian"},
-      {"hr", "SerboCroatian"}, {"bs", "SerboCroatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"}, {"es", "Spanish"},
-      {"sv", "Swedish"},    {"th", "Thai"},        {"tr", "Turkish"},    {"uk", "Ukrainian"},  {"vi", "Vietnamese"},
-      {"hi", "Hindi"},
+      {"af", "Afrikaans"},     {"ar", "Arabic"},     {"eu", "Basque"},        {"be", "Belarusian"},
+      {"bg", "Bulgarian"},     {"ca", "Catalan"},    {"cs", "Czech"},         {"da", "Danish"},
+      {"nl", "Dutch"},         {"en", "English"},    {"et", "Estonian"},      {"fo", "Faroese"},
+      {"fi", "Finnish"},       {"fr", "French"},     {"de", "German"},        {"el", "Greek"},
+      {"he", "Hebrew"},        {"iw", "Hebrew"},     {"hu", "Hungarian"},     {"is", "Icelandic"},
+      {"id", "Indonesian"},    {"in", "Indonesian"}, {"it", "Italian"},       {"ja", "Japanese"},
+      {"ko", "Korean"},        {"lv", "Latvian"},    {"lt", "Lithuanian"},    {"nb", "Norwegian"},
+      {"nn", "Norwegian"},     {"no", "Norwegian"},  {"pl", "Polish"},        {"pt", "Portuguese"},
+      {"ro", "Romanian"},      {"ru", "Russian"},    {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"},
+      {"bs", "SerboCroatian"}, {"sk", "Slovak"},     {"sl", "Slovenian"},     {"es", "Spanish"},
+      {"sv", "Swedish"},       {"th", "Thai"},       {"tr", "Turkish"},       {"uk", "Ukrainian"},
+      {"vi", "Vietnamese"},    {"hi", "Hindi"},
   };
   const std::string lower = Lower(locale);
   if (lower.empty() || lower == "c" || lower == "posix" || lower.rfind("c.", 0) == 0) return "English";
@@ -283,19 +276,10 @@ bool Device::OpenURL(const std::string& url) {
                  "': only http, https and market addresses are opened");
     return false;
   }
-  UrlOpener opener;
-  {
-    std::lock_guard lock(State().mutex);
-    opener = State().opener;
-  }
+  UrlOpener* opener = Services::Find<UrlOpener>();
   if (!opener) return SpawnSystemOpener(allowed);
-  opener(allowed);
+  opener->Open(allowed);
   return true;
-}
-
-void Device::SetUrlOpener(UrlOpener opener) {
-  std::lock_guard lock(State().mutex);
-  State().opener = std::move(opener);
 }
 
 }  // namespace game

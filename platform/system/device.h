@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,19 +10,31 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 inline constexpr const char* DEFAULT_APP_VERSION = "1.0.0";
 inline constexpr const char* DEFAULT_PACKAGE_IDENTIFIER = "com.kelvari.physicsshooter";
 
+/// Takes the place of the system opener (tests, headless runs) while one is
+/// provided with Services::Provide<UrlOpener>; it may be called from any thread.
+class UrlOpener {
+ public:
+  virtual ~UrlOpener() = default;
+  /// URL has passed Device::OpenURL's checks and is in its normalised form.
+  virtual void Open(const std::string& url) = 0;
+};
+
+/// Takes the place of the interface check (tests, headless runs) while one is
+/// provided with Services::Provide<ReachabilityProbe>; it may be called from any thread.
+class ReachabilityProbe {
+ public:
+  virtual ~ReachabilityProbe() = default;
+  virtual NetworkReachability Probe() = 0;
+};
+
 /// Facts about the device and the app, and handing addresses to the system.
 /// Every call is thread-safe; the facts that cannot change are read once.
 class Device {
  public:
-  using UrlOpener = std::function<void(const std::string& url)>;
-  using ReachabilityProbe = std::function<NetworkReachability()>;
-
   /// On Linux: any interface that is up and running, not loopback, with an
-  /// IPv4 or IPv6 address counts as a local area network. Asks the probe
-  /// instead when one is set.
+  /// IPv4 or IPv6 address counts as a local area network. Asks the provided
+  /// ReachabilityProbe instead when there is one.
   static NetworkReachability InternetReachability();
-  /// Replaces the interface check (tests, headless runs); nullptr restores it.
-  static void SetReachabilityProbe(ReachabilityProbe probe);
 
   /// The hardware's product name and vendor where the firmware tells them,
   /// else the processor architecture.
@@ -58,11 +69,9 @@ class Device {
   /// spaces or control characters) are handed on. The scheme is matched
   /// without regard to case, as addresses define it, and handed on in lower
   /// case. Anything else logs a warning and answers false, as does a system
-  /// opener that cannot be started.
+  /// opener that cannot be started. The system opener is xdg-open, started
+  /// without a shell, unless a UrlOpener is provided.
   static bool OpenURL(const std::string& url);
-  /// Replaces the system opener (xdg-open, started without a shell) for tests
-  /// and headless runs; nullptr restores it.
-  static void SetUrlOpener(UrlOpener opener);
 };
 
 }  // namespace game

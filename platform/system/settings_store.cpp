@@ -4,8 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -25,6 +28,7 @@ inline constexpr const char* CREATE_TABLE_SQL =
 // Milliseconds a statement waits on a lock held by another connection
 // (a second copy of the game, a developer's sqlite3 shell) before failing.
 inline constexpr int BUSY_TIMEOUT_MS = 2000;
+inline constexpr int JOURNAL_RETRY_MS = 5;
 
 // The type tag stored next to each value: a key read as another type answers
 // the default instead of a converted value.
@@ -68,49 +72,95 @@ std::string AsidePath(const std::string& path) {
   return candidate;
 }
 
-bool Exec(sqlite3* db, const char* sql, std::string* error) {
+// A failed SQLite call: its result code and the message that goes with it.
+struct Failure {
+  int code = SQLITE_OK;
+  std::string message;
+};
+
+int Exec(sqlite3* db, const char* sql, Failure* failure) {
   char* message = nullptr;
   const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-  if (rc != SQLITE_OK) {
-    *error = message ? message : sqlite3_errstr(rc);
-  }
+  if (rc != SQLITE_OK) *failure = {rc, message ? message : sqlite3_errstr(rc)};
   sqlite3_free(message);
-  return rc == SQLITE_OK;
+  return rc;
 }
 
 // Runs a query and collects the first column of every row as text.
-bool QueryColumn(sqlite3* db, const char* sql, std::vector<std::string>* rows, std::string* error) {
+int QueryColumn(sqlite3* db, const char* sql, std::vector<std::string>* rows, Failure* failure) {
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-    *error = sqlite3_errmsg(db);
-    return false;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  if (rc != SQLITE_OK) {
+    *failure = {rc, sqlite3_errmsg(db)};
+    return rc;
   }
-  int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     const unsigned char* text = sqlite3_column_text(statement, 0);
     rows->emplace_back(text ? reinterpret_cast<const char*>(text) : "");
   }
-  if (rc != SQLITE_DONE) *error = sqlite3_errmsg(db);
+  if (rc != SQLITE_DONE) *failure = {rc, sqlite3_errmsg(db)};
   sqlite3_finalize(statement);
-  return rc == SQLITE_DONE;
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-bool ReadColumns(sqlite3* db, std::vector<ColumnInfo>* columns, std::string* error) {
+int ReadColumns(sqlite3* db, std::vector<ColumnInfo>* columns, Failure* failure) {
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA table_info(settings)", -1, &statement, nullptr) != SQLITE_OK) {
-    *error = sqlite3_errmsg(db);
-    return false;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA table_info(settings)", -1, &statement, nullptr);
+  if (rc != SQLITE_OK) {
+    *failure = {rc, sqlite3_errmsg(db)};
+    return rc;
   }
-  int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     const unsigned char* name = sqlite3_column_text(statement, 1);
     const unsigned char* type = sqlite3_column_text(statement, 2);
     columns->push_back(ColumnInfo{name ? reinterpret_cast<const char*>(name) : "",
                                   type ? reinterpret_cast<const char*>(type) : "", sqlite3_column_int(statement, 5)});
   }
-  if (rc != SQLITE_DONE) *error = sqlite3_errmsg(db);
+  if (rc != SQLITE_DONE) *failure = {rc, sqlite3_errmsg(db)};
   sqlite3_finalize(statement);
-  return rc == SQLITE_DONE;
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// What a file found at the store's path is, and so what Open does with it.
+enum class Verdict {
+  Ok,          // the store runs on the file
+  Corrupt,     // not a store of ours: it is moved aside and a fresh one made
+  Newer,       // a newer game's store: read, never written
+  Unavailable  // locked, full, read-only or failing: left as it is for the next start
+};
+
+// Only a file that SQLite itself calls damaged or not a database is corrupt; every other failure says something
+// about the disk or another program, not about the file, and must not cost the player their progress.
+Verdict VerdictOf(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Verdict::Corrupt : Verdict::Unavailable;
+}
+
+// A store this process may not write (the file, or its folder for the WAL beside it).
+bool IsPermissionFailure(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
+// The player-facing half of the one error line: what stops the store from using its file.
+std::string Describe(const Failure& failure) {
+  switch (failure.code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "is locked by another program (still after " + std::to_string(BUSY_TIMEOUT_MS / 1000) + " s)";
+    case SQLITE_FULL:
+      return "cannot be written because the disk is full";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return "cannot be written: the file or its folder is read-only for this user (" + failure.message + ")";
+    case SQLITE_CANTOPEN:
+      return "cannot be opened (" + failure.message + ")";
+    case SQLITE_IOERR:
+      return "cannot be used because of a disk error (" + failure.message + ")";
+    default:
+      return "cannot be used (" + failure.message + ")";
+  }
 }
 
 // Moves PATH and its journal files to ASIDE; the shared-memory index is only a
@@ -132,8 +182,14 @@ bool MoveAside(const std::string& path, const std::string& aside, std::string* e
 }  // namespace
 
 struct SettingsStore::Impl {
-  // Why a file could not serve as the store.
-  enum class OpenResult { Ok, Unusable, CannotOpen };
+  // What OpenFile found. On Newer and Unavailable, db stays open when the settings table could be read, so that
+  // Open can copy the player's values into memory before closing it.
+  struct Attempt {
+    Verdict verdict = Verdict::Ok;
+    Failure failure;
+    bool readable = false;
+    std::string userVersion;
+  };
 
   sqlite3* db = nullptr;
   std::string path;
@@ -147,11 +203,7 @@ struct SettingsStore::Impl {
   ~Impl() { Close(); }
 
   void Close() {
-    for (sqlite3_stmt** statement :
-         {&setStatement, &getStatement, &hasStatement, &deleteStatement, &deleteAllStatement}) {
-      sqlite3_finalize(*statement);
-      *statement = nullptr;
-    }
+    FinalizeStatements();
     if (db) {
       // Closing the last connection checkpoints the WAL into the main file.
       sqlite3_close(db);
@@ -160,44 +212,63 @@ struct SettingsStore::Impl {
     inMemory = false;
   }
 
-  OpenResult OpenFile(const std::string& file, std::string* reason) {
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(file, ec);
-    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-      *reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-      Close();
-      // A file that is there but cannot be read is treated as a broken store;
-      // a path where nothing can be created is not something to move aside.
-      return existed && std::filesystem::is_regular_file(file, ec) ? OpenResult::Unusable : OpenResult::CannotOpen;
+  void FinalizeStatements() {
+    for (sqlite3_stmt** statement :
+         {&setStatement, &getStatement, &hasStatement, &deleteStatement, &deleteAllStatement}) {
+      sqlite3_finalize(*statement);
+      *statement = nullptr;
     }
+  }
+
+  // Closes the file unless READABLE says Open may still copy from it; a corrupt file is always closed, since it is
+  // about to be moved.
+  Attempt Fail(Verdict verdict, Failure failure, bool readable = false) {
+    if (verdict == Verdict::Corrupt) readable = false;
+    if (!readable) Close();
+    Attempt attempt;
+    attempt.verdict = verdict;
+    attempt.failure = std::move(failure);
+    attempt.readable = readable;
+    return attempt;
+  }
+
+  Attempt OpenFile(const std::string& file) {
+    Failure failure;
+    // Opening reads nothing yet, so a file that cannot even be opened is never judged corrupt.
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return Fail(Verdict::Unavailable, {rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)});
     sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
-    if (sqlite3_db_readonly(db, "main") == 1) {
-      *reason = "the file is read-only";
-      Close();
-      return OpenResult::Unusable;
-    }
     // quick_check reads every page, so garbage and damaged pages show up now
     // rather than as failed reads in the middle of a game.
     std::vector<std::string> check;
-    if (!QueryColumn(db, "PRAGMA quick_check", &check, reason)) {
-      Close();
-      return OpenResult::Unusable;
+    if ((rc = QueryColumn(db, "PRAGMA quick_check", &check, &failure)) != SQLITE_OK) {
+      return Fail(VerdictOf(rc), failure);
     }
     if (check.empty() || check.front() != "ok") {
-      *reason = "quick check failed: " + (check.empty() ? std::string("no answer") : check.front());
-      Close();
-      return OpenResult::Unusable;
+      return Fail(Verdict::Corrupt, {SQLITE_CORRUPT, "quick check failed: " +
+                                                         (check.empty() ? std::string("no answer") : check.front())});
     }
     // Everything up to here only read the file: one that is not ours must be
-    // moved aside exactly as it was found.
+    // moved aside exactly as it was found, and a newer one left exactly as it is.
     bool fresh = false;
-    if (!CheckSchema(&fresh, reason)) {
-      Close();
-      return OpenResult::Unusable;
+    std::string userVersion;
+    Attempt found = Inspect(&fresh, &userVersion);
+    found.userVersion = userVersion;
+    if (found.verdict != Verdict::Ok) return found;
+    if (sqlite3_db_readonly(db, "main") == 1) {
+      return Fail(Verdict::Unavailable, {SQLITE_READONLY, "SQLite could open it only to read"}, !fresh);
     }
+    // Switching a new file to WAL answers "busy" at once, without waiting, while another copy of the game is
+    // switching it too; it is asked again until that one is done (the file is then already in WAL mode).
     std::vector<std::string> mode;
-    if (!QueryColumn(db, "PRAGMA journal_mode=WAL", &mode, reason) || mode.empty() || mode.front() != "wal") {
+    for (int waited = 0;
+         (rc = QueryColumn(db, "PRAGMA journal_mode=WAL", &mode, &failure)) == SQLITE_BUSY && waited < BUSY_TIMEOUT_MS;
+         waited += JOURNAL_RETRY_MS) {
+      mode.clear();
+      sqlite3_sleep(JOURNAL_RETRY_MS);
+    }
+    if (rc != SQLITE_OK) return Fail(VerdictOf(rc), failure, !fresh);
+    if (mode.empty() || mode.front() != "wal") {
       // Still a working store, only with a rollback journal; say so once.
       Log::Warning("Settings store " + file + " could not switch to WAL mode; using its journal mode instead");
     }
@@ -206,19 +277,98 @@ struct SettingsStore::Impl {
     // being killed at any point. Only a power loss or kernel crash can drop the
     // last commits, which is what FULL (an fsync per commit, far slower) adds;
     // for player preferences that trade is not worth it.
-    if (!Exec(db, "PRAGMA synchronous=NORMAL", reason) || (fresh && !CreateSchema(reason)) ||
-        !PrepareStatements(reason)) {
-      Close();
-      return OpenResult::Unusable;
+    if ((rc = Exec(db, "PRAGMA synchronous=NORMAL", &failure)) != SQLITE_OK) {
+      return Fail(VerdictOf(rc), failure, !fresh);
     }
+    // One write at every start, under the write lock: it makes the schema when the file is new (a second copy
+    // of the game creating it at the same moment waits here, then finds it made), and it shows a locked file,
+    // a full disk or a read-only folder now, as one line, rather than at every later write.
+    if ((rc = Exec(db, "BEGIN IMMEDIATE", &failure)) != SQLITE_OK) return Fail(VerdictOf(rc), failure, !fresh);
+    found = Inspect(&fresh, &userVersion);
+    found.userVersion = userVersion;
+    if (found.verdict != Verdict::Ok) {
+      Failure ignored;
+      if (db) Exec(db, "ROLLBACK", &ignored);
+      return found;
+    }
+    if ((fresh && (rc = Exec(db, CREATE_TABLE_SQL, &failure)) != SQLITE_OK) ||
+        (rc = Exec(db, ("PRAGMA user_version=" + std::to_string(SCHEMA_VERSION)).c_str(), &failure)) != SQLITE_OK ||
+        (rc = Exec(db, "COMMIT", &failure)) != SQLITE_OK) {
+      Failure ignored;
+      Exec(db, "ROLLBACK", &ignored);
+      return Fail(VerdictOf(rc), failure, !fresh);
+    }
+    if ((rc = PrepareStatements(&failure)) != SQLITE_OK) return Fail(VerdictOf(rc), failure);
     path = file;
-    return OpenResult::Ok;
+    return Attempt{};
   }
 
-  bool OpenMemory(std::string* reason) {
+  // Judges the schema: an empty database is FRESH; a settings table of ours is fine next to anything else (a
+  // developer's index or a tool's table); a newer user_version is a later game's store, whatever it holds.
+  // Answers readable on Newer when the settings table can still be copied.
+  Attempt Inspect(bool* fresh, std::string* userVersion) {
+    Failure failure;
+    std::vector<std::string> objects;
+    std::vector<std::string> version;
+    // One read transaction for both queries when the caller holds none: another copy of the game may commit the
+    // schema between them, and a table missing from the first answer with the version in the second looks foreign.
+    const bool ownTransaction = sqlite3_get_autocommit(db) != 0;
+    int rc = ownTransaction ? Exec(db, "BEGIN", &failure) : SQLITE_OK;
+    if (rc == SQLITE_OK) {
+      rc = QueryColumn(db, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", &objects,
+                       &failure);
+    }
+    if (rc == SQLITE_OK) rc = QueryColumn(db, "PRAGMA user_version", &version, &failure);
+    if (ownTransaction) {
+      Failure ignored;
+      Exec(db, "COMMIT", &ignored);
+    }
+    if (rc != SQLITE_OK) return Fail(VerdictOf(rc), failure);
+    *userVersion = version.empty() ? "0" : version.front();
+    const long long versionNumber = std::strtoll(userVersion->c_str(), nullptr, 10);
+    *fresh = objects.empty() && versionNumber == 0;
+    if (*fresh) return Attempt{};
+    const bool hasTable = std::find(objects.begin(), objects.end(), TABLE_NAME) != objects.end();
+    std::vector<ColumnInfo> columns;
+    if (hasTable && (rc = ReadColumns(db, &columns, &failure)) != SQLITE_OK) return Fail(VerdictOf(rc), failure);
+    const bool ours = hasTable && columns.size() == 3 && columns[0].name == "key" && columns[0].type == "TEXT" &&
+                      columns[0].primaryKey == 1 && columns[1].name == "type" && columns[1].type == "INTEGER" &&
+                      columns[2].name == "value" && columns[2].type.empty();
+    if (versionNumber > SCHEMA_VERSION) return Fail(Verdict::Newer, {}, hasTable);
+    if (!ours) {
+      return Fail(Verdict::Corrupt, {SQLITE_CORRUPT, hasTable ? "its settings table has other columns"
+                                                              : "another program's database (version " + *userVersion +
+                                                                    ", no settings table)"});
+    }
+    return Attempt{};
+  }
+
+  // Opens FILE to read only, as a file nothing changes: SQLite then needs neither a lock nor the WAL's index
+  // beside it, which a read-only folder cannot hold. Only for a store this process may not write; a file being
+  // written by someone else could be read half-changed this way.
+  bool OpenUnchanging(const std::string& file) {
+    Close();
+    std::string uri = "file:";
+    for (const char c : file) {
+      // The URI form keeps these three for itself.
+      if (c == '?' || c == '#' || c == '%') {
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+        uri += escaped;
+      } else {
+        uri += c;
+      }
+    }
+    uri += "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) return true;
+    Close();
+    return false;
+  }
+
+  bool OpenMemory(Failure* failure) {
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
-        !CreateSchema(reason) || !PrepareStatements(reason)) {
-      if (reason->empty()) *reason = db ? sqlite3_errmsg(db) : "out of memory";
+        Exec(db, CREATE_TABLE_SQL, failure) != SQLITE_OK || PrepareStatements(failure) != SQLITE_OK) {
+      if (failure->message.empty()) *failure = {SQLITE_NOMEM, db ? sqlite3_errmsg(db) : "out of memory"};
       Close();
       return false;
     }
@@ -226,38 +376,38 @@ struct SettingsStore::Impl {
     return true;
   }
 
-  // An empty database is FRESH; otherwise it must hold exactly our table at our version.
-  bool CheckSchema(bool* fresh, std::string* reason) {
-    std::vector<std::string> objects;
-    std::vector<std::string> version;
-    if (!QueryColumn(db, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", &objects,
-                     reason) ||
-        !QueryColumn(db, "PRAGMA user_version", &version, reason)) {
+  // Replaces the open file connection with an in-memory store holding a copy of its settings table, so the run
+  // goes on with the player's progress while the file stays as it was. Answers whether the copy is complete; a
+  // partial one is emptied, since half a player's state is worse than the defaults.
+  bool CopyToMemory(Failure* failure) {
+    sqlite3* file = db;
+    FinalizeStatements();
+    db = nullptr;
+    if (!OpenMemory(failure)) {
+      sqlite3_close(file);
       return false;
     }
-    const std::string userVersion = version.empty() ? "0" : version.front();
-    *fresh = objects.empty() && userVersion == "0";
-    if (*fresh) return true;
-    if (userVersion != std::to_string(SCHEMA_VERSION) || objects.size() != 1 || objects.front() != TABLE_NAME) {
-      *reason = "schema mismatch (version " + userVersion + ", " + std::to_string(objects.size()) + " objects)";
-      return false;
+    sqlite3_stmt* rows = nullptr;
+    int rc = sqlite3_prepare_v2(file, "SELECT key, type, value FROM settings", -1, &rows, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+      for (int column = 0; column < 3; ++column)
+        sqlite3_bind_value(setStatement, column + 1, sqlite3_column_value(rows, column));
+      rc = sqlite3_step(setStatement) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+      sqlite3_reset(setStatement);
     }
-    std::vector<ColumnInfo> columns;
-    if (!ReadColumns(db, &columns, reason)) return false;
-    const bool matches = columns.size() == 3 && columns[0].name == "key" && columns[0].type == "TEXT" &&
-                         columns[0].primaryKey == 1 && columns[1].name == "type" && columns[1].type == "INTEGER" &&
-                         columns[2].name == "value" && columns[2].type.empty();
-    if (!matches) *reason = "schema mismatch (unexpected columns in the settings table)";
-    return matches;
+    const bool complete = rc == SQLITE_DONE;
+    if (!complete) {
+      *failure = {rc, sqlite3_errmsg(file)};
+      sqlite3_step(deleteAllStatement);
+      sqlite3_reset(deleteAllStatement);
+    }
+    sqlite3_finalize(rows);
+    sqlite3_clear_bindings(setStatement);
+    sqlite3_close(file);
+    return complete;
   }
 
-  bool CreateSchema(std::string* reason) {
-    return Exec(db, "BEGIN IMMEDIATE", reason) && Exec(db, CREATE_TABLE_SQL, reason) &&
-           Exec(db, ("PRAGMA user_version=" + std::to_string(SCHEMA_VERSION)).c_str(), reason) &&
-           Exec(db, "COMMIT", reason);
-  }
-
-  bool PrepareStatements(std::string* reason) {
+  int PrepareStatements(Failure* failure) {
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&setStatement, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)"},
         {&getStatement, "SELECT value FROM settings WHERE key = ?1 AND type = ?2"},
@@ -266,12 +416,13 @@ struct SettingsStore::Impl {
         {&deleteAllStatement, "DELETE FROM settings"},
     };
     for (const auto& [statement, sql] : statements) {
-      if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK) {
-        *reason = sqlite3_errmsg(db);
-        return false;
+      const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+      if (rc != SQLITE_OK) {
+        *failure = {rc, sqlite3_errmsg(db)};
+        return rc;
       }
     }
-    return true;
+    return SQLITE_OK;
   }
 
   // Binds the key and runs a statement that changes the table; one statement
@@ -322,32 +473,51 @@ bool SettingsStore::Open(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
 
-  std::string reason;
-  const Impl::OpenResult first = impl_->OpenFile(path, &reason);
-  if (first == Impl::OpenResult::Ok) return true;
+  Impl::Attempt attempt = impl_->OpenFile(path);
+  if (attempt.verdict == Verdict::Ok) return true;
 
-  // Every way of failing below ends in exactly one error line naming what happened.
-  std::string message = "Settings store " + path + " is unusable (" + reason + ")";
-  if (first == Impl::OpenResult::Unusable) {
-    const std::string aside = AsidePath(path);
-    std::string moveError;
-    if (MoveAside(path, aside, &moveError)) {
-      message += "; moved it aside to " + aside;
-      std::string freshReason;
-      if (impl_->OpenFile(path, &freshReason) == Impl::OpenResult::Ok) {
-        Log::Error(message + " and started a fresh store");
-        return true;
-      }
-      message += ", but a fresh store could not be created (" + freshReason + ")";
-    } else {
-      message += " and could not be moved aside to " + aside + " (" + moveError + ")";
+  // Every way of failing below ends in exactly one line saying what happened and what the game does about it.
+  const std::string store = "Settings store " + path;
+  if (attempt.verdict != Verdict::Corrupt) {
+    Failure copyFailure;
+    bool copied = attempt.readable && impl_->CopyToMemory(&copyFailure);
+    if (!attempt.readable && IsPermissionFailure(attempt.failure.code) && impl_->OpenUnchanging(path)) {
+      copied = impl_->CopyToMemory(&copyFailure);
     }
+    if (!impl_->db) impl_->OpenMemory(&copyFailure);
+    const std::string run = std::string("this run plays on ") +
+                            (copied ? "a copy of its settings" : "default settings") +
+                            " in memory and nothing it changes will be saved";
+    if (attempt.verdict == Verdict::Newer) {
+      Log::Warning(store + " was written by a newer version of the game (store version " + attempt.userVersion +
+                   ", this one knows " + std::to_string(SCHEMA_VERSION) + "); the file is left unchanged and " + run);
+    } else {
+      Log::Error(store + " " + Describe(attempt.failure) + "; " + run +
+                 "; the file is left as it is and will be tried again at the next start");
+    }
+    return false;
   }
-  std::string memoryReason;
-  if (impl_->OpenMemory(&memoryReason)) {
+
+  std::string message = store + " is damaged or not a settings store (" + attempt.failure.message + ")";
+  const std::string aside = AsidePath(path);
+  std::string moveError;
+  if (MoveAside(path, aside, &moveError)) {
+    message += "; moved it aside to " + aside;
+    const Impl::Attempt fresh = impl_->OpenFile(path);
+    if (fresh.verdict == Verdict::Ok) {
+      Log::Error(message + " and started a fresh store");
+      return true;
+    }
+    impl_->Close();
+    message += ", but a fresh store could not be created (" + fresh.failure.message + ")";
+  } else {
+    message += " and could not be moved aside to " + aside + " (" + moveError + ")";
+  }
+  Failure memoryFailure;
+  if (impl_->OpenMemory(&memoryFailure)) {
     Log::Error(message + "; keeping settings in memory for this run");
   } else {
-    Log::Error(message + "; settings cannot be kept even in memory (" + memoryReason + ")");
+    Log::Error(message + "; settings cannot be kept even in memory (" + memoryFailure.message + ")");
   }
   return false;
 }
@@ -438,7 +608,9 @@ void SettingsStore::ForEachEntry(
     const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     const int type = sqlite3_column_int(statement, 1);
     const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
-    const char code = type == static_cast<int>(ValueType::Int) ? 'i' : type == static_cast<int>(ValueType::Float) ? 'f' : 's';
+    const char code = type == static_cast<int>(ValueType::Int)     ? 'i'
+                      : type == static_cast<int>(ValueType::Float) ? 'f'
+                                                                   : 's';
     visit(key ? key : "", code, value ? value : "");
   }
   sqlite3_finalize(statement);
@@ -455,23 +627,16 @@ bool SettingsStore::DeleteAll() {
   return impl_->Change(impl_->deleteAllStatement, "*", "delete");
 }
 
-namespace {
-SettingsStore* defaultStore = nullptr;
-}  // namespace
-
-SettingsStore& SettingsStore::Default() {
-  if (defaultStore) return *defaultStore;
+SettingsStore& SettingsStore::BuiltIn() {
   // Never destroyed: static façades may still be used while the process exits.
-  static SettingsStore* fallback = [] {
+  static SettingsStore* standIn = [] {
     auto* store = new SettingsStore();
-    std::string reason;
-    store->impl_->OpenMemory(&reason);
-    Log::Warning("No settings store was set; preferences are kept in memory for this run");
+    Failure failure;
+    store->impl_->OpenMemory(&failure);
+    Log::Warning("No settings store was provided; preferences are kept in memory for this run");
     return store;
   }();
-  return *fallback;
+  return *standIn;
 }
-
-void SettingsStore::SetDefault(SettingsStore* store) { defaultStore = store; }
 
 }  // namespace game

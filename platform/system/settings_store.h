@@ -21,10 +21,15 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   /// Opens the store at PATH, creating the file and its folder when missing;
-  /// an open store is closed first. A file that is not a readable store of
-  /// ours is moved aside to "PATH.corrupt-<UTC time>" (one error line) and a
-  /// fresh store is created in its place. Answers false only when no file
-  /// could be used at all; the store then keeps values in memory for this run.
+  /// an open store is closed first. Answers true when the store runs on the
+  /// file. Only a file that is damaged or not a store of ours (not a database,
+  /// a failed quick check, no settings table of our shape) is moved aside to
+  /// "PATH.corrupt-<UTC time>" (one error line), and a fresh store is created
+  /// in its place. A file that is locked by another program, on a full disk,
+  /// read-only or failing is left exactly as it is (one error line), and so is
+  /// a store written by a newer version of the game (one warning): the run
+  /// then goes on in memory, on a copy of the file's values when they can be
+  /// read, and answers false; nothing it writes reaches the file.
   bool Open(const std::string& path);
   /// Closes the file; the store answers defaults until opened again.
   void Close();
@@ -56,12 +61,11 @@ class SettingsStore {
   /// harness's state hash and for tools; not for game code.
   void ForEachEntry(const std::function<void(std::string_view key, char type, std::string_view value)>& visit) const;
 
-  /// The store behind the game's static preference façades. The app sets it
-  /// at start to its opened store; tests may set their own and reset with
-  /// nullptr. Until one is set, an in-memory store stands in (with a warning
-  /// on first use) so that nothing crashes. Not owned.
-  static SettingsStore& Default();
-  static void SetDefault(SettingsStore* store);
+  /// What Services::Current<SettingsStore>(), the store behind the game's
+  /// static preference façades, answers until the app provides its opened
+  /// store: an in-memory store (with a warning on first use), so that nothing
+  /// crashes. Never destroyed.
+  static SettingsStore& BuiltIn();
 
  private:
   struct Impl;

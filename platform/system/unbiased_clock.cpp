@@ -1,7 +1,6 @@
 #include "platform/system/unbiased_clock.h"
 
 #include <time.h>
-
 #include <utility>
 
 namespace game {
@@ -35,7 +34,7 @@ std::int64_t UnbiasedClock::NowMilliseconds() const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count();
 }
 
-UnbiasedClock& UnbiasedClock::Instance() {
+UnbiasedClock& UnbiasedClock::BuiltIn() {
   static UnbiasedClock clock;
   return clock;
 }

@@ -27,8 +27,8 @@ class UnbiasedClock {
   /// Now() as milliseconds since 1970-01-01 00:00 UTC.
   std::int64_t NowMilliseconds() const;
 
-  /// The game's clock, anchored on first use.
-  static UnbiasedClock& Instance();
+  /// The real clock, anchored on first use: what Services::Current<UnbiasedClock>() answers when no other was provided.
+  static UnbiasedClock& BuiltIn();
 
  private:
   MonotonicSource monotonic_;

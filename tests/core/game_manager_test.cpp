@@ -7,6 +7,7 @@
 #include "platform/scene/engine.h"
 #include "platform/system/haptics.h"
 #include "platform/base/random.h"
+#include "platform/base/service_locator.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "platform/scene/transform.h"
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,7 +124,7 @@ class LevelCycle : public ::testing::Test {
   void TearDown() override {
     run.reset();
     Haptics::RemoveListener(hapticsListener);
-    GameClock::Set(nullptr);
+    providedClock.reset();
   }
   GameRun& StartGame() {
     run = std::make_unique<GameRun>();
@@ -130,12 +132,15 @@ class LevelCycle : public ::testing::Test {
   }
   void CloseGame() { run.reset(); }
   int CatalogueSize() { return run->gm().levelAmount(); }
+  // The clock the next StartGame reads its date from, until another is chosen or the test ends.
+  void UseClock(UnbiasedClock* clock) { providedClock.emplace(clock); }
 
   TempStore store;
   EventJournal events;
   std::vector<std::int64_t> pulses;
   int hapticsListener = 0;
   std::unique_ptr<GameRun> run;
+  std::optional<ScopedService<UnbiasedClock>> providedClock;
 };
 
 TEST_F(LevelCycle, FirstStartBuildsTheFirstRecordAndShowsLevelOne) {
@@ -402,18 +407,18 @@ TEST_F(LevelCycle, NewDayCheckAcrossRuns) {
   UnbiasedClock laterToday([&] { return noon + minutes(1); }, still);
   UnbiasedClock tomorrow([&] { return noon + hours(24); }, still);
 
-  GameClock::Set(&today);
+  UseClock(&today);
   EXPECT_TRUE(StartGame().gm().isNewDay());
   const std::string first = UserData::LastDaySession();
   EXPECT_FALSE(first.empty());
   CloseGame();
 
-  GameClock::Set(&laterToday);
+  UseClock(&laterToday);
   EXPECT_FALSE(StartGame().gm().isNewDay());
   EXPECT_EQ(UserData::LastDaySession(), first);
   CloseGame();
 
-  GameClock::Set(&tomorrow);
+  UseClock(&tomorrow);
   EXPECT_TRUE(StartGame().gm().isNewDay());
   EXPECT_NE(UserData::LastDaySession(), first);
 }

@@ -1,6 +1,7 @@
 #include "core/level_picker.h"
 
 #include "platform/base/random.h"
+#include "platform/base/service_locator.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,12 @@ TEST_P(RandomPick, DrawsOnlyAllowedLevelsAndEnds) {
   std::set<int> seen;
   for (int seed = 0; seed < DRAWS; ++seed) {
     RandomSource source(static_cast<std::uint64_t>(seed));
-    Random::SetSource(&source);
     std::deque<int> recent = c.recent;
-    const int picked = LevelPicker::PickRandomIndex(c.levelAmount, c.current, recent);
-    Random::SetSource(nullptr);
+    int picked = 0;
+    {
+      ScopedService<RandomSource> provided(&source);
+      picked = LevelPicker::PickRandomIndex(c.levelAmount, c.current, recent);
+    }
     ASSERT_TRUE(c.allowed.count(picked)) << "picked " << picked;
     seen.insert(picked);
     ASSERT_EQ(recent.back(), picked);

@@ -1,6 +1,7 @@
 #include "services/sdk_prefs.h"
 
 #include "ads/audience_manager.h"
+#include "platform/base/service_locator.h"
 #include "services/date_time.h"
 #include "services/game_clock.h"
 #include "services/kelvari_prefs.h"
@@ -221,9 +222,11 @@ TEST(SDKLogsPrefs, AbsentValues) {
   TempStore store;
   const auto now = std::chrono::system_clock::time_point(std::chrono::seconds(1'704'067'200));
   UnbiasedClock clock([&] { return now; }, [] { return std::chrono::nanoseconds(0); });
-  GameClock::Set(&clock);
-  const DateTime yesterday = SDKLogsPrefs::firstOpenTime();
-  GameClock::Set(nullptr);
+  DateTime yesterday;
+  {
+    ScopedService<UnbiasedClock> provided(&clock);
+    yesterday = SDKLogsPrefs::firstOpenTime();
+  }
   EXPECT_EQ(yesterday.ToTimePoint(), now - std::chrono::hours(24));
   EXPECT_EQ(SDKLogsPrefs::SessionID(), -1);
   EXPECT_EQ(SDKLogsPrefs::EngageDay(), -1);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/base/log.h"
+#include "platform/base/service_locator.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/engine_hooks.h"
-#include "platform/base/log.h"
 #include "platform/system/settings_store.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,8 @@
 
 namespace game::testing {
 
-/// A fresh settings store in its own temporary folder, set as the default
-/// store while it lives; the folder is removed afterwards.
+/// A fresh settings store in its own temporary folder, provided as the
+/// current store while it lives; the folder is removed afterwards.
 class TempStore {
  public:
   TempStore() {
@@ -26,10 +27,10 @@ class TempStore {
     if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
     dir_ = pattern;
     store_.Open((dir_ / "settings.sqlite").string());
-    SettingsStore::SetDefault(&store_);
+    previous_ = Services::Provide(&store_);
   }
   ~TempStore() {
-    SettingsStore::SetDefault(nullptr);
+    Services::Provide(previous_);
     store_.Close();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
@@ -51,6 +52,7 @@ class TempStore {
  private:
   std::filesystem::path dir_;
   SettingsStore store_;
+  SettingsStore* previous_ = nullptr;
 };
 
 /// Collects the log lines written while it lives.

@@ -1,5 +1,7 @@
 #include "platform/base/random.h"
 
+#include "platform/base/service_locator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,11 +115,12 @@ TEST(RandomTest, IntRangeIsUniform) {
 }
 
 TEST(RandomTest, StaticCallsUseTheInjectedSource) {
-  FixedBits highest(~0ull);
-  Random::SetSource(&highest);
-  EXPECT_EQ(Random::value(), 1.0f);
-  EXPECT_EQ(Random::Range(0, 10), 9);
-  Random::SetSource(nullptr);
+  {
+    FixedBits highest(~0ull);
+    ScopedService<RandomSource> provided(&highest);
+    EXPECT_EQ(Random::value(), 1.0f);
+    EXPECT_EQ(Random::Range(0, 10), 9);
+  }
 
   Random::InitState(12345);
   RandomSource reference(12345);

@@ -1,4 +1,5 @@
 list(APPEND TEST_SOURCES
   tests/platform/base/log_test.cpp
   tests/platform/base/random_test.cpp
+  tests/platform/base/service_locator_test.cpp
 )

@@ -1,6 +1,7 @@
 #include "platform/system/device.h"
 
 #include "platform/base/log.h"
+#include "platform/base/service_locator.h"
 #include "platform/system/detail/sha256.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,13 @@
 namespace game {
 namespace {
 
+// Records what would have been handed to the system.
+class RecordingOpener final : public UrlOpener {
+ public:
+  void Open(const std::string& url) override { opened.push_back(url); }
+  std::vector<std::string> opened;
+};
+
 class DeviceUrlTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -22,14 +30,14 @@ class DeviceUrlTest : public ::testing::Test {
     listener_ = Log::AddListener([this](LogLevel level, std::string_view) {
       if (level == LogLevel::Warning) ++warnings_;
     });
-    Device::SetUrlOpener([this](const std::string& url) { opened_.push_back(url); });
   }
   void TearDown() override {
-    Device::SetUrlOpener(nullptr);
     Log::RemoveListener(listener_);
     Log::SetQuiet(false);
   }
-  std::vector<std::string> opened_;
+  RecordingOpener opener_;
+  ScopedService<UrlOpener> providedOpener_{&opener_};
+  std::vector<std::string>& opened_ = opener_.opened;
   int warnings_ = 0;
   int listener_ = 0;
 };
@@ -72,6 +80,25 @@ TEST_F(DeviceUrlTest, OnlyWebAndStoreAddressesAreHandedOn) {
       EXPECT_TRUE(opened_.empty());
       EXPECT_EQ(warnings_, 1);
     }
+  }
+}
+
+// Answers whatever the test says the network is.
+class FixedProbe final : public ReachabilityProbe {
+ public:
+  NetworkReachability Probe() override { return answer; }
+  NetworkReachability answer = NetworkReachability::NotReachable;
+};
+
+TEST(DeviceTest, AProvidedProbeAnswersInsteadOfTheInterfaces) {
+  FixedProbe probe;
+  ScopedService<ReachabilityProbe> provided(&probe);
+  for (const NetworkReachability answer :
+       {NetworkReachability::NotReachable, NetworkReachability::ReachableViaCarrierDataNetwork,
+        NetworkReachability::ReachableViaLocalAreaNetwork}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    probe.answer = answer;
+    EXPECT_EQ(Device::InternetReachability(), answer);
   }
 }
 

@@ -1,12 +1,11 @@
 #include "platform/system/settings_store.h"
 
+#include "core/user_data.h"
 #include "platform/base/log.h"
+#include "platform/base/service_locator.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -17,8 +16,13 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <ostream>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -74,6 +78,7 @@ class SettingsStoreTest : public ::testing::Test {
     Log::SetQuiet(true);
     listener_ = Log::AddListener([this](LogLevel level, std::string_view line) {
       if (level == LogLevel::Error) errors_.emplace_back(line);
+      if (level == LogLevel::Warning) warnings_.emplace_back(line);
     });
   }
 
@@ -86,15 +91,29 @@ class SettingsStoreTest : public ::testing::Test {
 
   fs::path StorePath() const { return dir_ / "prefs.db"; }
 
+  // Files in the folder whose name starts with "prefs.db.corrupt-", journals left out.
+  std::vector<fs::path> AsideFiles() const {
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("prefs.db.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos) {
+        aside.push_back(entry.path());
+      }
+    }
+    return aside;
+  }
+
   fs::path dir_;
   std::vector<std::string> errors_;
+  std::vector<std::string> warnings_;
   int listener_ = 0;
 };
 
 TEST_F(SettingsStoreTest, ValuesOfEachTypeSurviveReopen) {
-  const std::vector<std::pair<std::string, std::int32_t>> ints = {
-      {"zero", 0}, {"negative", -17}, {"min", std::numeric_limits<std::int32_t>::min()},
-      {"max", std::numeric_limits<std::int32_t>::max()}};
+  const std::vector<std::pair<std::string, std::int32_t>> ints = {{"zero", 0},
+                                                                  {"negative", -17},
+                                                                  {"min", std::numeric_limits<std::int32_t>::min()},
+                                                                  {"max", std::numeric_limits<std::int32_t>::max()}};
   const std::vector<std::pair<std::string, float>> floats = {
       {"third", 1.0f / 3.0f},
       {"negativeZero", -0.0f},
@@ -102,12 +121,11 @@ TEST_F(SettingsStoreTest, ValuesOfEachTypeSurviveReopen) {
       {"huge", std::numeric_limits<float>::max()},
       {"infinity", std::numeric_limits<float>::infinity()},
       {"minusInfinity", -std::numeric_limits<float>::infinity()}};
-  const std::vector<std::pair<std::string, std::string>> strings = {
-      {"empty", ""},
-      {"utf8", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"},
-      {"embeddedNul", std::string("a\0b", 3)},
-      {"json", R"({"coins": 12, "guns": [1, 2]})"},
-      {"long", std::string(200000, 'x')}};
+  const std::vector<std::pair<std::string, std::string>> strings = {{"empty", ""},
+                                                                    {"utf8", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"},
+                                                                    {"embeddedNul", std::string("a\0b", 3)},
+                                                                    {"json", R"({"coins": 12, "guns": [1, 2]})"},
+                                                                    {"long", std::string(200000, 'x')}};
   {
     SettingsStore store;
     ASSERT_TRUE(store.Open(StorePath().string()));
@@ -148,8 +166,10 @@ TEST_F(SettingsStoreTest, ReadingAnotherTypeOrAMissingKeyAnswersTheDefault) {
     const char* key;
     bool isInt, isFloat, isText;
   };
-  const Case cases[] = {
-      {"int", true, false, false}, {"float", false, true, false}, {"text", false, false, true}, {"missing", false, false, false}};
+  const Case cases[] = {{"int", true, false, false},
+                        {"float", false, true, false},
+                        {"text", false, false, true},
+                        {"missing", false, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(store.GetInt(c.key, -1) != -1, c.isInt);
@@ -196,78 +216,387 @@ TEST_F(SettingsStoreTest, ClosedStoreAnswersDefaultsAndRefusesWrites) {
   EXPECT_EQ(store.GetInt("a", 4), 4);
 }
 
-struct CorruptCase {
-  const char* name;
-  // Leaves something at PATH that is not a usable store.
-  std::function<void(const fs::path& path)> make;
+// A VFS over the default one that fails writes as a full disk does, or reads as a failing one does, so those
+// cases are exact and need neither a tiny file system nor a broken disk. It is the default VFS while it lives.
+enum class DiskFault { Full, ReadError };
+
+class FaultyDisk {
+ public:
+  explicit FaultyDisk(DiskFault fault) {
+    fault_ = fault;
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "faulty-disk";
+    vfs_.pNext = nullptr;
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.xOpen = &Open;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~FaultyDisk() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(real_, 1);
+  }
+  FaultyDisk(const FaultyDisk&) = delete;
+  FaultyDisk& operator=(const FaultyDisk&) = delete;
+
+ private:
+  // The real file's state follows this header in the memory SQLite gives for the file.
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+  };
+
+  static sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
+
+  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* own = reinterpret_cast<File*>(file);
+    own->real = reinterpret_cast<sqlite3_file*>(own + 1);
+    const int rc = real_->xOpen(real_, name, own->real, flags, outFlags);
+    own->base.pMethods = rc == SQLITE_OK ? &METHODS : nullptr;
+    return rc;
+  }
+
+  static inline DiskFault fault_ = DiskFault::Full;
+  static inline sqlite3_vfs* real_ = nullptr;
+  static inline sqlite3_vfs vfs_{};
+  // Version 2: no memory-mapped reads, which would go around xRead.
+  static inline const sqlite3_io_methods METHODS = {
+      2,
+      [](sqlite3_file* f) {
+        sqlite3_file* real = Real(f);
+        return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+      },
+      [](sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+        if (fault_ == DiskFault::ReadError) return SQLITE_IOERR_READ;
+        return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
+      },
+      [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+        if (fault_ == DiskFault::Full) return SQLITE_FULL;
+        return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
+      },
+      [](sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); },
+      [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); },
+      [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); },
+      [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xLock(Real(f), lock); },
+      [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xUnlock(Real(f), lock); },
+      [](sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); },
+      [](sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); },
+      [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
+      [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
+      [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+        return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+      },
+      [](sqlite3_file* f, int offset, int n, int flags) {
+        return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+      },
+      [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
+      [](sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); },
+      nullptr,
+      nullptr,
+  };
 };
 
-void PrintTo(const CorruptCase& c, std::ostream* out) { *out << c.name; }
+// Something that stays in force while the store opens and runs: a lock held elsewhere, a permission, a fault.
+using Condition = std::shared_ptr<void>;
 
-class SettingsStoreCorruptTest : public SettingsStoreTest, public ::testing::WithParamInterface<CorruptCase> {};
-
-TEST_P(SettingsStoreCorruptTest, IsMovedAsideAndAFreshStoreWorks) {
-  GetParam().make(StorePath());
-  const std::string original = ReadBytes(StorePath());
-  ASSERT_FALSE(original.empty());
-
-  SettingsStore store;
-  ASSERT_TRUE(store.Open(StorePath().string()));
-  EXPECT_FALSE(store.IsInMemory());
-
-  // Exactly one error line, naming the store and where its old file went.
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_NE(errors_[0].find(StorePath().string()), std::string::npos) << errors_[0];
-  std::vector<fs::path> aside;
-  for (const auto& entry : fs::directory_iterator(dir_)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("prefs.db.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos) aside.push_back(entry.path());
-  }
-  ASSERT_EQ(aside.size(), 1u);
-  EXPECT_NE(errors_[0].find(aside[0].string()), std::string::npos) << errors_[0];
-  EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the broken file must be kept as it was";
-
-  EXPECT_FALSE(store.HasKey("coins"));
-  ASSERT_TRUE(store.SetInt("coins", 40));
-  store.Close();
-  SettingsStore reopened;
-  ASSERT_TRUE(reopened.Open(StorePath().string()));
-  EXPECT_EQ(reopened.GetInt("coins", 0), 40);
-  EXPECT_EQ(errors_.size(), 1u);
+// Another connection of this process holding the write lock: the store can read, not write.
+Condition WriteLockedByAnotherConnection(const fs::path& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  return Condition(db, [](void* held) { sqlite3_close(static_cast<sqlite3*>(held)); });
 }
 
+// Another process holding an exclusive lock: the store can neither read nor write.
+Condition ExclusivelyLockedByAnotherProcess(const fs::path& path) {
+  int ready[2];
+  int release[2];
+  EXPECT_EQ(pipe(ready), 0);
+  EXPECT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    close(release[1]);
+    sqlite3* db = nullptr;
+    const bool locked =
+        sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM settings", nullptr,
+                     nullptr, nullptr) == SQLITE_OK;
+    const char answer = locked ? 'y' : 'n';
+    if (write(ready[1], &answer, 1) != 1) _exit(2);
+    char ignored;
+    while (read(release[0], &ignored, 1) > 0) {
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  close(release[0]);
+  char answer = 'n';
+  EXPECT_EQ(read(ready[0], &answer, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(answer, 'y') << "the other process could not lock the store";
+  struct Holder {
+    pid_t child;
+    int release;
+  };
+  return Condition(new Holder{child, release[1]}, [](void* held) {
+    auto* holder = static_cast<Holder*>(held);
+    close(holder->release);
+    waitpid(holder->child, nullptr, 0);
+    delete holder;
+  });
+}
+
+// Permissions that hold even for root: the test drops its effective user to "nobody" while the store runs.
+Condition Permissions(const fs::path& dir, const fs::path& path, fs::perms dirPerms, fs::perms filePerms) {
+  fs::permissions(dir, dirPerms);
+  fs::permissions(path, filePerms);
+  const uid_t user = geteuid();
+  if (user == 0) {
+    EXPECT_EQ(seteuid(65534), 0);
+  }
+  struct Holder {
+    fs::path dir, path;
+    uid_t user;
+  };
+  return Condition(new Holder{dir, path, user}, [](void* held) {
+    auto* holder = static_cast<Holder*>(held);
+    if (holder->user == 0) {
+      EXPECT_EQ(seteuid(0), 0);
+    }
+    fs::permissions(holder->dir, fs::perms::owner_all);
+    fs::permissions(holder->path, fs::perms::owner_read | fs::perms::owner_write);
+    delete holder;
+  });
+}
+
+inline constexpr std::int32_t COINS = 1234;
+inline constexpr std::int32_t LEVEL = 57;
+
+// The player's progress, written and read as the game does.
+void StoreProgress(SettingsStore& store) {
+  ScopedService<SettingsStore> provided(&store);
+  UserData::SetCoinsNumber(COINS);
+  UserData::SetLevelNumber(LEVEL);
+}
+
+std::pair<std::int32_t, std::int32_t> ReadProgress(SettingsStore& store) {
+  ScopedService<SettingsStore> provided(&store);
+  return {UserData::CoinsNumber(), UserData::LevelNumber()};
+}
+
+// Two copies of the game starting at the same moment on an empty folder, several times over: each must end up on
+// the file, with no line, and the progress both store must be there afterwards.
+void RaceTwoStarts(const fs::path& path) {
+  constexpr int ROUNDS = 12;
+  for (int round = 0; round < ROUNDS; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path.string() + suffix, ec);
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+      child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(start[1]);
+        char ignored;
+        while (read(start[0], &ignored, 1) > 0) {
+        }
+        int lines = 0;
+        const int listener = Log::AddListener([&lines](LogLevel level, std::string_view) {
+          if (level != LogLevel::Info) ++lines;
+        });
+        SettingsStore store;
+        const bool onFile = store.Open(path.string()) && !store.IsInMemory();
+        StoreProgress(store);
+        Log::RemoveListener(listener);
+        _exit(onFile && lines == 0 ? 0 : 1);
+      }
+    }
+    // Closing the pipe lets both children go at once.
+    close(start[0]);
+    close(start[1]);
+    for (const pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a start did not end up on the file";
+    }
+  }
+}
+
+// Where a run ends up after Open.
+enum class Outcome {
+  OnFile,            // the store runs on its file
+  CopyInMemory,      // the file is left alone; the run plays on a copy of its values
+  DefaultsInMemory,  // the file is left alone and could not be read; the run plays on defaults
+  MovedAside         // the file was not a store of ours: kept beside, a fresh store made
+};
+
+struct OpenCase {
+  const char* name;
+  // Changes the stored progress's file into the case's file (nothing: the file as the game left it).
+  std::function<void(const fs::path& path)> arrange;
+  // What holds while the store opens and runs (nothing: no condition).
+  std::function<Condition(const fs::path& dir, const fs::path& path)> during;
+  Outcome outcome;
+  // The one line Open logs, if any: a warning only for a newer store.
+  LogLevel line = LogLevel::Error;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsStoreOpenTest : public SettingsStoreTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(SettingsStoreOpenTest, ProgressSurvivesAndOnlyForeignFilesAreMovedAside) {
+  const OpenCase& c = GetParam();
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(StorePath().string()));
+    StoreProgress(store);
+  }
+  if (c.arrange) c.arrange(StorePath());
+  if (::testing::Test::HasFatalFailure()) return;
+  const std::string before = ReadBytes(StorePath());
+  errors_.clear();
+  warnings_.clear();
+
+  {
+    Condition condition = c.during ? c.during(dir_, StorePath()) : nullptr;
+    SettingsStore store;
+    const bool onFile = store.Open(StorePath().string());
+    EXPECT_EQ(onFile, c.outcome == Outcome::OnFile || c.outcome == Outcome::MovedAside);
+    EXPECT_EQ(store.IsInMemory(), !onFile);
+    const auto [coins, level] = ReadProgress(store);
+    const bool seen = c.outcome == Outcome::OnFile || c.outcome == Outcome::CopyInMemory;
+    EXPECT_EQ(coins, seen ? COINS : 0);
+    EXPECT_EQ(level, seen ? LEVEL : 1) << "lines: " << ::testing::PrintToString(errors_);
+
+    // Exactly one line, naming the store, whenever the run is not simply on its file.
+    const std::size_t lines = c.outcome == Outcome::OnFile ? 0 : 1;
+    const bool warned = c.line == LogLevel::Warning;
+    EXPECT_EQ(errors_.size(), warned ? 0 : lines) << ::testing::PrintToString(errors_);
+    EXPECT_EQ(warnings_.size(), warned ? lines : 0) << ::testing::PrintToString(warnings_);
+    for (const std::string& line : warned ? warnings_ : errors_) {
+      EXPECT_NE(line.find(StorePath().string()), std::string::npos) << line;
+    }
+    // The run goes on either way; in memory, what it writes stays there.
+    ASSERT_TRUE(store.SetInt(UserData::Coins_Number, 5));
+    EXPECT_EQ(store.GetInt(UserData::Coins_Number, 0), 5);
+  }
+
+  const std::vector<fs::path> aside = AsideFiles();
+  ASSERT_EQ(aside.size(), c.outcome == Outcome::MovedAside ? 1u : 0u) << "only a foreign file is moved aside";
+  if (c.outcome == Outcome::MovedAside) {
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find(aside[0].string()), std::string::npos) << errors_[0];
+    EXPECT_TRUE(ReadBytes(aside[0]) == before) << "the foreign file must be kept as it was";
+  } else if (c.outcome != Outcome::OnFile) {
+    EXPECT_TRUE(ReadBytes(StorePath()) == before) << "a file the store could not use must be left untouched";
+  }
+
+  // The next start, with the condition gone, finds the progress (or, after a move aside, the fresh store's value).
+  errors_.clear();
+  warnings_.clear();
+  SettingsStore next;
+  next.Open(StorePath().string());
+  const auto [coins, level] = ReadProgress(next);
+  if (c.outcome == Outcome::MovedAside) {
+    EXPECT_EQ(coins, 5);
+  } else if (c.outcome == Outcome::OnFile) {
+    EXPECT_EQ(coins, 5);
+    EXPECT_EQ(level, LEVEL);
+  } else if (c.outcome == Outcome::CopyInMemory || c.line == LogLevel::Error) {
+    EXPECT_EQ(coins, COINS) << "what the run wrote in memory must not have reached the file";
+    EXPECT_EQ(level, LEVEL);
+  } else {
+    // A newer store this game cannot read stays as unreadable to it as it was, and as untouched.
+    EXPECT_EQ(coins, 0);
+    EXPECT_TRUE(ReadBytes(StorePath()) == before);
+  }
+  EXPECT_TRUE(errors_.empty()) << ::testing::PrintToString(errors_);
+  EXPECT_EQ(next.IsInMemory(), c.line == LogLevel::Warning);
+}
+
+void WriteGarbage(const fs::path& path) {
+  std::string bytes(8192, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131 + 7) % 251);
+  WriteBytes(path, bytes);
+}
+
+void DamagePage(const fs::path& path) {
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(path.string()));
+    for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(100, 'v'));
+  }
+  // Overwrite the middle of the file: the header stays valid, a B-tree page does not.
+  std::string bytes = ReadBytes(path);
+  ASSERT_GT(bytes.size(), 16384u);
+  for (std::size_t i = 8192; i < 12288; ++i) bytes[i] = static_cast<char>(0xA5 ^ (i & 0xFF));
+  WriteBytes(path, bytes);
+}
+
+const fs::perms READ_ONLY = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+const fs::perms READ_AND_ENTER = READ_ONLY | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+
 INSTANTIATE_TEST_SUITE_P(
-    Files, SettingsStoreCorruptTest,
+    Files, SettingsStoreOpenTest,
     ::testing::Values(
-        CorruptCase{"GarbageBytes",
-                    [](const fs::path& path) {
-                      std::string bytes(8192, '\0');
-                      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131 + 7) % 251);
-                      WriteBytes(path, bytes);
-                    }},
-        CorruptCase{"DamagedPage",
-                    [](const fs::path& path) {
-                      {
-                        SettingsStore store;
-                        ASSERT_TRUE(store.Open(path.string()));
-                        for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(100, 'v'));
-                      }
-                      // Overwrite the middle of the file: the header stays valid, a B-tree page does not.
-                      std::string bytes = ReadBytes(path);
-                      ASSERT_GT(bytes.size(), 16384u);
-                      for (std::size_t i = 8192; i < 12288; ++i) bytes[i] = static_cast<char>(0xA5 ^ (i & 0xFF));
-                      WriteBytes(path, bytes);
-                    }},
-        CorruptCase{"AnotherProgramsDatabase",
-                    [](const fs::path& path) {
-                      ExecRaw(path, "CREATE TABLE scores (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO scores (name) VALUES ('x');");
-                    }},
-        CorruptCase{"SettingsTableWithOtherColumns",
-                    [](const fs::path& path) {
-                      ExecRaw(path, "CREATE TABLE settings (key TEXT PRIMARY KEY, number REAL); PRAGMA user_version=1; "
-                                    "INSERT INTO settings VALUES ('a', 1.0);");
-                    }}),
-    [](const ::testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.name); });
+        OpenCase{"AsTheGameLeftIt", nullptr, nullptr, Outcome::OnFile},
+        OpenCase{"ExtraTable", [](const fs::path& p) { ExecRaw(p, "CREATE TABLE notes (text TEXT)"); }, nullptr,
+                 Outcome::OnFile},
+        OpenCase{"ExtraIndex",
+                 [](const fs::path& p) { ExecRaw(p, "CREATE INDEX settings_by_type ON settings (type)"); }, nullptr,
+                 Outcome::OnFile},
+        OpenCase{"TwoStartsAtOnceOnAnEmptyFolder", RaceTwoStarts, nullptr, Outcome::OnFile},
+        OpenCase{"WriteLockedByAnotherConnection", nullptr,
+                 [](const fs::path&, const fs::path& p) { return WriteLockedByAnotherConnection(p); },
+                 Outcome::CopyInMemory},
+        OpenCase{"LockedByAnotherProcess", nullptr,
+                 [](const fs::path&, const fs::path& p) { return ExclusivelyLockedByAnotherProcess(p); },
+                 Outcome::DefaultsInMemory},
+        OpenCase{"ReadOnlyFile", nullptr,
+                 [](const fs::path& d, const fs::path& p) { return Permissions(d, p, fs::perms::all, READ_ONLY); },
+                 Outcome::CopyInMemory},
+        OpenCase{"ReadOnlyFolder", nullptr,
+                 [](const fs::path& d, const fs::path& p) {
+                   return Permissions(d, p, READ_AND_ENTER, READ_ONLY | fs::perms::owner_write |
+                                                                fs::perms::group_write | fs::perms::others_write);
+                 },
+                 Outcome::CopyInMemory},
+        OpenCase{"DiskFull", nullptr,
+                 [](const fs::path&, const fs::path&) { return std::make_shared<FaultyDisk>(DiskFault::Full); },
+                 Outcome::CopyInMemory},
+        OpenCase{"DiskReadError", nullptr,
+                 [](const fs::path&, const fs::path&) { return std::make_shared<FaultyDisk>(DiskFault::ReadError); },
+                 Outcome::DefaultsInMemory},
+        OpenCase{"NewerVersion", [](const fs::path& p) { ExecRaw(p, "PRAGMA user_version=2"); }, nullptr,
+                 Outcome::CopyInMemory, LogLevel::Warning},
+        OpenCase{"NewerVersionWithAnotherSchema",
+                 [](const fs::path& p) { ExecRaw(p, "ALTER TABLE settings RENAME TO settings_v1; PRAGMA user_version=3"); },
+                 nullptr, Outcome::DefaultsInMemory, LogLevel::Warning},
+        OpenCase{"GarbageBytes", WriteGarbage, nullptr, Outcome::MovedAside},
+        OpenCase{"DamagedPage", DamagePage, nullptr, Outcome::MovedAside},
+        OpenCase{"SettingsTableMissing",
+                 [](const fs::path& p) { ExecRaw(p, "ALTER TABLE settings RENAME TO old_settings"); }, nullptr,
+                 Outcome::MovedAside},
+        OpenCase{"AnotherProgramsDatabase",
+                 [](const fs::path& p) {
+                   fs::remove(p);
+                   ExecRaw(p, "CREATE TABLE scores (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO scores (name) "
+                              "VALUES ('x');");
+                 },
+                 nullptr, Outcome::MovedAside},
+        OpenCase{"SettingsTableWithOtherColumns",
+                 [](const fs::path& p) {
+                   fs::remove(p);
+                   ExecRaw(p, "CREATE TABLE settings (key TEXT PRIMARY KEY, number REAL); PRAGMA user_version=1; "
+                              "INSERT INTO settings VALUES ('a', 1.0);");
+                 },
+                 nullptr, Outcome::MovedAside}),
+    [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, UnusablePathFallsBackToMemoryWithOneError) {
   // A regular file where the store's folder should be: nothing can be created there.
@@ -299,7 +628,8 @@ TEST_F(SettingsStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
     SettingsStore store;
     if (!store.Open(path)) _exit(2);
     for (std::int32_t i = 0; i < RUN_LENGTH; ++i) {
-      const bool stored = i % 2 == 0 ? store.SetInt(keyOf(i), i) : store.SetString(keyOf(i), "value " + std::to_string(i));
+      const bool stored =
+          i % 2 == 0 ? store.SetInt(keyOf(i), i) : store.SetString(keyOf(i), "value " + std::to_string(i));
       if (!stored) _exit(3);
       if (write(acks[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
     }
@@ -330,23 +660,24 @@ TEST_F(SettingsStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
   EXPECT_TRUE(errors_.empty());
   std::int32_t missing = 0;
   for (std::int32_t i = 0; i <= lastAcknowledged; ++i) {
-    const bool present = i % 2 == 0 ? store.GetInt(keyOf(i), -1) == i
-                                    : store.GetString(keyOf(i), "") == "value " + std::to_string(i);
+    const bool present =
+        i % 2 == 0 ? store.GetInt(keyOf(i), -1) == i : store.GetString(keyOf(i), "") == "value " + std::to_string(i);
     if (!present) ++missing;
   }
   EXPECT_EQ(missing, 0) << "of " << lastAcknowledged + 1 << " acknowledged writes";
 }
 
-TEST_F(SettingsStoreTest, DefaultIsTheStoreTheAppSets) {
+TEST_F(SettingsStoreTest, TheCurrentStoreIsTheProvidedOneElseAnInMemoryStandIn) {
   SettingsStore store;
   ASSERT_TRUE(store.Open(StorePath().string()));
-  SettingsStore::SetDefault(&store);
-  SettingsStore::Default().SetInt("level", 12);
-  EXPECT_EQ(store.GetInt("level", 0), 12);
-  SettingsStore::SetDefault(nullptr);
+  {
+    ScopedService<SettingsStore> provided(&store);
+    Services::Current<SettingsStore>().SetInt("level", 12);
+    EXPECT_EQ(store.GetInt("level", 0), 12);
+  }
   // The stand-in keeps the façades working but is not the app's store.
-  EXPECT_EQ(SettingsStore::Default().GetInt("level", 0), 0);
-  EXPECT_TRUE(SettingsStore::Default().IsInMemory());
+  EXPECT_EQ(Services::Current<SettingsStore>().GetInt("level", 0), 0);
+  EXPECT_TRUE(Services::Current<SettingsStore>().IsInMemory());
 }
 
 }  // namespace
