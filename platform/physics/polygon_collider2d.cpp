@@ -1,11 +1,7 @@
-// Shapes of the simple colliders. They only describe shapes; the physics
-// backend turns them into bodies' fixtures.
-#include "platform/physics/box_collider2d.h"
-#include "platform/physics/circle_collider2d.h"
-#include "platform/physics/edge_collider2d.h"
 #include "platform/physics/polygon_collider2d.h"
+
 #include "platform/geometry/polygon_decomposition.h"
-#include "util/quaternion.h"
+#include "platform/physics/detail/setter_checks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,27 +9,11 @@
 
 namespace game {
 
-void BoxCollider2D::SetSize(Vector2 size) {
-  size_ = {std::fabs(size.x), std::fabs(size.y)};
-  RebuildShapes();
-}
-
-void BoxCollider2D::BuildShapes(int /*part*/, ColliderShapeSink& sink) const {
-  const float hx = size_.x * 0.5f;
-  const float hy = size_.y * 0.5f;
-  const Vector2 corners[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
-  sink.AddPolygon(corners);
-}
-
-void CircleCollider2D::SetRadius(float radius) {
-  radius_ = std::fabs(radius);
-  RebuildShapes();
-}
-
-void CircleCollider2D::BuildShapes(int /*part*/, ColliderShapeSink& sink) const { sink.AddCircle({}, radius_); }
+using detail::CheckFinite;
 
 void PolygonCollider2D::SetPath(int index, std::vector<Vector2> points) {
   if (index < 0) return;
+  if (!CheckFinite(this, "PolygonCollider2D.SetPath", "every point", points)) return;
   if (index >= pathCount()) paths_.resize(static_cast<std::size_t>(index) + 1);
   paths_[static_cast<std::size_t>(index)] = std::move(points);
   RebuildShapes();
@@ -45,6 +25,7 @@ void PolygonCollider2D::SetPathCount(int count) {
 }
 
 void PolygonCollider2D::CreatePrimitive(int sides, Vector2 scale) {
+  if (!CheckFinite(this, "PolygonCollider2D.CreatePrimitive", "the scale", scale)) return;
   sides = std::max(3, sides);
   std::vector<Vector2> points;
   for (int i = 0; i < sides; ++i) {
@@ -67,36 +48,6 @@ void PolygonCollider2D::BuildShapes(int /*part*/, ColliderShapeSink& sink) const
     if (!polygon::DecomposeConvex(path, 8, pieces)) continue;
     for (int i = 0; i < pieces.size(); ++i) sink.AddPolygon(pieces.Piece(i));
   }
-}
-
-void EdgeCollider2D::SetPoints(std::vector<Vector2> points) {
-  points_ = std::move(points);
-  RebuildShapes();
-}
-
-void EdgeCollider2D::SetClosed(bool closed) {
-  closed_ = closed;
-  RebuildShapes();
-}
-
-void EdgeCollider2D::BuildShapes(int /*part*/, ColliderShapeSink& sink) const {
-  if (closed_) {
-    sink.AddLoop(points_);
-    return;
-  }
-  if (points_.size() < 2) return;
-  if (points_.size() == 2) {
-    sink.AddSegment(points_[0], points_[1]);
-    return;
-  }
-  // Two one-sided chains, one each way, collide on both sides and keep the
-  // smooth passage over inner vertices that separate segments would lose.
-  const std::size_t n = points_.size();
-  const Vector2 before = points_[0] * 2.0f - points_[1];
-  const Vector2 after = points_[n - 1] * 2.0f - points_[n - 2];
-  sink.AddChain(points_, before, after);
-  std::vector<Vector2> reversed(points_.rbegin(), points_.rend());
-  sink.AddChain(reversed, after, before);
 }
 
 }  // namespace game

@@ -1,16 +1,17 @@
-// The Box2D backend of the physics layer: the world, bodies, colliders,
+// The Box2D back end of the physics layer: the world, bodies, colliders,
 // joints, contact dispatch and queries. Everything that touches Box2D lives
-// in this one file, so no header has to name a Box2D type.
-#include "platform/physics/physics_world.h"
+// in this one file, so no header has to name a Box2D type; the components
+// reach it through the calls of box2d_world.h.
+#include "platform/physics/box2d/box2d_world.h"
 
+#include "platform/base/log.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/collision2d.h"
-#include "platform/scene/engine.h"
 #include "platform/physics/fixed_joint2d.h"
 #include "platform/physics/hinge_joint2d.h"
 #include "platform/physics/joint2d.h"
-#include "platform/base/log.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "util/affine2.h"
@@ -30,8 +31,6 @@
 namespace game {
 
 namespace {
-
-PhysicsWorld* currentWorld = nullptr;
 
 // Rays need an end point; this stands for "no limit".
 constexpr float MAX_RAY_LENGTH = 100000.0f;
@@ -170,11 +169,7 @@ using detail::JointState;
 
 struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilter, public b2DestructionListener {
   b2World world{ToB2(PHYSICS_DEFAULT_GRAVITY)};
-  int velocityIterations = PHYSICS_VELOCITY_ITERATIONS;
-  int positionIterations = PHYSICS_POSITION_ITERATIONS;
-  bool queriesHitTriggers = true;
-  std::array<std::uint32_t, 32> collisionMatrix{};
-  int steps = 0;
+  detail::WorldSettings settings;
 
   std::vector<BodyState*> bodies;
   std::vector<ColliderState*> colliders;
@@ -200,7 +195,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   std::vector<b2Vec2> scratch;
 
   Impl() {
-    collisionMatrix.fill(0xffffffffu);
+    settings.collisionMatrix.fill(0xffffffffu);
     world.SetContactListener(this);
     world.SetContactFilter(this);
     world.SetDestructionListener(this);
@@ -216,7 +211,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
   bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
     const int la = ColliderOf(fa)->gameObject().layer();
     const int lb = ColliderOf(fb)->gameObject().layer();
-    if (((collisionMatrix[static_cast<std::size_t>(la)] >> lb) & 1u) == 0) return false;
+    if (((settings.collisionMatrix[static_cast<std::size_t>(la)] >> lb) & 1u) == 0) return false;
     return b2ContactFilter::ShouldCollide(fa, fb);
   }
 
@@ -272,19 +267,18 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
 
 namespace detail {
 
-// The one place with access to the components' private physics state.
-class PhysicsAccess {
- public:
+// Everything that works on the Box2D state; PhysicsAccess's calls forward here.
+struct PhysicsAccess::Internals {
   using Impl = PhysicsWorld::Impl;
 
   static Impl* CurrentImpl(const Component& c) {
-    if (!currentWorld) {
+    PhysicsWorld* current = PhysicsWorld::Current();
+    if (!current) {
       WarnNoWorld(c);
       return nullptr;
     }
-    return currentWorld->impl_.get();
+    return current->impl_;
   }
-  static Impl* ImplOf(const PhysicsWorld& w) { return w.impl_.get(); }
 
   // ---- bodies ----
 
@@ -814,8 +808,8 @@ class PhysicsAccess {
     RetryPending(w);
     for (BodyState* s : w.bodies) SyncFromTransform(*s);
     for (std::size_t i = 0; i < w.colliders.size(); ++i) SyncCollider(*w.colliders[i]);
-    if (seconds > 0.0f) w.world.Step(seconds, w.velocityIterations, w.positionIterations);
-    ++w.steps;
+    if (seconds > 0.0f) w.world.Step(seconds, w.settings.velocityIterations, w.settings.positionIterations);
+    ++w.settings.steps;
     w.lingering.clear();
     WriteBack(w);
     Dispatch(w);
@@ -921,7 +915,7 @@ class PhysicsAccess {
   // ---- queries ----
 
   static bool Accepts(const Impl& w, const b2Fixture* f, int layerMask) {
-    if (f->IsSensor() && !w.queriesHitTriggers) return false;
+    if (f->IsSensor() && !w.settings.queriesHitTriggers) return false;
     const Collider2D* c = Impl::ColliderOf(f);
     return ((static_cast<unsigned>(layerMask) >> c->gameObject().layer()) & 1u) != 0;
   }
@@ -1044,259 +1038,151 @@ class PhysicsAccess {
 
 }  // namespace detail
 
-using detail::PhysicsAccess;
-
 void PhysicsWorld::Impl::SayGoodbye(b2Joint* joint) {
   // A body went and took the joint with it; the component waits for bodies again.
   auto* s = reinterpret_cast<JointState*>(joint->GetUserData().pointer);
   if (!s) return;
   Joint2D* owner = s->owner;
-  PhysicsAccess::ForgetJoint(*s);
+  detail::PhysicsAccess::Internals::ForgetJoint(*s);
   if (owner->isActiveAndEnabled()) pendingJoints.emplace_back(owner);
 }
 
-// ---- PhysicsWorld ----
+namespace detail {
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()), previous_(currentWorld) { currentWorld = this; }
+using Internals = PhysicsAccess::Internals;
 
-PhysicsWorld::~PhysicsWorld() {
-  PhysicsAccess::Release(*impl_);
-  if (currentWorld == this) currentWorld = previous_;
+// ---- the world ----
+
+PhysicsAccess::Impl* PhysicsAccess::NewWorld() { return new Impl; }
+
+void PhysicsAccess::DeleteWorld(Impl* world) {
+  if (!world) return;
+  Internals::Release(*world);
+  delete world;
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return currentWorld; }
+void PhysicsAccess::Step(Impl& world, float seconds) { Internals::Step(world, seconds); }
+WorldSettings& PhysicsAccess::SettingsOf(const PhysicsWorld& world) { return world.impl_->settings; }
+Vector2 PhysicsAccess::Gravity(const Impl& world) { return FromB2(world.world.GetGravity()); }
+void PhysicsAccess::SetGravity(Impl& world, Vector2 gravity) { world.world.SetGravity(ToB2(gravity)); }
+// The anchor body of joints to the world is ours, not a game body.
+int PhysicsAccess::BodyCount(const Impl& world) { return world.world.GetBodyCount() - 1; }
 
-void PhysicsWorld::Step(float seconds) { PhysicsAccess::Step(*impl_, seconds); }
-
-Vector2 PhysicsWorld::gravity() const { return FromB2(impl_->world.GetGravity()); }
-void PhysicsWorld::SetGravity(Vector2 gravity) { impl_->world.SetGravity(ToB2(gravity)); }
-int PhysicsWorld::velocityIterations() const { return impl_->velocityIterations; }
-void PhysicsWorld::SetVelocityIterations(int iterations) { impl_->velocityIterations = std::max(1, iterations); }
-int PhysicsWorld::positionIterations() const { return impl_->positionIterations; }
-void PhysicsWorld::SetPositionIterations(int iterations) { impl_->positionIterations = std::max(1, iterations); }
-
-float PhysicsWorld::timeStep() const {
-  const Engine* engine = Engine::CurrentOrNull();
-  return engine ? engine->time().fixedDeltaTime : PHYSICS_TIME_STEP;
+int PhysicsAccess::OverlapCircle(Impl& world, Vector2 point, float radius, std::span<Collider2D*> results,
+                                 int layerMask) {
+  return Internals::OverlapCircle(world, point, radius, results, layerMask);
 }
 
-bool PhysicsWorld::queriesHitTriggers() const { return impl_->queriesHitTriggers; }
-void PhysicsWorld::SetQueriesHitTriggers(bool hit) { impl_->queriesHitTriggers = hit; }
+RaycastHit2D PhysicsAccess::Raycast(Impl& world, Vector2 origin, Vector2 direction, float distance, int layerMask) {
+  return Internals::Raycast(world, origin, direction, distance, layerMask);
+}
 
-void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
-  if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
-    Log::Error("IgnoreLayerCollision: layers must be 0..31");
-    return;
+// ---- bodies ----
+
+void PhysicsAccess::CreateBody(Rigidbody2D& rb) { Internals::CreateBody(rb); }
+void PhysicsAccess::DestroyBody(Rigidbody2D& rb) { Internals::DestroyBody(rb); }
+void PhysicsAccess::ApplyBodyType(Rigidbody2D& rb) { Internals::SetBodyType(rb); }
+
+void PhysicsAccess::ApplyMass(Rigidbody2D& rb) {
+  if (rb.state_) Internals::ApplyMass(*rb.state_);
+}
+
+void PhysicsAccess::ApplyGravityScale(Rigidbody2D& rb) {
+  if (b2Body* b = Internals::BodyOf(rb)) b->SetGravityScale(rb.gravityScale_);
+}
+
+void PhysicsAccess::ApplyDrags(Rigidbody2D& rb) {
+  if (b2Body* b = Internals::BodyOf(rb)) {
+    b->SetLinearDamping(rb.drag_);
+    b->SetAngularDamping(rb.angularDrag_);
   }
-  auto& m = impl_->collisionMatrix;
-  const auto a = static_cast<std::size_t>(layerA);
-  const auto b = static_cast<std::size_t>(layerB);
-  if (ignore) {
-    m[a] &= ~(1u << layerB);
-    m[b] &= ~(1u << layerA);
-  } else {
-    m[a] |= 1u << layerB;
-    m[b] |= 1u << layerA;
+}
+
+void PhysicsAccess::ApplyFreezeRotation(Rigidbody2D& rb) {
+  if (b2Body* b = Internals::BodyOf(rb)) {
+    b->SetFixedRotation(rb.freezeRotation_);
+    Internals::ApplyMass(*rb.state_);
   }
 }
 
-bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
-  if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return false;
-  return ((impl_->collisionMatrix[static_cast<std::size_t>(layerA)] >> layerB) & 1u) == 0;
+void PhysicsAccess::ApplyDetectionMode(Rigidbody2D& rb) {
+  if (b2Body* b = Internals::BodyOf(rb)) b->SetBullet(rb.detection_ == CollisionDetectionMode2D::Continuous);
 }
 
-int PhysicsWorld::OverlapCircle(Vector2 point, float radius, std::span<Collider2D*> results, int layerMask) const {
-  return PhysicsAccess::OverlapCircle(*impl_, point, radius, results, layerMask);
+void PhysicsAccess::ApplyVelocity(Rigidbody2D& rb) {
+  if (b2Body* b = Internals::BodyOf(rb)) b->SetLinearVelocity(ToB2(rb.velocity_));
 }
 
-RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) const {
-  return PhysicsAccess::Raycast(*impl_, origin, direction, distance, layerMask);
+void PhysicsAccess::ApplyAngularVelocity(Rigidbody2D& rb) {
+  if (b2Body* b = Internals::BodyOf(rb)) b->SetAngularVelocity(rb.angularVelocity_ * DEG2RAD);
 }
 
-int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount() - 1; }
-int PhysicsWorld::stepCount() const { return impl_->steps; }
-
-// ---- Physics2D ----
-
-Vector2 Physics2D::gravity() { return currentWorld ? currentWorld->gravity() : PHYSICS_DEFAULT_GRAVITY; }
-void Physics2D::SetGravity(Vector2 gravity) {
-  if (currentWorld) currentWorld->SetGravity(gravity);
-}
-float Physics2D::timeStep() {
-  if (currentWorld) return currentWorld->timeStep();
-  const Engine* engine = Engine::CurrentOrNull();
-  return engine ? engine->time().fixedDeltaTime : PHYSICS_TIME_STEP;
-}
-int Physics2D::velocityIterations() {
-  return currentWorld ? currentWorld->velocityIterations() : PHYSICS_VELOCITY_ITERATIONS;
-}
-int Physics2D::positionIterations() {
-  return currentWorld ? currentWorld->positionIterations() : PHYSICS_POSITION_ITERATIONS;
-}
-bool Physics2D::queriesHitTriggers() { return currentWorld ? currentWorld->queriesHitTriggers() : true; }
-void Physics2D::SetQueriesHitTriggers(bool hit) {
-  if (currentWorld) currentWorld->SetQueriesHitTriggers(hit);
-}
-void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
-  if (currentWorld) currentWorld->IgnoreLayerCollision(layerA, layerB, ignore);
-}
-bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) {
-  return currentWorld && currentWorld->GetIgnoreLayerCollision(layerA, layerB);
-}
-int Physics2D::OverlapCircleNonAlloc(Vector2 point, float radius, std::span<Collider2D*> results, int layerMask) {
-  return currentWorld ? currentWorld->OverlapCircle(point, radius, results, layerMask) : 0;
-}
-RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {
-  return currentWorld ? currentWorld->Raycast(origin, direction, distance, layerMask) : RaycastHit2D{};
+float PhysicsAccess::Mass(const Rigidbody2D& rb) {
+  const b2Body* b = Internals::BodyOf(rb);
+  return b && b->GetType() == b2_dynamicBody ? b->GetMass() : rb.mass_;
 }
 
-Rigidbody2D* RaycastHit2D::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
-
-SceneObject& Collision2D::gameObject() const { return collider->gameObject(); }
-Transform& Collision2D::transform() const { return collider->transform(); }
-
-// ---- Rigidbody2D ----
-
-// The copy takes the original's motion as it is now, so a piece split off a
-// moving platform keeps moving with it.
-Rigidbody2D::Rigidbody2D(const Rigidbody2D& other)
-    : Component(other),
-      type_(other.type_),
-      mass_(other.mass_),
-      useAutoMass_(other.useAutoMass_),
-      gravityScale_(other.gravityScale_),
-      drag_(other.drag_),
-      angularDrag_(other.angularDrag_),
-      freezeRotation_(other.freezeRotation_),
-      detection_(other.detection_),
-      velocity_(other.velocity()),
-      angularVelocity_(other.angularVelocity()) {}
-
-Rigidbody2D::~Rigidbody2D() { PhysicsAccess::DestroyBody(*this); }
-
-void Rigidbody2D::OnEnable() { PhysicsAccess::CreateBody(*this); }
-void Rigidbody2D::OnDisable() { PhysicsAccess::DestroyBody(*this); }
-
-void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
-  if (type_ == type) return;
-  type_ = type;
-  PhysicsAccess::SetBodyType(*this);
-}
-
-float Rigidbody2D::mass() const {
-  const b2Body* b = PhysicsAccess::BodyOf(*this);
-  return b && b->GetType() == b2_dynamicBody ? b->GetMass() : mass_;
-}
-
-void Rigidbody2D::SetMass(float mass) {
-  mass_ = std::max(mass, 1e-6f);
-  if (state_ && !useAutoMass_) PhysicsAccess::ApplyMass(*state_);
-}
-
-void Rigidbody2D::SetUseAutoMass(bool automatic) {
-  useAutoMass_ = automatic;
-  if (state_) PhysicsAccess::ApplyMass(*state_);
-}
-
-float Rigidbody2D::inertia() const {
-  const b2Body* b = PhysicsAccess::BodyOf(*this);
+float PhysicsAccess::Inertia(const Rigidbody2D& rb) {
+  const b2Body* b = Internals::BodyOf(rb);
   if (!b) return 0.0f;
   const b2Vec2 c = b->GetLocalCenter();
   return b->GetInertia() - b->GetMass() * b2Dot(c, c);
 }
 
-void Rigidbody2D::SetGravityScale(float scale) {
-  gravityScale_ = scale;
-  if (b2Body* b = PhysicsAccess::BodyOf(*this)) b->SetGravityScale(scale);
+Vector2 PhysicsAccess::Velocity(const Rigidbody2D& rb) {
+  const b2Body* b = Internals::BodyOf(rb);
+  return b ? FromB2(b->GetLinearVelocity()) : rb.velocity_;
 }
 
-void Rigidbody2D::SetDrag(float drag) {
-  drag_ = std::max(0.0f, drag);
-  if (b2Body* b = PhysicsAccess::BodyOf(*this)) b->SetLinearDamping(drag_);
+float PhysicsAccess::AngularVelocity(const Rigidbody2D& rb) {
+  const b2Body* b = Internals::BodyOf(rb);
+  return b ? b->GetAngularVelocity() * RAD2DEG : rb.angularVelocity_;
 }
 
-void Rigidbody2D::SetAngularDrag(float drag) {
-  angularDrag_ = std::max(0.0f, drag);
-  if (b2Body* b = PhysicsAccess::BodyOf(*this)) b->SetAngularDamping(angularDrag_);
+Vector2 PhysicsAccess::PointVelocity(const Rigidbody2D& rb, Vector2 worldPoint) {
+  const b2Body* b = Internals::BodyOf(rb);
+  return b ? FromB2(b->GetLinearVelocityFromWorldPoint(ToB2(worldPoint))) : rb.velocity_;
 }
 
-void Rigidbody2D::SetFreezeRotation(bool freeze) {
-  freezeRotation_ = freeze;
-  if (b2Body* b = PhysicsAccess::BodyOf(*this)) {
-    b->SetFixedRotation(freeze);
-    PhysicsAccess::ApplyMass(*state_);
-  }
+Vector2 PhysicsAccess::Position(const Rigidbody2D& rb) {
+  const b2Body* b = Internals::BodyOf(rb);
+  return b ? FromB2(b->GetPosition()) : Vector2(rb.transform().position());
 }
 
-void Rigidbody2D::SetCollisionDetectionMode(CollisionDetectionMode2D mode) {
-  detection_ = mode;
-  if (b2Body* b = PhysicsAccess::BodyOf(*this)) b->SetBullet(mode == CollisionDetectionMode2D::Continuous);
+float PhysicsAccess::Rotation(const Rigidbody2D& rb) {
+  const b2Body* b = Internals::BodyOf(rb);
+  return b ? b->GetAngle() * RAD2DEG : rb.transform().eulerAngles().z;
 }
 
-Vector2 Rigidbody2D::velocity() const {
-  const b2Body* b = PhysicsAccess::BodyOf(*this);
-  return b ? FromB2(b->GetLinearVelocity()) : velocity_;
+Vector2 PhysicsAccess::WorldCenterOfMass(const Rigidbody2D& rb) {
+  const b2Body* b = Internals::BodyOf(rb);
+  return b ? FromB2(b->GetWorldCenter()) : Vector2(rb.transform().position());
 }
 
-void Rigidbody2D::SetVelocity(Vector2 velocity) {
-  velocity_ = velocity;
-  if (b2Body* b = PhysicsAccess::BodyOf(*this)) b->SetLinearVelocity(ToB2(velocity));
+void PhysicsAccess::MoveTo(Rigidbody2D& rb, Vector2 position) {
+  b2Body* b = Internals::BodyOf(rb);
+  if (!b) return;
+  b->SetTransform(ToB2(position), b->GetAngle());
+  b->SetAwake(true);
+  Internals::RecordPose(rb);
 }
 
-float Rigidbody2D::angularVelocity() const {
-  const b2Body* b = PhysicsAccess::BodyOf(*this);
-  return b ? b->GetAngularVelocity() * RAD2DEG : angularVelocity_;
+void PhysicsAccess::TurnTo(Rigidbody2D& rb, float degrees) {
+  b2Body* b = Internals::BodyOf(rb);
+  if (!b) return;
+  b->SetTransform(b->GetPosition(), degrees * DEG2RAD);
+  b->SetAwake(true);
+  Internals::RecordPose(rb);
 }
 
-void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
-  angularVelocity_ = degreesPerSecond;
-  if (b2Body* b = PhysicsAccess::BodyOf(*this)) b->SetAngularVelocity(degreesPerSecond * DEG2RAD);
+std::optional<Vector2> PhysicsAccess::WorldVector(const Rigidbody2D& rb, Vector2 local) {
+  const b2Body* b = Internals::BodyOf(rb);
+  if (!b) return std::nullopt;
+  return FromB2(b->GetWorldVector(ToB2(local)));
 }
 
-Vector2 Rigidbody2D::GetPointVelocity(Vector2 worldPoint) const {
-  const b2Body* b = PhysicsAccess::BodyOf(*this);
-  return b ? FromB2(b->GetLinearVelocityFromWorldPoint(ToB2(worldPoint))) : velocity_;
-}
-
-Vector2 Rigidbody2D::position() const {
-  const b2Body* b = PhysicsAccess::BodyOf(*this);
-  return b ? FromB2(b->GetPosition()) : Vector2(transform().position());
-}
-
-void Rigidbody2D::SetPosition(Vector2 position) {
-  Transform& t = transform();
-  Vector3 p = t.position();
-  p.x = position.x;
-  p.y = position.y;
-  t.SetPosition(p);
-  if (b2Body* b = PhysicsAccess::BodyOf(*this)) {
-    b->SetTransform(ToB2(position), b->GetAngle());
-    b->SetAwake(true);
-    PhysicsAccess::RecordPose(*this);
-  }
-}
-
-float Rigidbody2D::rotation() const {
-  const b2Body* b = PhysicsAccess::BodyOf(*this);
-  return b ? b->GetAngle() * RAD2DEG : transform().eulerAngles().z;
-}
-
-void Rigidbody2D::SetRotation(float degrees) {
-  transform().SetRotation(Quaternion::Euler(0.0f, 0.0f, degrees));
-  if (b2Body* b = PhysicsAccess::BodyOf(*this)) {
-    b->SetTransform(b->GetPosition(), degrees * DEG2RAD);
-    b->SetAwake(true);
-    PhysicsAccess::RecordPose(*this);
-  }
-}
-
-Vector2 Rigidbody2D::worldCenterOfMass() const {
-  const b2Body* b = PhysicsAccess::BodyOf(*this);
-  return b ? FromB2(b->GetWorldCenter()) : Vector2(transform().position());
-}
-
-void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
-  b2Body* b = PhysicsAccess::BodyOf(*this);
+void PhysicsAccess::AddForce(Rigidbody2D& rb, Vector2 force, ForceMode2D mode) {
+  b2Body* b = Internals::BodyOf(rb);
   if (!b) return;
   if (mode == ForceMode2D::Force) {
     b->ApplyForceToCenter(ToB2(force), true);
@@ -1305,14 +1191,8 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
   }
 }
 
-void Rigidbody2D::AddRelativeForce(Vector2 force, ForceMode2D mode) {
-  const b2Body* b = PhysicsAccess::BodyOf(*this);
-  if (!b) return;
-  AddForce(FromB2(b->GetWorldVector(ToB2(force))), mode);
-}
-
-void Rigidbody2D::AddForceAtPosition(Vector2 force, Vector2 worldPosition, ForceMode2D mode) {
-  b2Body* b = PhysicsAccess::BodyOf(*this);
+void PhysicsAccess::AddForceAtPosition(Rigidbody2D& rb, Vector2 force, Vector2 worldPosition, ForceMode2D mode) {
+  b2Body* b = Internals::BodyOf(rb);
   if (!b) return;
   if (mode == ForceMode2D::Force) {
     b->ApplyForce(ToB2(force), ToB2(worldPosition), true);
@@ -1321,8 +1201,8 @@ void Rigidbody2D::AddForceAtPosition(Vector2 force, Vector2 worldPosition, Force
   }
 }
 
-void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
-  b2Body* b = PhysicsAccess::BodyOf(*this);
+void PhysicsAccess::AddTorque(Rigidbody2D& rb, float torque, ForceMode2D mode) {
+  b2Body* b = Internals::BodyOf(rb);
   if (!b) return;
   if (mode == ForceMode2D::Force) {
     b->ApplyTorque(torque, true);
@@ -1331,70 +1211,49 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
   }
 }
 
-bool Rigidbody2D::IsAwake() const {
-  const b2Body* b = PhysicsAccess::BodyOf(*this);
+bool PhysicsAccess::IsAwake(const Rigidbody2D& rb) {
+  const b2Body* b = Internals::BodyOf(rb);
   return b && b->IsAwake();
 }
 
-void Rigidbody2D::WakeUp() {
-  if (b2Body* b = PhysicsAccess::BodyOf(*this)) b->SetAwake(true);
+void PhysicsAccess::SetAwake(Rigidbody2D& rb, bool awake) {
+  if (b2Body* b = Internals::BodyOf(rb)) b->SetAwake(awake);
 }
 
-void Rigidbody2D::Sleep() {
-  if (b2Body* b = PhysicsAccess::BodyOf(*this)) b->SetAwake(false);
+// ---- colliders ----
+
+void PhysicsAccess::AttachCollider(Collider2D& c) { Internals::AttachCollider(c); }
+void PhysicsAccess::DetachCollider(Collider2D& c) { Internals::DetachCollider(c); }
+void PhysicsAccess::RebuildAll(Collider2D& c) { Internals::RebuildAll(c); }
+void PhysicsAccess::RebuildParts(Collider2D& c, std::span<const int> parts) { Internals::RebuildParts(c, parts); }
+
+void PhysicsAccess::ApplyTrigger(Collider2D& c) {
+  Internals::ForEachFixture(c, [&c](b2Fixture& f) { f.SetSensor(c.isTrigger_); });
 }
 
-// ---- Collider2D ----
-
-// A copy has the settings, not the shapes: it makes its own when enabled.
-Collider2D::Collider2D(const Collider2D& other)
-    : Component(other),
-      offset_(other.offset_),
-      isTrigger_(other.isTrigger_),
-      density_(other.density_),
-      friction_(other.friction_),
-      bounciness_(other.bounciness_) {}
-
-Collider2D::~Collider2D() { PhysicsAccess::DetachCollider(*this); }
-
-void Collider2D::OnEnable() { PhysicsAccess::AttachCollider(*this); }
-void Collider2D::OnDisable() { PhysicsAccess::DetachCollider(*this); }
-
-void Collider2D::SetOffset(Vector2 offset) {
-  offset_ = offset;
-  RebuildShapes();
+void PhysicsAccess::ApplyDensity(Collider2D& c) {
+  Internals::ForEachFixture(c, [&c](b2Fixture& f) { f.SetDensity(c.density_); });
+  if (c.state_ && c.state_->attached) Internals::ApplyMass(*c.state_->attached);
 }
 
-void Collider2D::SetTrigger(bool trigger) {
-  isTrigger_ = trigger;
-  PhysicsAccess::ForEachFixture(*this, [trigger](b2Fixture& f) { f.SetSensor(trigger); });
+void PhysicsAccess::ApplyFriction(Collider2D& c) {
+  Internals::ForEachFixture(c, [&c](b2Fixture& f) { f.SetFriction(c.friction_); });
 }
 
-void Collider2D::SetDensity(float density) {
-  density_ = std::max(0.0f, density);
-  PhysicsAccess::ForEachFixture(*this, [this](b2Fixture& f) { f.SetDensity(density_); });
-  if (state_ && state_->attached) PhysicsAccess::ApplyMass(*state_->attached);
+void PhysicsAccess::ApplyBounciness(Collider2D& c) {
+  Internals::ForEachFixture(c, [&c](b2Fixture& f) { f.SetRestitution(c.bounciness_); });
 }
 
-void Collider2D::SetFriction(float friction) {
-  friction_ = std::max(0.0f, friction);
-  PhysicsAccess::ForEachFixture(*this, [this](b2Fixture& f) { f.SetFriction(friction_); });
+Rigidbody2D* PhysicsAccess::AttachedBody(const Collider2D& c) {
+  return c.state_ && c.state_->attached ? c.state_->attached->owner : nullptr;
 }
 
-void Collider2D::SetBounciness(float bounciness) {
-  bounciness_ = std::clamp(bounciness, 0.0f, 1.0f);
-  PhysicsAccess::ForEachFixture(*this, [this](b2Fixture& f) { f.SetRestitution(bounciness_); });
-}
+bool PhysicsAccess::HasState(const Collider2D& c) { return c.state_ != nullptr; }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const {
-  if (state_) return state_->attached ? state_->attached->owner : nullptr;
-  return gameObject().GetComponentInParent<Rigidbody2D>();
-}
-
-Rect Collider2D::bounds() const {
+std::optional<Rect> PhysicsAccess::Bounds(const Collider2D& c) {
   bool any = false;
   b2AABB total;
-  PhysicsAccess::ForEachFixture(*this, [&](b2Fixture& f) {
+  Internals::ForEachFixture(c, [&](b2Fixture& f) {
     const b2Shape* shape = f.GetShape();
     for (int child = 0; child < shape->GetChildCount(); ++child) {
       b2AABB box;
@@ -1407,127 +1266,55 @@ Rect Collider2D::bounds() const {
       }
     }
   });
-  if (!any) {
-    const Vector3 p = transform().position();
-    return {p.x, p.y, 0.0f, 0.0f};
-  }
-  return {total.lowerBound.x, total.lowerBound.y, total.upperBound.x - total.lowerBound.x,
-          total.upperBound.y - total.lowerBound.y};
+  if (!any) return std::nullopt;
+  return Rect{total.lowerBound.x, total.lowerBound.y, total.upperBound.x - total.lowerBound.x,
+              total.upperBound.y - total.lowerBound.y};
 }
 
-bool Collider2D::OverlapPoint(Vector2 worldPoint) const {
+bool PhysicsAccess::OverlapPoint(const Collider2D& c, Vector2 worldPoint) {
   bool inside = false;
-  PhysicsAccess::ForEachFixture(*this, [&](b2Fixture& f) {
+  Internals::ForEachFixture(c, [&](b2Fixture& f) {
     if (!inside && f.TestPoint(ToB2(worldPoint))) inside = true;
   });
   return inside;
 }
 
-int Collider2D::shapeCount() const {
+int PhysicsAccess::ShapeCount(const Collider2D& c) {
   int count = 0;
-  PhysicsAccess::ForEachFixture(*this, [&](b2Fixture&) { ++count; });
+  Internals::ForEachFixture(c, [&](b2Fixture&) { ++count; });
   return count;
 }
 
-void Collider2D::RebuildShapes() { PhysicsAccess::RebuildAll(*this); }
+// ---- joints ----
 
-void Collider2D::RebuildShapeParts(std::span<const int> parts) { PhysicsAccess::RebuildParts(*this, parts); }
+void PhysicsAccess::RequestJoint(Joint2D& j) { Internals::RequestJoint(j); }
+void PhysicsAccess::DestroyJoint(Joint2D& j) { Internals::DestroyJoint(j); }
 
-// ---- Joint2D ----
-
-// A copy keeps the anchors and the connected body (Instantiate redirects it
-// when the body was copied too) and makes its own joint when enabled.
-Joint2D::Joint2D(const Joint2D& other)
-    : Component(other),
-      connectedBody_(other.connectedBody_),
-      hasConnectedBody_(other.hasConnectedBody_),
-      anchor_(other.anchor_),
-      connectedAnchor_(other.connectedAnchor_),
-      autoConfigure_(other.autoConfigure_),
-      configured_(other.configured_),
-      enableCollision_(other.enableCollision_) {}
-
-Joint2D::~Joint2D() { PhysicsAccess::DestroyJoint(*this); }
-
-void Joint2D::OnEnable() { PhysicsAccess::RequestJoint(*this); }
-void Joint2D::OnDisable() { PhysicsAccess::DestroyJoint(*this); }
-
-void Joint2D::Remake() {
-  if (isActiveAndEnabled()) PhysicsAccess::RequestJoint(*this);
+void PhysicsAccess::ApplyHingeUseLimits(HingeJoint2D& h) {
+  if (auto* j = static_cast<b2RevoluteJoint*>(Internals::JointOf(h))) j->EnableLimit(h.useLimits_);
 }
 
-void Joint2D::SetConnectedBody(Rigidbody2D* body) {
-  connectedBody_ = body;
-  hasConnectedBody_ = body != nullptr;
-  Remake();
-}
-
-void Joint2D::SetAnchor(Vector2 anchor) {
-  anchor_ = anchor;
-  Remake();
-}
-
-void Joint2D::SetConnectedAnchor(Vector2 anchor) {
-  connectedAnchor_ = anchor;
-  autoConfigure_ = false;
-  configured_ = true;
-  Remake();
-}
-
-void Joint2D::SetAutoConfigureConnectedAnchor(bool automatic) {
-  if (autoConfigure_ == automatic) return;
-  autoConfigure_ = automatic;
-  // Switching it off keeps what was computed; switching it on recomputes now.
-  if (automatic) Remake();
-}
-
-void Joint2D::SetEnableCollision(bool enable) {
-  enableCollision_ = enable;
-  Remake();
-}
-
-Rigidbody2D* Joint2D::attachedRigidbody() const { return GetComponent<Rigidbody2D>(); }
-
-void HingeJoint2D::SetUseLimits(bool use) {
-  useLimits_ = use;
-  if (auto* j = static_cast<b2RevoluteJoint*>(PhysicsAccess::JointOf(*this))) {
-    j->EnableLimit(use);
+void PhysicsAccess::ApplyHingeLimits(HingeJoint2D& h) {
+  if (auto* j = static_cast<b2RevoluteJoint*>(Internals::JointOf(h))) {
+    j->SetLimits(std::min(h.limits_.min, h.limits_.max) * DEG2RAD, std::max(h.limits_.min, h.limits_.max) * DEG2RAD);
   }
 }
 
-void HingeJoint2D::SetLimits(JointAngleLimits2D limits) {
-  limits_ = limits;
-  if (auto* j = static_cast<b2RevoluteJoint*>(PhysicsAccess::JointOf(*this))) {
-    j->SetLimits(std::min(limits.min, limits.max) * DEG2RAD, std::max(limits.min, limits.max) * DEG2RAD);
+void PhysicsAccess::ApplyHingeUseMotor(HingeJoint2D& h) {
+  if (auto* j = static_cast<b2RevoluteJoint*>(Internals::JointOf(h))) j->EnableMotor(h.useMotor_);
+}
+
+void PhysicsAccess::ApplyHingeMotor(HingeJoint2D& h) {
+  if (auto* j = static_cast<b2RevoluteJoint*>(Internals::JointOf(h))) {
+    j->SetMotorSpeed(h.motor_.motorSpeed * DEG2RAD);
+    j->SetMaxMotorTorque(h.motor_.maxMotorTorque);
   }
 }
 
-void HingeJoint2D::SetUseMotor(bool use) {
-  useMotor_ = use;
-  if (auto* j = static_cast<b2RevoluteJoint*>(PhysicsAccess::JointOf(*this))) j->EnableMotor(use);
-}
-
-void HingeJoint2D::SetMotor(JointMotor2D motor) {
-  motor_ = motor;
-  if (auto* j = static_cast<b2RevoluteJoint*>(PhysicsAccess::JointOf(*this))) {
-    j->SetMotorSpeed(motor.motorSpeed * DEG2RAD);
-    j->SetMaxMotorTorque(motor.maxMotorTorque);
-  }
-}
-
-float HingeJoint2D::jointAngle() const {
-  const auto* j = static_cast<const b2RevoluteJoint*>(PhysicsAccess::JointOf(*this));
+float PhysicsAccess::HingeAngle(const HingeJoint2D& h) {
+  const auto* j = static_cast<const b2RevoluteJoint*>(Internals::JointOf(h));
   return j ? j->GetJointAngle() * RAD2DEG : 0.0f;
 }
 
-void FixedJoint2D::SetFrequency(float hertz) {
-  frequency_ = std::max(0.0f, hertz);
-  Remake();
-}
-
-void FixedJoint2D::SetDampingRatio(float ratio) {
-  dampingRatio_ = std::max(0.0f, ratio);
-  Remake();
-}
-
+}  // namespace detail
 }  // namespace game
