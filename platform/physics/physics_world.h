@@ -43,6 +43,7 @@ class PhysicsWorld final : public PhysicsStepper {
   void Step(float seconds) override;
 
   Vector2 gravity() const;
+  /// A gravity that is not finite is refused with a warning.
   void SetGravity(Vector2 gravity);
   int velocityIterations() const;
   void SetVelocityIterations(int iterations);

@@ -11,7 +11,6 @@
 #include "platform/physics/hinge_joint2d.h"
 #include "platform/physics/joint2d.h"
 #include "platform/physics/rigidbody2d.h"
-#include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "util/affine2.h"
@@ -752,12 +751,7 @@ struct PhysicsAccess::Internals {
   // A world point in the unscaled frame of the body whose object is T (world frame when null).
   static b2Vec2 LocalPoint(const Transform* t, Vector2 world) {
     if (!t) return ToB2(world);
-    const Vector3 p = t->position();
-    const float angle = AngleOf(t->rotation());
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    const Vector2 d{world.x - p.x, world.y - p.y};
-    return {c * d.x + s * d.y, -s * d.x + c * d.y};
+    return ToB2(BodyFrameOf(*t, Affine2{{1.0f, 0.0f}, {0.0f, 1.0f}, world}).origin);
   }
 
   static void DestroyJoint(Joint2D& j) {
@@ -1026,8 +1020,6 @@ struct PhysicsAccess::Internals {
   // ---- component state reads ----
 
   static b2Body* BodyOf(const Rigidbody2D& rb) { return rb.state_ ? rb.state_->body : nullptr; }
-  static const BodyState* StateOf(const Rigidbody2D& rb) { return rb.state_; }
-  static const ColliderState* StateOf(const Collider2D& c) { return c.state_; }
   static b2Joint* JointOf(const Joint2D& j) { return j.state_ ? j.state_->joint : nullptr; }
   static void RecordPose(Rigidbody2D& rb) {
     if (!rb.state_) return;
