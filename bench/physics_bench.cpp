@@ -1,18 +1,19 @@
 #include "bench/figure.h"
-#include "platform/physics/box_collider2d.h"
-#include "platform/physics/circle_collider2d.h"
 #include "platform/destructible/destructible_collider.h"
 #include "platform/destructible/destructible_shapes.h"
 #include "platform/destructible/destructible_sprite.h"
-#include "platform/scene/engine.h"
+#include "platform/physics/box_collider2d.h"
+#include "platform/physics/circle_collider2d.h"
 #include "platform/physics/hinge_joint2d.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,12 @@ SceneObject* Part(const std::string& name, Transform* parent, Vector2 localPosit
   return o;
 }
 
+void MakeWall(Vector2 at) {
+  SceneObject* wall = SceneObject::Create("wall");
+  wall->transform().SetPosition(at);
+  wall->AddComponent<BoxCollider2D>(Vector2{1.0f, 12.0f});
+}
+
 // Eleven parts: torso, head, pelvis, upper and lower arms and legs, each a
 // child of the part it hangs from, as a character's ragdoll is built.
 void Ragdoll(Vector2 at) {
@@ -68,45 +75,100 @@ void Ragdoll(Vector2 at) {
   }
 }
 
-// 200 boxes and balls and 10 ragdolls settled on a carved ground, then one world step.
-void BM_WorldStep200Bodies10Ragdolls(benchmark::State& state) {
+// 200 boxes and balls and 10 ragdolls settled on a carved ground.
+struct SettledScene {
   ManualFrameClock clock;
-  Engine engine(&clock);
+  Engine engine{&clock};
   PhysicsWorld world;
-  engine.SetPhysics(&world);
-  Physics2D::IgnoreLayerCollision(RAGDOLL_LAYER, RAGDOLL_LAYER);
 
-  SceneObject* ground = SceneObject::Create("ground");
-  ground->transform().SetPosition({0.0f, -4.0f, 0.0f});
-  auto* sprite = ground->AddComponent<DestructibleSprite>(Picture(4000, 800));
-  ground->AddComponent<DestructibleCollider>();
-  for (int i = 0; i < 8; ++i) {
-    sprite->Stamp(PaintMode::Cut, {-17.0f + 4.8f * static_cast<float>(i), 0.0f}, {2.0f, 1.6f}, 0.0f,
-                  DestructibleShapes::SoftCircle());
-  }
-  for (int i = 0; i < 200; ++i) {
-    SceneObject* o = SceneObject::Create("body" + std::to_string(i));
-    o->transform().SetPosition({-18.0f + 0.18f * static_cast<float>(i), 1.0f + 0.4f * static_cast<float>(i % 3)});
-    o->AddComponent<Rigidbody2D>()->SetUseAutoMass(true);
-    if (i % 2 == 0) {
-      o->AddComponent<BoxCollider2D>(Vector2{0.25f, 0.25f});
-    } else {
-      o->AddComponent<CircleCollider2D>(0.13f);
+  SettledScene() {
+    engine.SetPhysics(&world);
+    Physics2D::IgnoreLayerCollision(RAGDOLL_LAYER, RAGDOLL_LAYER);
+
+    SceneObject* ground = SceneObject::Create("ground");
+    ground->transform().SetPosition({0.0f, -4.0f, 0.0f});
+    auto* sprite = ground->AddComponent<DestructibleSprite>(Picture(4000, 800));
+    ground->AddComponent<DestructibleCollider>();
+    for (int i = 0; i < 8; ++i) {
+      sprite->Stamp(PaintMode::Cut, {-17.0f + 4.8f * static_cast<float>(i), 0.0f}, {2.0f, 1.6f}, 0.0f,
+                    DestructibleShapes::SoftCircle());
     }
+    for (int i = 0; i < 200; ++i) {
+      SceneObject* o = SceneObject::Create("body" + std::to_string(i));
+      o->transform().SetPosition({-18.0f + 0.18f * static_cast<float>(i), 1.0f + 0.4f * static_cast<float>(i % 3)});
+      o->AddComponent<Rigidbody2D>()->SetUseAutoMass(true);
+      if (i % 2 == 0) {
+        o->AddComponent<BoxCollider2D>(Vector2{0.25f, 0.25f});
+      } else {
+        o->AddComponent<CircleCollider2D>(0.13f);
+      }
+    }
+    for (int i = 0; i < 10; ++i) Ragdoll({-16.0f + 3.5f * static_cast<float>(i), 4.0f});
+    for (int i = 0; i < 600; ++i) world.Step(PHYSICS_TIME_STEP);
   }
-  for (int i = 0; i < 10; ++i) Ragdoll({-16.0f + 3.5f * static_cast<float>(i), 4.0f});
-  for (int i = 0; i < 600; ++i) world.Step(PHYSICS_TIME_STEP);
 
-  for (auto _ : state) world.Step(PHYSICS_TIME_STEP);
-  int awake = 0;
-  engine.ForEachObject([&](SceneObject& o) {
-    if (auto* rb = o.GetComponent<Rigidbody2D>(); rb && rb->IsAwake()) ++awake;
-  });
-  state.counters["bodies"] = world.bodyCount();
-  state.counters["awake"] = awake;
+  int Awake() {
+    int awake = 0;
+    engine.ForEachObject([&](SceneObject& o) {
+      if (auto* rb = o.GetComponent<Rigidbody2D>(); rb && rb->IsAwake()) ++awake;
+    });
+    return awake;
+  }
+
+  void Report(benchmark::State& state) {
+    state.counters["bodies"] = world.bodyCount();
+    state.counters["awake"] = Awake();
+  }
+};
+
+// The settled scene, one world step: most bodies are asleep.
+void BM_WorldStep200Bodies10Ragdolls(benchmark::State& state) {
+  SettledScene scene;
+  for (auto _ : state) scene.world.Step(PHYSICS_TIME_STEP);
+  scene.Report(state);
 }
 BENCHMARK(BM_WorldStep200Bodies10Ragdolls)->Unit(benchmark::kMicrosecond);
 GAME_FIGURE("BM_WorldStep200Bodies10Ragdolls", "physics_step_200_bodies_10_ragdolls", "ms");
+
+// Steps this long after a blast keep every body awake: a body sleeps only after
+// half a second at rest.
+constexpr int STEPS_PER_BLAST = 25;
+
+// A blast under the middle of the ground: every body gets a kick away from
+// the centre, mostly upwards, falling off with distance.
+void Blast(SettledScene& scene, Vector2 centre) {
+  scene.engine.ForEachObject([&](SceneObject& o) {
+    auto* rb = o.GetComponent<Rigidbody2D>();
+    if (!rb) return;
+    const Vector2 away = rb->position() - centre;
+    const float falloff = std::max(0.3f, 1.0f - away.Magnitude() / 30.0f);
+    const Vector2 kick = Vector2{0.3f * away.Normalized().x, 1.0f} * (6.0f * falloff);
+    rb->AddForce(kick * rb->mass(), ForceMode2D::Impulse);
+  });
+}
+
+// The same scene in the steps just after an explosion, every body awake and
+// moving: the cost the frame budget has to hold when the player fires. The
+// blast is repeated (untimed) every STEPS_PER_BLAST steps, alternating sides,
+// and walls keep the bodies over the ground.
+void BM_WorldStepAfterExplosion200Bodies10Ragdolls(benchmark::State& state) {
+  SettledScene scene;
+  for (const float x : {-20.5f, 20.5f}) MakeWall({x, 2.0f});
+  int step = 0;
+  for (auto _ : state) {
+    if (step % STEPS_PER_BLAST == 0) {
+      state.PauseTiming();
+      Blast(scene, {(step / STEPS_PER_BLAST) % 2 == 0 ? -6.0f : 6.0f, -1.0f});
+      state.ResumeTiming();
+    }
+    scene.world.Step(PHYSICS_TIME_STEP);
+    ++step;
+  }
+  scene.Report(state);
+}
+BENCHMARK(BM_WorldStepAfterExplosion200Bodies10Ragdolls)->Unit(benchmark::kMicrosecond);
+GAME_FIGURE("BM_WorldStepAfterExplosion200Bodies10Ragdolls", "physics_step_after_explosion_200_bodies_10_ragdolls",
+            "ms");
 
 }  // namespace
 }  // namespace game

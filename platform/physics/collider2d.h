@@ -47,6 +47,9 @@ class ColliderShapeSink {
 /// separately, so large colliders change only where they changed. The shapes
 /// are made when the collider is enabled, again when its object's scale
 /// changes, and when a setter changes them; a copy makes its own.
+///
+/// Setters here and in the shape colliders refuse NaN and infinite values
+/// (offsets, sizes, radii, points...): they log a warning and change nothing.
 class Collider2D : public Component {
  public:
   Collider2D() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/scene/component.h"
 #include "platform/base/object.h"
+#include "platform/scene/component.h"
 #include "util/vector.h"
 
 namespace game {
@@ -24,6 +24,9 @@ struct JointState;
 /// time the joint is made so that both anchors meet where the own anchor is;
 /// switching it off keeps the last computed value, so the joint then holds the
 /// bodies where they were when it was configured.
+///
+/// Setters refuse NaN and infinite values (anchors, limits, motor, spring):
+/// they log a warning and change nothing.
 class Joint2D : public Component {
  public:
   Joint2D() = default;

@@ -44,6 +44,7 @@ struct RaycastHit2D {
 class Physics2D {
  public:
   static Vector2 gravity();
+  /// A gravity that is not finite is refused with a warning.
   static void SetGravity(Vector2 gravity);
   /// Length of one world step in seconds, as trajectory prediction needs it.
   static float timeStep();

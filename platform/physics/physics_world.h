@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/scene/engine_hooks.h"
 #include "platform/physics/physics2d.h"
+#include "platform/scene/engine_hooks.h"
 
-#include <memory>
 #include <span>
 
 namespace game {
@@ -44,6 +43,7 @@ class PhysicsWorld final : public PhysicsStepper {
   void Step(float seconds) override;
 
   Vector2 gravity() const;
+  /// A gravity that is not finite is refused with a warning.
   void SetGravity(Vector2 gravity);
   int velocityIterations() const;
   void SetVelocityIterations(int iterations);
@@ -67,12 +67,13 @@ class PhysicsWorld final : public PhysicsStepper {
   /// Steps taken since the world was made.
   int stepCount() const;
 
-  /// The backend's state, opaque outside the physics layer.
+  /// The back end's state, opaque outside the physics layer.
   struct Impl;
 
  private:
   friend class detail::PhysicsAccess;
-  std::unique_ptr<Impl> impl_;
+  // Owned; made and freed by the back end, which alone knows its type.
+  Impl* impl_ = nullptr;
   PhysicsWorld* previous_ = nullptr;
 };
 

@@ -31,6 +31,9 @@ enum class CollisionDetectionMode2D { Discrete, Continuous };
 /// Values set while there is no body (object inactive, no world) are kept and
 /// given to the body when it is made. A copy (Instantiate) copies the settings
 /// and the current motion and makes its own body when it is enabled.
+///
+/// Setters and forces refuse NaN and infinite values, and SetMass a mass that
+/// is not above 0: they log a warning and change nothing.
 class Rigidbody2D final : public Component {
  public:
   GAME_COMPONENT(Rigidbody2D)
