@@ -2,10 +2,14 @@
 
 #include "characters/enemy_manager.h"
 #include "core/const.h"
+#include "core/event_dispatcher.h"
 #include "core/game_initializer.h"
+#include "core/level_info_so.h"
 #include "core/level_picker.h"
 #include "core/user_data.h"
 #include "platform/base/log.h"
+#include "platform/render/camera.h"
+#include "platform/scene/routine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/time.h"
@@ -27,6 +31,8 @@
 #include <utility>
 
 namespace game {
+
+GAME_COMPONENT_IMPL(GameManager)
 namespace {
 
 constexpr float LOSE_DELAY_SECONDS = 1.2f;

@@ -1,24 +1,25 @@
 #pragma once
 
-#include "characters/enemy_manager.h"
-#include "core/event_dispatcher.h"
-#include "core/game_initializer.h"
+#include "core/event_param.h"
 #include "core/level_info.h"
-#include "core/level_info_so.h"
 #include "core/singleton_component.h"
-#include "platform/render/camera.h"
 #include "platform/base/object.h"
-#include "platform/scene/routine.h"
-#include "shooting/player.h"
-#include "ui/end_level_panel.h"
 #include "util/vector.h"
-#include "world/map_object_manager.h"
 
 #include <cstdint>
 #include <deque>
 #include <memory>
 
 namespace game {
+
+class Camera;
+class EndLevelPanel;
+class EnemyManager;
+class GameInitializer;
+class LevelInfoSO;
+class MapObjectManager;
+class Player;
+class Routine;
 
 /// Owns the life of a level: initialises the gameplay scene's managers in
 /// order, builds each level from its record, starts play on the player's
@@ -28,7 +29,7 @@ namespace game {
 /// they stretch while the time scale is below 1. Main thread only.
 class GameManager : public SingletonComponent<GameManager> {
  public:
-  GAME_COMPONENT(GameManager)
+  GAME_COMPONENT_DECL(GameManager)
 
   // Set with the scene.
   Ref<EndLevelPanel> _endLevelPanel;

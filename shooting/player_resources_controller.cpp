@@ -2,6 +2,8 @@
 
 namespace game {
 
+GAME_COMPONENT_IMPL(PlayerResourcesController)
+
 void PlayerResourcesController::SummaryWinLevel(const LevelInfo&) {}
 
 }  // namespace game

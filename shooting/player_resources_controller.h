@@ -9,7 +9,7 @@ namespace game {
 /// reward rules arrive with the coin work.
 class PlayerResourcesController : public SingletonComponent<PlayerResourcesController> {
  public:
-  GAME_COMPONENT(PlayerResourcesController)
+  GAME_COMPONENT_DECL(PlayerResourcesController)
 
   /// Computes and pays the reward of the won level LEVELINFO. No reward rule
   /// exists yet, so nothing is paid.

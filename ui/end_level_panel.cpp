@@ -1,9 +1,12 @@
 #include "ui/end_level_panel.h"
 
+#include "core/event_dispatcher.h"
 #include "core/game_manager.h"
 #include "core/user_data.h"
 
 namespace game {
+
+GAME_COMPONENT_IMPL(EndLevelPanel)
 
 void EndLevelPanel::ShowPopupEndLevel(bool isWin) {
   isWin_ = isWin;
