@@ -184,9 +184,15 @@ class KelvariPrefsTest : public ::testing::Test {
 
 TEST_F(KelvariPrefsTest, PlayerIdIsCachedAndEveryNewIdAsksForItsAudience) {
   EXPECT_EQ(KelvariPrefs::PlayerId(), -1);
+  AudienceManager::ListenForPlayerIds();
+  AudienceManager::ListenForPlayerIds();  // a second registration replaces the first
   const int asked = AudienceManager::Instance().pendingRequests();
   KelvariPrefs::SetPlayerId(42);
   EXPECT_EQ(AudienceManager::Instance().pendingRequests(), asked + 1);
+  KelvariPrefs::SetPlayerIdListener(nullptr);
+  KelvariPrefs::SetPlayerId(43);
+  EXPECT_EQ(AudienceManager::Instance().pendingRequests(), asked + 1) << "nobody listens";
+  KelvariPrefs::SetPlayerId(42);
   store.store().SetInt(KelvariPrefs::PREF_PLAYER_ID, 7);  // behind the cache's back
   EXPECT_EQ(KelvariPrefs::PlayerId(), 42) << "answered from memory";
   KelvariPrefs::ForgetCachedPlayerId();  // a fresh run
