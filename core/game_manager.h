@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 
 namespace game {
@@ -41,8 +42,15 @@ class GameManager : public SingletonComponent<GameManager> {
   Ref<Player> _player;
   Ref<GameInitializer> gameInitializer;
 
-  /// The catalogue index of the level shown to the player as LEVELNUMBER (from 1).
-  static constexpr int IndexOfLevelNumber(int levelNumber) { return levelNumber - 1; }
+  /// The catalogue index of the level shown to the player as LEVELNUMBER (from
+  /// 1). A stored number is not trusted: the lowest int gives itself, not an overflow.
+  static constexpr int IndexOfLevelNumber(int levelNumber) {
+    return levelNumber == std::numeric_limits<int>::min() ? levelNumber : levelNumber - 1;
+  }
+  /// LEVELNUMBER raised by one for a win or a skip, staying at the highest int there.
+  static constexpr int NextLevelNumber(int levelNumber) {
+    return levelNumber == std::numeric_limits<int>::max() ? levelNumber : levelNumber + 1;
+  }
   /// The scene's main camera, looked up by Init; shared by the class.
   static Camera* mainCamera() { return mainCamera_.Get(); }
 
@@ -53,7 +61,8 @@ class GameManager : public SingletonComponent<GameManager> {
   /// random level) and shows the home face of the gameplay screen.
   void LoadLevel(int indexLevel);
   /// The record to play for INDEX: that record inside the catalogue, else a
-  /// random one that is neither the current level nor a recent random pick.
+  /// random one that is neither the current level (index 0 before the first
+  /// load, whose empty record has levelID 0) nor a recent random pick.
   LevelInfo GetLevelInfo(int index);
   /// Starts play; nothing while already playing.
   void EnterLevel();
@@ -113,8 +122,6 @@ class GameManager : public SingletonComponent<GameManager> {
   int currentAmountPopupShowing_ = 0;
   bool delayAfterLoadLevelDone_ = false;
   LevelInfo currentLevelInfo_;
-  /// Whether currentLevelInfo_ holds a loaded level (not the empty record of a fresh start).
-  bool hasCurrentLevel_ = false;
   std::deque<int> levelIDLoaded_;
   bool isNewDay_ = false;
   bool lossPending_ = false;
