@@ -52,8 +52,9 @@ std::optional<Int> ParseWhole(std::string_view text) {
 
 // Splits at every "|" and drops the last piece, which the trailing "|" of
 // the written form leaves empty: "3|5|" gives 3 and 5, "" nothing. A text
-// without the trailing "|" loses its last element the same way ("3|5" gives 3),
-// as every other reader of this form does.
+// without the trailing "|" loses its last element the same way ("3|5" gives
+// 3): the form is defined by that reading, so the same text reads the same
+// wherever it was written.
 std::vector<std::string_view> SplitElements(std::string_view text) {
   std::vector<std::string_view> pieces;
   std::size_t start = 0;

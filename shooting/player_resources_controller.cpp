@@ -1,5 +1,7 @@
 #include "shooting/player_resources_controller.h"
 
+#include "core/level_info.h"
+
 namespace game {
 
 GAME_COMPONENT_IMPL(PlayerResourcesController)

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/level_info.h"
 #include "core/singleton_component.h"
 
 namespace game {
+
+struct LevelInfo;
 
 /// Coins and ammunition rewards; exists once in the gameplay scene. The
 /// reward rules arrive with the coin work.
