@@ -17,6 +17,9 @@ class AudienceManager : public SingletonDataAsset<AudienceManager> {
 
   /// Marks the current player's audience data as wanted.
   void LoadAudienceDataFromServer();
+  /// Has every player id stored from now on ask for that player's audience
+  /// data; called once at start-up, again is harmless.
+  static void ListenForPlayerIds();
   /// Requests asked for since the run began and not yet sent.
   int pendingRequests() const { return pendingRequests_; }
 

@@ -1,14 +1,15 @@
 #include "app/persistent_scene.h"
 
+#include "ads/audience_manager.h"
 #include "characters/enemy_manager.h"
 #include "core/data_assets.h"
 #include "core/game_initializer.h"
 #include "core/game_manager.h"
 #include "core/level_info_so.h"
 #include "core/scene_object_tag.h"
+#include "platform/base/log.h"
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
-#include "platform/base/log.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "presentation/audio_manager.h"
@@ -95,6 +96,8 @@ void BuildPersistentScene(Scene&) {
     Engine::Current().RequestQuit(1);
     return;
   }
+  // Ad pacing follows the player id from the first scene on, before the services may store one.
+  AudienceManager::ListenForPlayerIds();
 
   SceneObject* camera = SceneObject::Create("Main Camera");
   camera->SetTag("MainCamera");

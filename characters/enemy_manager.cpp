@@ -2,6 +2,8 @@
 
 namespace game {
 
+GAME_COMPONENT_IMPL(EnemyManager)
+
 void EnemyManager::Init() {}
 
 void EnemyManager::Init(const std::vector<EnemyInfo>& enemies, Vector3 groundCenterPos) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/event_id.h"
+#include "core/event_param.h"
 #include "core/singleton_object.h"
 
-#include <any>
 #include <map>
 #include <memory>
 #include <type_traits>
@@ -11,11 +11,6 @@
 #include <vector>
 
 namespace game {
-
-/// What a post carries: a bool, an int, a text (std::string), a record or an
-/// object pointer; empty when the event has no argument. Handlers read it
-/// with std::any_cast<T>(&param), which answers null for another type.
-using EventParam = std::any;
 
 /// A handler bound to its receiver. Two callbacks are equal when they call
 /// the same handler operation on the same receiver, so a component that

@@ -16,6 +16,8 @@
 #include <string>
 
 namespace game {
+
+GAME_COMPONENT_IMPL(GameInitializer)
 namespace {
 
 // Runs STEP on the manager, or reports the gap in the scene's assembly.

@@ -1,24 +1,25 @@
 #pragma once
 
-#include "characters/enemy_manager.h"
-#include "platform/scene/component.h"
 #include "platform/base/object.h"
-#include "presentation/fx_manager.h"
-#include "presentation/resposive_camera.h"
-#include "shooting/aim_system.h"
-#include "shooting/bullet_manager.h"
-#include "shooting/gun_manager.h"
-#include "shooting/player.h"
-#include "ui/ui_manager.h"
-#include "world/map_object_manager.h"
+#include "platform/scene/component.h"
 
 namespace game {
+
+class AimSystem;
+class BulletManager;
+class EnemyManager;
+class FXManager;
+class GunManager;
+class MapObjectManager;
+class Player;
+class ResposiveCamera;
+class UIManager;
 
 /// Holds the gameplay scene's managers and initialises them in their fixed
 /// order when the game manager first starts.
 class GameInitializer : public Component {
  public:
-  GAME_COMPONENT(GameInitializer)
+  GAME_COMPONENT_DECL(GameInitializer)
 
   // Set with the scene.
   Ref<FXManager> fxManager;

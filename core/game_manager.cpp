@@ -2,10 +2,14 @@
 
 #include "characters/enemy_manager.h"
 #include "core/const.h"
+#include "core/event_dispatcher.h"
 #include "core/game_initializer.h"
+#include "core/level_info_so.h"
 #include "core/level_picker.h"
 #include "core/user_data.h"
 #include "platform/base/log.h"
+#include "platform/render/camera.h"
+#include "platform/scene/routine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/time.h"
@@ -21,12 +25,13 @@
 
 #include <chrono>
 #include <ctime>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 namespace game {
+
+GAME_COMPONENT_IMPL(GameManager)
 namespace {
 
 constexpr float LOSE_DELAY_SECONDS = 1.2f;
@@ -66,8 +71,12 @@ void GameManager::Start() {
     Init();
   }
   // -1 means the last level was won: resume at the level the stored number now names.
-  if (UserData::CurrentLevelID() == -1) UserData::SetCurrentLevelID(IndexOfLevelNumber(UserData::LevelNumber()));
-  LoadLevel(UserData::CurrentLevelID());
+  int levelID = UserData::CurrentLevelID();
+  if (levelID == -1) {
+    levelID = IndexOfLevelNumber(UserData::LevelNumber());
+    UserData::SetCurrentLevelID(levelID);
+  }
+  LoadLevel(levelID);
 }
 
 void GameManager::Init() {
@@ -89,7 +98,6 @@ void GameManager::LoadLevel(int indexLevel) {
   lossPending_ = false;
   ResetDataLevel();
   currentLevelInfo_ = GetLevelInfo(indexLevel);
-  hasCurrentLevel_ = true;
   UserData::SetCurrentLevelID(currentLevelInfo_.levelID);
 
   if (_mapObjectManager) {
@@ -120,8 +128,7 @@ LevelInfo GameManager::GetLevelInfo(int index) {
     throw std::logic_error("GameManager::GetLevelInfo needs Init with a level catalogue");
   }
   if (index >= 0 && index < levelAmount_) return dataLevel->levelInfos[static_cast<std::size_t>(index)];
-  const std::optional<int> current = hasCurrentLevel_ ? std::optional<int>(currentLevelInfo_.levelID) : std::nullopt;
-  const int picked = LevelPicker::PickRandomIndex(levelAmount_, current, levelIDLoaded_);
+  const int picked = LevelPicker::PickRandomIndex(levelAmount_, currentLevelInfo_.levelID, levelIDLoaded_);
   return dataLevel->levelInfos[static_cast<std::size_t>(picked)];
 }
 
@@ -143,7 +150,7 @@ Routine GameManager::WinLevelSteps(Ref<GameManager> self) {
   EventDispatcherExtension::PostEvent(self.Get(), EventID::WinLevel);
   self->EndLevel();
   UserData::SetCurrentLevelID(-1);
-  UserData::SetLevelNumber(UserData::LevelNumber() + 1);
+  UserData::SetLevelNumber(NextLevelNumber(UserData::LevelNumber()));
   Vibration::Vibrate(Const::STRONG_VIBRATE_INTENSITY);
   if (AudioManager* audio = AudioManager::instance()) audio->PlaySound(SoundName::WinSound, false, true);
   if (PlayerResourcesController* resources = PlayerResourcesController::instance()) {
@@ -187,7 +194,7 @@ void GameManager::ReplayLevel() {
 void GameManager::LoadNextLevel() {
   isPlaying_ = false;
   EventDispatcherExtension::PostEvent(this, EventID::EndLevel);
-  UserData::SetLevelNumber(UserData::LevelNumber() + 1);
+  UserData::SetLevelNumber(NextLevelNumber(UserData::LevelNumber()));
   LoadLevel(IndexOfLevelNumber(UserData::LevelNumber()));
   EventDispatcherExtension::PostEvent(this, EventID::SkipLevel);
 }

@@ -1,24 +1,26 @@
 #pragma once
 
-#include "characters/enemy_manager.h"
-#include "core/event_dispatcher.h"
-#include "core/game_initializer.h"
+#include "core/event_param.h"
 #include "core/level_info.h"
-#include "core/level_info_so.h"
 #include "core/singleton_component.h"
-#include "platform/render/camera.h"
 #include "platform/base/object.h"
-#include "platform/scene/routine.h"
-#include "shooting/player.h"
-#include "ui/end_level_panel.h"
 #include "util/vector.h"
-#include "world/map_object_manager.h"
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 
 namespace game {
+
+class Camera;
+class EndLevelPanel;
+class EnemyManager;
+class GameInitializer;
+class LevelInfoSO;
+class MapObjectManager;
+class Player;
+class Routine;
 
 /// Owns the life of a level: initialises the gameplay scene's managers in
 /// order, builds each level from its record, starts play on the player's
@@ -28,7 +30,7 @@ namespace game {
 /// they stretch while the time scale is below 1. Main thread only.
 class GameManager : public SingletonComponent<GameManager> {
  public:
-  GAME_COMPONENT(GameManager)
+  GAME_COMPONENT_DECL(GameManager)
 
   // Set with the scene.
   Ref<EndLevelPanel> _endLevelPanel;
@@ -40,8 +42,15 @@ class GameManager : public SingletonComponent<GameManager> {
   Ref<Player> _player;
   Ref<GameInitializer> gameInitializer;
 
-  /// The catalogue index of the level shown to the player as LEVELNUMBER (from 1).
-  static constexpr int IndexOfLevelNumber(int levelNumber) { return levelNumber - 1; }
+  /// The catalogue index of the level shown to the player as LEVELNUMBER (from
+  /// 1). A stored number is not trusted: the lowest int gives itself, not an overflow.
+  static constexpr int IndexOfLevelNumber(int levelNumber) {
+    return levelNumber == std::numeric_limits<int>::min() ? levelNumber : levelNumber - 1;
+  }
+  /// LEVELNUMBER raised by one for a win or a skip, staying at the highest int there.
+  static constexpr int NextLevelNumber(int levelNumber) {
+    return levelNumber == std::numeric_limits<int>::max() ? levelNumber : levelNumber + 1;
+  }
   /// The scene's main camera, looked up by Init; shared by the class.
   static Camera* mainCamera() { return mainCamera_.Get(); }
 
@@ -52,7 +61,8 @@ class GameManager : public SingletonComponent<GameManager> {
   /// random level) and shows the home face of the gameplay screen.
   void LoadLevel(int indexLevel);
   /// The record to play for INDEX: that record inside the catalogue, else a
-  /// random one that is neither the current level nor a recent random pick.
+  /// random one that is neither the current level (index 0 before the first
+  /// load, whose empty record has levelID 0) nor a recent random pick.
   LevelInfo GetLevelInfo(int index);
   /// Starts play; nothing while already playing.
   void EnterLevel();
@@ -112,8 +122,6 @@ class GameManager : public SingletonComponent<GameManager> {
   int currentAmountPopupShowing_ = 0;
   bool delayAfterLoadLevelDone_ = false;
   LevelInfo currentLevelInfo_;
-  /// Whether currentLevelInfo_ holds a loaded level (not the empty record of a fresh start).
-  bool hasCurrentLevel_ = false;
   std::deque<int> levelIDLoaded_;
   bool isNewDay_ = false;
   bool lossPending_ = false;

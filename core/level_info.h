@@ -1,6 +1,6 @@
 #pragma once
 
-#include "characters/enemy_type.h"
+#include "core/enemy_type.h"
 #include "util/vector.h"
 
 #include <string>

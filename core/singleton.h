@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/scene/component.h"
-#include "platform/scene/engine.h"
 #include "platform/base/log.h"
 #include "platform/base/object.h"
+#include "platform/scene/component.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 
 #include <mutex>
@@ -18,9 +18,9 @@ namespace game {
 template <class T>
 class Singleton : public Component {
  public:
-  /// Set once the instance has been destroyed: its object survives scene
-  /// loads, so that only happens when the app shuts down, and a new instance
-  /// made then would outlive the engine. A test that starts a new run clears it.
+  /// Set when the app shuts down: once an instance kept across scene loads is
+  /// destroyed, or any instance after a quit was requested. A new instance made
+  /// then would outlive the engine. A test that starts a new run clears it.
   static inline bool applicationIsQuitting = false;
 
   /// The instance: found, or made with OnCreated() run once on it; null while
@@ -51,9 +51,15 @@ class Singleton : public Component {
     return created;
   }
 
-  /// A subclass that overrides OnDestroy calls this one.
+  /// A subclass that overrides OnDestroy calls this one. An instance found in
+  /// a scene goes with that scene: the next Instance() finds or makes another.
   void OnDestroy() override {
-    if (instance_.Get() == this) applicationIsQuitting = true;
+    if (instance_.Get() != this) return;
+    instance_ = nullptr;
+    Engine* engine = Engine::CurrentOrNull();
+    const SceneObject& object = gameObject();
+    const bool keptAcrossLoads = engine && object.scene() == &engine->dontDestroyScene();
+    if (!engine || keptAcrossLoads || engine->quitRequested()) applicationIsQuitting = true;
   }
 
  protected:

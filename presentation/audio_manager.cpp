@@ -4,6 +4,8 @@
 
 namespace game {
 
+GAME_COMPONENT_IMPL(AudioManager)
+
 void AudioManager::Init() {}
 
 void AudioManager::PlaySound(SoundName, bool, bool) {

@@ -2,6 +2,8 @@
 
 namespace game {
 
+GAME_COMPONENT_IMPL(FXManager)
+
 void FXManager::InitCoinsImageQueue() {}
 
 }  // namespace game

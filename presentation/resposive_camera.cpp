@@ -2,6 +2,8 @@
 
 namespace game {
 
+GAME_COMPONENT_IMPL(ResposiveCamera)
+
 void ResposiveCamera::Init() {}
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #include "services/kelvari_prefs.h"
 
-#include "ads/audience_manager.h"
 #include "services/sdk_prefs.h"
 
 #include <utility>
@@ -12,6 +11,11 @@ constexpr std::int32_t UNKNOWN_PLAYER_ID = -1;
 constexpr const char* DEFAULT_SOURCE = "Default";
 
 std::int32_t cachedPlayerId = UNKNOWN_PLAYER_ID;
+
+std::function<void(std::int32_t)>& PlayerIdListener() {
+  static std::function<void(std::int32_t)> listener;
+  return listener;
+}
 
 std::function<std::string()>& AppsFlyerIdSource() {
   static std::function<std::string()> source;
@@ -36,8 +40,12 @@ std::int32_t KelvariPrefs::PlayerId() {
 void KelvariPrefs::SetPlayerId(std::int32_t value) {
   cachedPlayerId = value;
   SDKPrefs::SetInt(PREF_PLAYER_ID, value);
-  // Ad pacing is per player: a new id needs its own audience data.
-  AudienceManager::Instance().LoadAudienceDataFromServer();
+  // Ad pacing is per player: whoever paces ads fetches the new id's audience data.
+  if (const auto& listener = PlayerIdListener()) listener(value);
+}
+
+void KelvariPrefs::SetPlayerIdListener(std::function<void(std::int32_t)> listener) {
+  PlayerIdListener() = std::move(listener);
 }
 
 void KelvariPrefs::ForgetCachedPlayerId() { cachedPlayerId = UNKNOWN_PLAYER_ID; }

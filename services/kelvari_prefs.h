@@ -34,8 +34,12 @@ class KelvariPrefs {
   /// The server's id of this player, -1 while unknown. Read from the store
   /// once (while the cache holds -1), then from memory.
   static std::int32_t PlayerId();
-  /// Stores the id and asks the makers' server for this player's audience data.
+  /// Stores the id, then tells the player-id listener, so that the ads side
+  /// asks the makers' server for this player's audience data.
   static void SetPlayerId(std::int32_t value);
+  /// The one listener of newly stored player ids, replacing any earlier one;
+  /// null for none. The preference layer sits below the ads, which register here.
+  static void SetPlayerIdListener(std::function<void(std::int32_t)> listener);
   /// Makes the next PlayerId() read the store again, as at the start of a run.
   static void ForgetCachedPlayerId();
 

@@ -25,9 +25,11 @@ bool HoldsText(std::string_view key) {
   return Store().GetString(key, "a") != "a" || Store().GetString(key, "b") != "b";
 }
 
+// Reading never writes, so the value stays until its key is next written; for
+// most keys (the level in progress, say) that write follows at once.
 void WarnUndecodable(std::string_view key, std::string_view form) {
   Log::Warning("settings: the value under \"" + std::string(key) + "\" is not " + std::string(form) +
-               "; reading the default and leaving it stored");
+               "; reading the default until the next write replaces it");
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -49,15 +51,15 @@ std::optional<Int> ParseWhole(std::string_view text) {
   return value;
 }
 
-// Splits "a|b|" into its elements; empty when the text does not end with
-// "|", because the last element would otherwise be dropped unseen.
-std::optional<std::vector<std::string_view>> SplitElements(std::string_view text) {
+// Splits at every "|" and drops the last piece, which the trailing "|" of
+// the written form leaves empty: "3|5|" gives 3 and 5, "" nothing. A text
+// without the trailing "|" loses its last element the same way ("3|5" gives
+// 3): the form is defined by that reading, so the same text reads the same
+// wherever it was written.
+std::vector<std::string_view> SplitElements(std::string_view text) {
   std::vector<std::string_view> pieces;
-  if (text.empty()) return pieces;
-  if (text.back() != '|') return std::nullopt;
   std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t bar = text.find('|', start);
+  for (std::size_t bar = text.find('|'); bar != std::string_view::npos; bar = text.find('|', start)) {
     pieces.push_back(text.substr(start, bar - start));
     start = bar + 1;
   }
@@ -142,18 +144,16 @@ std::vector<bool> SDKPrefs::GetBoolArray(std::string_view key) {
   if (!text) return {};
   std::vector<bool> out;
   const auto pieces = SplitElements(*text);
-  if (pieces) {
-    for (const std::string_view piece : *pieces) {
-      if (EqualsIgnoringCase(piece, "True")) {
-        out.push_back(true);
-      } else if (EqualsIgnoringCase(piece, "False")) {
-        out.push_back(false);
-      } else {
-        break;
-      }
+  for (const std::string_view piece : pieces) {
+    if (EqualsIgnoringCase(piece, "True")) {
+      out.push_back(true);
+    } else if (EqualsIgnoringCase(piece, "False")) {
+      out.push_back(false);
+    } else {
+      break;
     }
-    if (out.size() == pieces->size()) return out;
   }
+  if (out.size() == pieces.size()) return out;
   WarnUndecodable(key, "a bool array");
   return {};
 }
@@ -169,14 +169,12 @@ std::vector<std::int32_t> SDKPrefs::GetIntArray(std::string_view key) {
   if (!text) return {};
   std::vector<std::int32_t> out;
   const auto pieces = SplitElements(*text);
-  if (pieces) {
-    for (const std::string_view piece : *pieces) {
-      const auto element = ParseWhole<std::int32_t>(piece);
-      if (!element) break;
-      out.push_back(*element);
-    }
-    if (out.size() == pieces->size()) return out;
+  for (const std::string_view piece : pieces) {
+    const auto element = ParseWhole<std::int32_t>(piece);
+    if (!element) break;
+    out.push_back(*element);
   }
+  if (out.size() == pieces.size()) return out;
   WarnUndecodable(key, "an int array");
   return {};
 }

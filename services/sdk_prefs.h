@@ -15,9 +15,12 @@ namespace game {
 /// DateTime::ToBinary(); bool array as "True|False|" (each element followed
 /// by "|"); int array as "3|5|".
 ///
+/// Reading an array splits its text at "|" and drops the last piece, so
+/// "3|5" reads as the one element 3.
+///
 /// A stored value that cannot be read in its form (another type, or a text
-/// that does not parse) reads as the default with one warning per read, and
-/// is left as it is in the store. Main thread only.
+/// that does not parse) reads as the default with one warning per read; reads
+/// never write, so it stays until the key is next written. Main thread only.
 class SDKPrefs {
  public:
   static void SetInt(std::string_view key, std::int32_t value);

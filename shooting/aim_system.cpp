@@ -2,6 +2,8 @@
 
 namespace game {
 
+GAME_COMPONENT_IMPL(AimSystem)
+
 void AimSystem::Init() {}
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 namespace game {
 
+GAME_COMPONENT_IMPL(BulletManager)
+
 void BulletManager::Init() {}
 
 }  // namespace game

@@ -8,7 +8,7 @@ namespace game {
 /// today it only takes its place in the initialisation.
 class BulletManager : public Component {
  public:
-  GAME_COMPONENT(BulletManager)
+  GAME_COMPONENT_DECL(BulletManager)
 
   /// Seventh step of the gameplay scene's initialisation.
   void Init();

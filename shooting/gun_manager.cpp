@@ -2,6 +2,8 @@
 
 namespace game {
 
+GAME_COMPONENT_IMPL(GunManager)
+
 void GunManager::Init() {}
 
 }  // namespace game

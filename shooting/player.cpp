@@ -7,6 +7,8 @@
 
 namespace game {
 
+GAME_COMPONENT_IMPL(Player)
+
 void Player::Init() {}
 
 void Player::InitTransform(Vector3 pos, Vector3) {

@@ -1,14 +1,20 @@
 #include "ui/end_level_panel.h"
 
+#include "core/event_dispatcher.h"
 #include "core/game_manager.h"
 #include "core/user_data.h"
 
+#include <cstdint>
+#include <string>
+
 namespace game {
+
+GAME_COMPONENT_IMPL(EndLevelPanel)
 
 void EndLevelPanel::ShowPopupEndLevel(bool isWin) {
   isWin_ = isWin;
   // The win has already raised the stored number: the completed level is one less.
-  if (isWin) levelText_ = "LEVEL " + std::to_string(UserData::LevelNumber() - 1);
+  if (isWin) levelText_ = "LEVEL " + std::to_string(static_cast<std::int64_t>(UserData::LevelNumber()) - 1);
   if (isShowing_) return;
   isShowing_ = true;
   EventDispatcherExtension::PostEvent(this, EventID::ShowPopup, true);

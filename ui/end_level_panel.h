@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/event_dispatcher.h"
+#include "core/event_param.h"
 #include "platform/scene/component.h"
 
 #include <string>
@@ -14,7 +14,7 @@ namespace game {
 /// and ads work.
 class EndLevelPanel : public Component {
  public:
-  GAME_COMPONENT(EndLevelPanel)
+  GAME_COMPONENT_DECL(EndLevelPanel)
 
   /// Coins earned in the level; written by the coin reward.
   int coinsGetInLevel = 0;

@@ -1,9 +1,12 @@
 #include "ui/game_play_ui.h"
 
+#include "core/event_dispatcher.h"
 #include "core/user_data.h"
 #include "platform/scene/input.h"
 
 namespace game {
+
+GAME_COMPONENT_IMPL(GamePlayUI)
 
 void GamePlayUI::Init() {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/event_dispatcher.h"
+#include "core/event_param.h"
 #include "core/singleton_component.h"
 #include "util/rect.h"
 
@@ -14,7 +14,7 @@ namespace game {
 /// tap-to-play area; the panels, their slides and the toasts arrive with the UI work.
 class GamePlayUI : public SingletonComponent<GamePlayUI> {
  public:
-  GAME_COMPONENT(GamePlayUI)
+  GAME_COMPONENT_DECL(GamePlayUI)
 
   /// The tap-to-play area in screen pixels (origin bottom-left); set with the scene.
   Rect enterLevelArea;

@@ -4,6 +4,8 @@
 
 namespace game {
 
+GAME_COMPONENT_IMPL(UIManager)
+
 void UIManager::InitUI() {
   if (gamePlayUI) gamePlayUI->Init();
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "platform/scene/component.h"
 #include "platform/base/object.h"
-#include "ui/game_play_ui.h"
+#include "platform/scene/component.h"
 
 namespace game {
+
+class GamePlayUI;
 
 /// Initialises the game's screens and popups. Today that is the gameplay
 /// screen; the popups join with the UI work.
 class UIManager : public Component {
  public:
-  GAME_COMPONENT(UIManager)
+  GAME_COMPONENT_DECL(UIManager)
 
   /// Set with the scene.
   Ref<GamePlayUI> gamePlayUI;

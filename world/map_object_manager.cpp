@@ -2,6 +2,8 @@
 
 namespace game {
 
+GAME_COMPONENT_IMPL(MapObjectManager)
+
 void MapObjectManager::Init() {}
 
 void MapObjectManager::LoadObjectsInMap(const LevelInfo& levelInfo) { levelInMap_ = levelInfo; }

@@ -18,6 +18,13 @@ class Collider2D;
 #define GAME_COMPONENT(Type) \
   std::unique_ptr<::game::Component> Clone() const override { return std::make_unique<Type>(*this); }
 
+/// The same copy declared only, for components whose header forward-declares
+/// the targets of its Ref fields: copying a Ref needs the complete type, so
+/// the definition, GAME_COMPONENT_IMPL(ClassName), goes in the class's .cpp.
+#define GAME_COMPONENT_DECL(Type) std::unique_ptr<::game::Component> Clone() const override;
+#define GAME_COMPONENT_IMPL(Type) \
+  std::unique_ptr<::game::Component> Type::Clone() const { return std::make_unique<Type>(*this); }
+
 /// A behaviour attached to a scene object. The engine calls the steps below;
 /// Enabled/Disabled follow both `enabled` and the owner's activity in its hierarchy.
 ///

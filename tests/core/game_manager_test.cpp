@@ -3,14 +3,16 @@
 #include "app/persistent_scene.h"
 #include "characters/enemy_manager.h"
 #include "core/data_assets.h"
+#include "core/event_dispatcher.h"
+#include "core/level_info_so.h"
 #include "core/user_data.h"
-#include "platform/scene/engine.h"
-#include "platform/system/haptics.h"
 #include "platform/base/random.h"
 #include "platform/base/service_locator.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "platform/scene/transform.h"
+#include "platform/system/haptics.h"
 #include "platform/tween/tween.h"
 #include "services/game_clock.h"
 #include "shooting/player.h"
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -266,6 +269,78 @@ TEST_F(LevelCycle, RestartingInTheMiddleOfALevelRebuildsTheSameRecord) {
     EXPECT_EQ(UserData::LevelNumber(), c.levelNumber);
     CloseGame();
   }
+}
+
+// Stored numbers come from outside the game's control; the extremes of an int
+// must neither overflow nor build anything but a catalogue record.
+struct StoredExtreme {
+  const char* name;
+  int levelNumber;
+  enum class Step { Start, Win, Skip } step;
+  int levelNumberAfter;
+};
+
+class StoredLevelNumber : public LevelCycle, public ::testing::WithParamInterface<StoredExtreme> {};
+
+TEST_P(StoredLevelNumber, SaturatesInsteadOfOverflowing) {
+  const StoredExtreme& c = GetParam();
+  UserData::SetLevelNumber(c.levelNumber);
+  UserData::SetCurrentLevelID(-1);
+  GameRun& game = StartGame();
+  ASSERT_GE(game.levelID(), 0);
+  ASSERT_LT(game.levelID(), CatalogueSize());
+  EXPECT_EQ(UserData::CurrentLevelID(), game.levelID());
+  if (c.step == StoredExtreme::Step::Win) {
+    game.TapToPlay();
+    game.gm().WinLevel();
+    game.panel().ContinueButtonOnClick();
+  } else if (c.step == StoredExtreme::Step::Skip) {
+    game.gm().LoadNextLevel();
+  }
+  EXPECT_EQ(UserData::LevelNumber(), c.levelNumberAfter);
+  EXPECT_GE(game.levelID(), 0);
+  EXPECT_LT(game.levelID(), CatalogueSize());
+  EXPECT_EQ(UserData::CurrentLevelID(), game.levelID());
+}
+
+constexpr int LOWEST = std::numeric_limits<int>::min();
+constexpr int HIGHEST = std::numeric_limits<int>::max();
+using Step = StoredExtreme::Step;
+const StoredExtreme STORED_EXTREMES[] = {
+    {"LowestAtStart", LOWEST, Step::Start, LOWEST},
+    {"LowestWon", LOWEST, Step::Win, LOWEST + 1},
+    {"LowestSkipped", LOWEST, Step::Skip, LOWEST + 1},
+    {"HighestAtStart", HIGHEST, Step::Start, HIGHEST},
+    {"HighestWon", HIGHEST, Step::Win, HIGHEST},
+    {"HighestSkipped", HIGHEST, Step::Skip, HIGHEST},
+    {"OneBelowHighestWon", HIGHEST - 1, Step::Win, HIGHEST},
+};
+
+INSTANTIATE_TEST_SUITE_P(LevelCycle, StoredLevelNumber, ::testing::ValuesIn(STORED_EXTREMES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelCycle, TheFirstRandomLevelIsNeverTheFirstRecord) {
+  // Before the first load the current record is the empty one, whose levelID is 0.
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    Random::InitState(seed);
+    UserData::SetCurrentLevelID(1000);
+    StartGame();
+    ASSERT_NE(run->levelID(), 0);
+    CloseGame();
+  }
+}
+
+TEST_F(LevelCycle, AWrongTypedLevelIdIsReadAsTheDefaultAndReplacedByTheLoad) {
+  store.store().SetString(UserData::Level_ID_Number, "three");
+  LogCapture log;
+  StartGame();
+  EXPECT_EQ(run->levelID(), 0);
+  EXPECT_EQ(log.warnings, (std::vector<std::string>{"settings: the value under \"user_level_ID\" is not an integer; "
+                                                    "reading the default until the next write replaces it"}));
+  EXPECT_EQ(UserData::CurrentLevelID(), 0);
+  const auto entries = store.Entries();
+  EXPECT_NE(std::find(entries.begin(), entries.end(), "user_level_ID=i:0"), entries.end()) << "replaced by the load";
 }
 
 TEST_F(LevelCycle, ReplayingARandomLevelRebuildsItWithoutANewDraw) {

@@ -148,6 +148,48 @@ TEST(Singleton, TakesTheFirstOneInTheLoadedScenes) {
   EXPECT_EQ(Service::created, 0) << "OnCreated is only for an instance it had to make";
 }
 
+TEST(Singleton, OneFoundInAnUnloadedSceneIsFoundOrMadeAgain) {
+  Service::created = 0;
+  Service::applicationIsQuitting = false;
+  testing::EngineFixture f;
+  f.engine.RegisterScene("WithOne", {[](Scene&) { SceneObject::Create("placed")->AddComponent<Service>(); }});
+  f.engine.RegisterScene("Empty", {[](Scene&) { SceneObject::Create("x"); }});
+  f.engine.LoadScene("WithOne");
+  f.Frames(1);
+  Service* first = Service::Instance();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->gameObject().name(), "placed");
+
+  f.engine.LoadScene("WithOne");
+  f.Frames(1);
+  EXPECT_FALSE(Service::applicationIsQuitting) << "a scene unload is no quit";
+  Service* second = Service::Instance();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->gameObject().name(), "placed") << "the copy in the newly loaded scene";
+  EXPECT_EQ(Service::created, 0);
+
+  f.engine.LoadScene("Empty");
+  f.Frames(1);
+  Service* made = Service::Instance();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->gameObject().name(), "game::Service");
+  EXPECT_EQ(Service::created, 1);
+  Service::applicationIsQuitting = false;
+}
+
+TEST(Singleton, OneFoundInASceneGoneAfterAQuitRequestMeansQuitting) {
+  Service::applicationIsQuitting = false;
+  testing::EngineFixture f;
+  f.engine.RegisterScene("Empty", {[](Scene&) { SceneObject::Create("x"); }});
+  SceneObject* placed = SceneObject::Create("placed");
+  placed->AddComponent<Service>();
+  ASSERT_EQ(Service::Instance(), placed->GetComponent<Service>());
+  f.engine.RequestQuit();
+  DestroyImmediate(placed);
+  EXPECT_TRUE(Service::applicationIsQuitting);
+  Service::applicationIsQuitting = false;
+}
+
 // Each data-asset type loads once per process, so every case has its own type.
 template <int N>
 class Asset : public SingletonDataAsset<Asset<N>> {

@@ -52,7 +52,7 @@ TEST(UserData, WritesEachValueUnderItsKeyInItsForm) {
 
 TEST(UserData, UnreadableValuesReadAsAbsentAndAreKept) {
   TempStore store;
-  store.store().SetString(UserData::Gun_Lock_State, "locked");
+  store.store().SetString(UserData::Gun_Lock_State, "locked|");
   store.store().SetString(UserData::Level_Number, "seven");
   const Entries before = store.Entries();
   LogCapture log;

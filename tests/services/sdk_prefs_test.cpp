@@ -82,6 +82,15 @@ TEST(SDKPrefs, ReadsTheStoredForms) {
   EXPECT_EQ(SDKPrefs::GetBoolArray("bools"), (std::vector<bool>{true, false, false}));
   EXPECT_TRUE(SDKPrefs::GetIntArray("empty").empty());
   EXPECT_TRUE(SDKPrefs::GetIntArray("absent").empty());
+  // Reading drops the last piece after the final "|", whatever it holds.
+  for (const auto& [text, ints] :
+       {std::pair<const char*, std::vector<std::int32_t>>{"3|5", {3}}, {"7", {}}, {"3|5|9", {3, 5}}}) {
+    SCOPED_TRACE(text);
+    store.store().SetString("unterminated", text);
+    EXPECT_EQ(SDKPrefs::GetIntArray("unterminated"), ints);
+  }
+  store.store().SetString("unterminated", "True|False");
+  EXPECT_EQ(SDKPrefs::GetBoolArray("unterminated"), (std::vector<bool>{true}));
   EXPECT_TRUE(SDKPrefs::GetBoolArray("absent").empty());
 
   for (const auto& [stored, expected] : {std::pair{1, true}, std::pair{0, false}, std::pair{2, false}}) {
@@ -129,17 +138,19 @@ TEST_P(UndecodableValues, ReadTheDefaultWarnOnceAndStayStored) {
   GetParam().readAndCheckDefault();
   ASSERT_EQ(log.warnings.size(), 1u);
   EXPECT_NE(log.warnings[0].find("\"k\""), std::string::npos) << log.warnings[0];
+  EXPECT_NE(log.warnings[0].find("reading the default until the next write replaces it"), std::string::npos)
+      << log.warnings[0];
   EXPECT_EQ(store.Entries(), before) << "nothing stored is lost";
 }
 
 const BadValue BAD_VALUES[] = {
-    {"TextForAnIntArray", [](SettingsStore& s) { s.SetString("k", "abc"); },
+    {"TextForAnIntArray", [](SettingsStore& s) { s.SetString("k", "abc|"); },
      [] { EXPECT_TRUE(SDKPrefs::GetIntArray("k").empty()); }},
     {"ABadElement", [](SettingsStore& s) { s.SetString("k", "3|x|5|"); },
      [] { EXPECT_TRUE(SDKPrefs::GetIntArray("k").empty()); }},
     {"AnElementBeyondInt", [](SettingsStore& s) { s.SetString("k", "3|99999999999|"); },
      [] { EXPECT_TRUE(SDKPrefs::GetIntArray("k").empty()); }},
-    {"NoTrailingBar", [](SettingsStore& s) { s.SetString("k", "3|5"); },
+    {"AnEmptyElement", [](SettingsStore& s) { s.SetString("k", "3||5|"); },
      [] { EXPECT_TRUE(SDKPrefs::GetIntArray("k").empty()); }},
     {"NumberForAnIntArray", [](SettingsStore& s) { s.SetInt("k", 3); },
      [] { EXPECT_TRUE(SDKPrefs::GetIntArray("k").empty()); }},
@@ -185,9 +196,15 @@ class KelvariPrefsTest : public ::testing::Test {
 
 TEST_F(KelvariPrefsTest, PlayerIdIsCachedAndEveryNewIdAsksForItsAudience) {
   EXPECT_EQ(KelvariPrefs::PlayerId(), -1);
+  AudienceManager::ListenForPlayerIds();
+  AudienceManager::ListenForPlayerIds();  // a second registration replaces the first
   const int asked = AudienceManager::Instance().pendingRequests();
   KelvariPrefs::SetPlayerId(42);
   EXPECT_EQ(AudienceManager::Instance().pendingRequests(), asked + 1);
+  KelvariPrefs::SetPlayerIdListener(nullptr);
+  KelvariPrefs::SetPlayerId(43);
+  EXPECT_EQ(AudienceManager::Instance().pendingRequests(), asked + 1) << "nobody listens";
+  KelvariPrefs::SetPlayerId(42);
   store.store().SetInt(KelvariPrefs::PREF_PLAYER_ID, 7);  // behind the cache's back
   EXPECT_EQ(KelvariPrefs::PlayerId(), 42) << "answered from memory";
   KelvariPrefs::ForgetCachedPlayerId();  // a fresh run
