@@ -211,7 +211,7 @@ Button* AddButton(const char* name, Transform* parent, Vector2 anchor, Vector2 p
 /// explosion goes off again, the trajectory's dots flow.
 class ShowcaseDirector : public Component {
  public:
-  GAME_COMPONENT(ShowcaseDirector)
+  GAME_COMPONENT_INLINE(ShowcaseDirector)
 
   void Update() override {
     const float t = Time::time();

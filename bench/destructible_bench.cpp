@@ -42,7 +42,7 @@ std::shared_ptr<Sprite> Picture(int width, int height) {
 // the chunked collider is, so both lanes share the same pixel work.
 class WholeOutlineCollider final : public Collider2D, private DestructibleObserver {
  public:
-  GAME_COMPONENT(WholeOutlineCollider)
+  GAME_COMPONENT_INLINE(WholeOutlineCollider)
   WholeOutlineCollider() = default;
   WholeOutlineCollider(const WholeOutlineCollider& other) : Collider2D(other) {}
   ~WholeOutlineCollider() override {

@@ -11,7 +11,7 @@ namespace {
 // A component that does nothing: the figure is the loop's own cost.
 class Idle : public Component {
  public:
-  GAME_COMPONENT(Idle)
+  GAME_COMPONENT_INLINE(Idle)
   void Update() override { benchmark::DoNotOptimize(this); }
 };
 

@@ -13,7 +13,7 @@ namespace game {
 /// arrive with the enemy work.
 class EnemyManager : public Component {
  public:
-  GAME_COMPONENT_DECL(EnemyManager)
+  GAME_COMPONENT(EnemyManager)
 
   /// Ninth step of the gameplay scene's initialisation.
   void Init();

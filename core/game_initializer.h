@@ -19,7 +19,7 @@ class UIManager;
 /// order when the game manager first starts.
 class GameInitializer : public Component {
  public:
-  GAME_COMPONENT_DECL(GameInitializer)
+  GAME_COMPONENT(GameInitializer)
 
   // Set with the scene.
   Ref<FXManager> fxManager;

@@ -30,7 +30,7 @@ class Routine;
 /// they stretch while the time scale is below 1. Main thread only.
 class GameManager : public SingletonComponent<GameManager> {
  public:
-  GAME_COMPONENT_DECL(GameManager)
+  GAME_COMPONENT(GameManager)
 
   // Set with the scene.
   Ref<EndLevelPanel> _endLevelPanel;

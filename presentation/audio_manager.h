@@ -10,7 +10,7 @@ namespace game {
 /// audio work: until then a request plays nothing.
 class AudioManager : public SingletonComponent<AudioManager> {
  public:
-  GAME_COMPONENT_DECL(AudioManager)
+  GAME_COMPONENT(AudioManager)
 
   /// Sets up the source groups; third step of the gameplay scene's initialisation.
   void Init();

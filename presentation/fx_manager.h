@@ -8,7 +8,7 @@ namespace game {
 /// effects themselves arrive with the effects work.
 class FXManager : public Component {
  public:
-  GAME_COMPONENT_DECL(FXManager)
+  GAME_COMPONENT(FXManager)
 
   /// Builds the coin image pool; second step of the gameplay scene's
   /// initialisation. There is no coin image template yet, so the pool stays empty.

@@ -8,7 +8,7 @@ namespace game {
 /// death close-up arrive with the camera work.
 class ResposiveCamera : public Component {
  public:
-  GAME_COMPONENT_DECL(ResposiveCamera)
+  GAME_COMPONENT(ResposiveCamera)
 
   /// Fourth step of the gameplay scene's initialisation.
   void Init();

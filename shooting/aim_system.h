@@ -9,7 +9,7 @@ namespace game {
 /// the initialisation.
 class AimSystem : public Component {
  public:
-  GAME_COMPONENT_DECL(AimSystem)
+  GAME_COMPONENT(AimSystem)
 
   ///  the trajectory line and the aim rotation, which arrive with the shooting work.:Sixth step of the gameplay scene's
   ///  initialisation.

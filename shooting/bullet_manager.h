@@ -8,7 +8,7 @@ namespace game {
 /// today it only takes its place in the initialisation.
 class BulletManager : public Component {
  public:
-  GAME_COMPONENT_DECL(BulletManager)
+  GAME_COMPONENT(BulletManager)
 
   /// Seventh step of the gameplay scene's initialisation.
   void Init();

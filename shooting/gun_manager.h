@@ -8,7 +8,7 @@ namespace game {
 /// with the gun work; today it only takes its place in the initialisation.
 class GunManager : public Component {
  public:
-  GAME_COMPONENT_DECL(GunManager)
+  GAME_COMPONENT(GunManager)
 
   /// Eighth step of the gameplay scene's initialisation.
   void Init();

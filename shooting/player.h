@@ -10,7 +10,7 @@ namespace game {
 /// shooting, ammunition and death arrive with the shooting and character work.
 class Player : public Component {
  public:
-  GAME_COMPONENT_DECL(Player)
+  GAME_COMPONENT(Player)
 
   /// Fifth step of the gameplay scene's initialisation.
   void Init();

@@ -10,7 +10,7 @@ struct LevelInfo;
 /// reward rules arrive with the coin work.
 class PlayerResourcesController : public SingletonComponent<PlayerResourcesController> {
  public:
-  GAME_COMPONENT_DECL(PlayerResourcesController)
+  GAME_COMPONENT(PlayerResourcesController)
 
   /// Computes and pays the reward of the won level LEVELINFO. No reward rule
   /// exists yet, so nothing is paid.

@@ -14,7 +14,7 @@ namespace game {
 /// and ads work.
 class EndLevelPanel : public Component {
  public:
-  GAME_COMPONENT_DECL(EndLevelPanel)
+  GAME_COMPONENT(EndLevelPanel)
 
   /// Coins earned in the level; written by the coin reward.
   int coinsGetInLevel = 0;

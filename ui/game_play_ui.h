@@ -14,7 +14,7 @@ namespace game {
 /// tap-to-play area; the panels, their slides and the toasts arrive with the UI work.
 class GamePlayUI : public SingletonComponent<GamePlayUI> {
  public:
-  GAME_COMPONENT_DECL(GamePlayUI)
+  GAME_COMPONENT(GamePlayUI)
 
   /// The tap-to-play area in screen pixels (origin bottom-left); set with the scene.
   Rect enterLevelArea;

@@ -11,7 +11,7 @@ class GamePlayUI;
 /// screen; the popups join with the UI work.
 class UIManager : public Component {
  public:
-  GAME_COMPONENT_DECL(UIManager)
+  GAME_COMPONENT(UIManager)
 
   /// Set with the scene.
   Ref<GamePlayUI> gamePlayUI;

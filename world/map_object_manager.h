@@ -12,7 +12,7 @@ namespace game {
 /// arrive with the level-world work.
 class MapObjectManager : public Component {
  public:
-  GAME_COMPONENT_DECL(MapObjectManager)
+  GAME_COMPONENT(MapObjectManager)
 
   /// Tenth step of the gameplay scene's initialisation.
   void Init();

@@ -13,7 +13,7 @@ namespace game {
 /// measured in the engine's real time (time scale ignored).
 class AudioSource : public Component {
  public:
-  GAME_COMPONENT(AudioSource)
+  GAME_COMPONENT_INLINE(AudioSource)
   AudioSource() = default;
   /// A copy shares the clip and settings but is not playing.
   AudioSource(const AudioSource& other);

@@ -21,7 +21,7 @@ namespace game {
 /// world, and enabling it builds them again from the sprite as it is then.
 class DestructibleCollider final : public Collider2D, private DestructibleObserver {
  public:
-  GAME_COMPONENT(DestructibleCollider)
+  GAME_COMPONENT_INLINE(DestructibleCollider)
 
   DestructibleCollider() = default;
   /// A copy follows the copy's own sprite, found when it is enabled.

@@ -51,7 +51,7 @@ inline constexpr int DESTRUCTIBLE_CHUNK_MARGIN = 9;
 /// shows the copy's pixels.
 class DestructibleSprite final : public Component {
  public:
-  GAME_COMPONENT(DestructibleSprite)
+  GAME_COMPONENT_INLINE(DestructibleSprite)
   /// Called with the component whenever sprite() becomes a new Sprite object:
   /// after the first build and in every copy. A plain function of the
   /// component, so that copies carry it (it must not capture the original).

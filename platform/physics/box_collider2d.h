@@ -7,7 +7,7 @@ namespace game {
 /// A rectangle centred on the offset, in the object's local units.
 class BoxCollider2D final : public Collider2D {
  public:
-  GAME_COMPONENT(BoxCollider2D)
+  GAME_COMPONENT_INLINE(BoxCollider2D)
   BoxCollider2D() = default;
   explicit BoxCollider2D(Vector2 size) : size_(size) {}
 

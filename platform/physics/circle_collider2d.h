@@ -8,7 +8,7 @@ namespace game {
 /// the larger of the X and Y scales.
 class CircleCollider2D final : public Collider2D {
  public:
-  GAME_COMPONENT(CircleCollider2D)
+  GAME_COMPONENT_INLINE(CircleCollider2D)
   CircleCollider2D() = default;
   explicit CircleCollider2D(float radius) : radius_(radius) {}
 

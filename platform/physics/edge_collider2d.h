@@ -11,7 +11,7 @@ namespace game {
 /// keeps bodies outside and a clockwise one keeps them inside.
 class EdgeCollider2D final : public Collider2D {
  public:
-  GAME_COMPONENT(EdgeCollider2D)
+  GAME_COMPONENT_INLINE(EdgeCollider2D)
 
   const std::vector<Vector2>& points() const { return points_; }
   void SetPoints(std::vector<Vector2> points);

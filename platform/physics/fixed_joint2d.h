@@ -8,7 +8,7 @@ namespace game {
 /// its target). Frequency 0 is rigid; above 0 the angle springs back.
 class FixedJoint2D final : public Joint2D {
  public:
-  GAME_COMPONENT(FixedJoint2D)
+  GAME_COMPONENT_INLINE(FixedJoint2D)
 
   /// Hertz of the angular spring; 0 for a rigid hold.
   float frequency() const { return frequency_; }

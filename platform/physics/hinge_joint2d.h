@@ -7,7 +7,7 @@ namespace game {
 /// Lets the two bodies turn about the anchor (ragdoll limbs), within limits when asked.
 class HingeJoint2D final : public Joint2D {
  public:
-  GAME_COMPONENT(HingeJoint2D)
+  GAME_COMPONENT_INLINE(HingeJoint2D)
 
   bool useLimits() const { return useLimits_; }
   void SetUseLimits(bool use);

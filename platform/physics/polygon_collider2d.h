@@ -10,7 +10,7 @@ namespace game {
 /// each path is split into convex shapes of at most 8 points.
 class PolygonCollider2D final : public Collider2D {
  public:
-  GAME_COMPONENT(PolygonCollider2D)
+  GAME_COMPONENT_INLINE(PolygonCollider2D)
 
   int pathCount() const { return static_cast<int>(paths_.size()); }
   const std::vector<Vector2>& GetPath(int index) const { return paths_[static_cast<std::size_t>(index)]; }

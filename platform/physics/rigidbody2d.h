@@ -36,7 +36,7 @@ enum class CollisionDetectionMode2D { Discrete, Continuous };
 /// is not above 0: they log a warning and change nothing.
 class Rigidbody2D final : public Component {
  public:
-  GAME_COMPONENT(Rigidbody2D)
+  GAME_COMPONENT_INLINE(Rigidbody2D)
   Rigidbody2D() = default;
   Rigidbody2D(const Rigidbody2D& other);
   ~Rigidbody2D() override;

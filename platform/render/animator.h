@@ -49,7 +49,7 @@ struct AnimationClip {
 /// default state again with no trigger pending.
 class Animator : public Component {
  public:
-  GAME_COMPONENT(Animator)
+  GAME_COMPONENT_INLINE(Animator)
 
   void OnEnable() override;
   /// Starts the default state if nothing plays yet (states are usually added after AddComponent).

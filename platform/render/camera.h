@@ -13,7 +13,7 @@ namespace game {
 /// reference screen's.
 class Camera : public Component {
  public:
-  GAME_COMPONENT(Camera)
+  GAME_COMPONENT_INLINE(Camera)
 
   /// The first active and enabled camera tagged "MainCamera", else the first
   /// active and enabled camera; null when the loaded scenes hold none.

@@ -16,7 +16,7 @@ namespace game {
 /// from their start values at the first point to their end values at the last.
 class LineRenderer : public Renderer {
  public:
-  GAME_COMPONENT(LineRenderer)
+  GAME_COMPONENT_INLINE(LineRenderer)
 
   enum class Style {
     Solid,

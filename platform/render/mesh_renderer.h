@@ -11,7 +11,7 @@ namespace game {
 /// swapped at any time (a gun change sets both); a missing one draws nothing.
 class MeshRenderer : public Renderer {
  public:
-  GAME_COMPONENT(MeshRenderer)
+  GAME_COMPONENT_INLINE(MeshRenderer)
   MeshRenderer() = default;
   MeshRenderer(std::shared_ptr<Mesh> mesh_, std::shared_ptr<Material> material_)
       : mesh(std::move(mesh_)), material(std::move(material_)) {}

@@ -17,7 +17,7 @@ namespace game {
 /// distances are world units, times game seconds (unless useUnscaledTime).
 class ParticleSystem : public Renderer {
  public:
-  GAME_COMPONENT(ParticleSystem)
+  GAME_COMPONENT_INLINE(ParticleSystem)
 
   /// A value that is either one constant or drawn uniformly between two.
   struct MinMax {

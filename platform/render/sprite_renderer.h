@@ -12,7 +12,7 @@ namespace game {
 /// in world units, placed by its pivot, tinted by `color`.
 class SpriteRenderer : public Renderer {
  public:
-  GAME_COMPONENT(SpriteRenderer)
+  GAME_COMPONENT_INLINE(SpriteRenderer)
   SpriteRenderer() = default;
   explicit SpriteRenderer(std::shared_ptr<Sprite> sprite_) : sprite(std::move(sprite_)) {}
 

@@ -13,17 +13,18 @@ class Transform;
 struct Collision2D;
 class Collider2D;
 
-/// Declares the copy used by Instantiate; every concrete component class puts
-/// GAME_COMPONENT(ClassName) in its body. The class must be copy-constructible.
-#define GAME_COMPONENT(Type) \
-  std::unique_ptr<::game::Component> Clone() const override { return std::make_unique<Type>(*this); }
-
-/// The same copy declared only, for components whose header forward-declares
-/// the targets of its Ref fields: copying a Ref needs the complete type, so
-/// the definition, GAME_COMPONENT_IMPL(ClassName), goes in the class's .cpp.
-#define GAME_COMPONENT_DECL(Type) std::unique_ptr<::game::Component> Clone() const override;
+/// Declares the copy used by Instantiate: every concrete component class puts
+/// GAME_COMPONENT(ClassName) in its body and GAME_COMPONENT_IMPL(ClassName) in
+/// its .cpp. Copying a Ref needs the complete type of its target, so keeping
+/// the definition out of the header lets a Ref<T> field need only a forward
+/// declaration of T. The class must be copy-constructible.
+#define GAME_COMPONENT(Type) std::unique_ptr<::game::Component> Clone() const override;
 #define GAME_COMPONENT_IMPL(Type) \
   std::unique_ptr<::game::Component> Type::Clone() const { return std::make_unique<Type>(*this); }
+/// Both at once, for a class defined whole in one file (engine components
+/// whose fields hold no Ref to a forward-declared type, test fixtures).
+#define GAME_COMPONENT_INLINE(Type) \
+  std::unique_ptr<::game::Component> Clone() const override { return std::make_unique<Type>(*this); }
 
 /// A behaviour attached to a scene object. The engine calls the steps below;
 /// Enabled/Disabled follow both `enabled` and the owner's activity in its hierarchy.

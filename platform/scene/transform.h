@@ -13,7 +13,7 @@ namespace game {
 /// object has exactly one, its first component.
 class Transform : public Component {
  public:
-  GAME_COMPONENT(Transform)
+  GAME_COMPONENT_INLINE(Transform)
   bool runsFrameSteps() const override { return false; }
 
   Vector3 localPosition() const { return localPosition_; }

@@ -10,7 +10,7 @@ namespace game {
 /// animations; pressScale, when not 1, eases the button's scale while held.
 class Button : public Selectable {
  public:
-  GAME_COMPONENT(Button)
+  GAME_COMPONENT_INLINE(Button)
 
   void Update() override;
   void OnPointerDown(Vector2 screen) override;

@@ -15,7 +15,7 @@ class Graphic;
 /// sortingOrder. While any canvas runs, the UI receives the pointer (EventSystem).
 class Canvas : public Component {
  public:
-  GAME_COMPONENT(Canvas)
+  GAME_COMPONENT_INLINE(Canvas)
 
   void Awake() override;
   void Update() override;

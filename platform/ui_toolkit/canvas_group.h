@@ -10,7 +10,7 @@ namespace game {
 /// A disabled group has no effect.
 class CanvasGroup : public Component {
  public:
-  GAME_COMPONENT(CanvasGroup)
+  GAME_COMPONENT_INLINE(CanvasGroup)
 
   /// 0..1.
   float alpha = 1.0f;

@@ -11,7 +11,7 @@ namespace game {
 /// Each child's anchors go to the parent's top-left and its size to the cell.
 class GridLayoutGroup : public Component {
  public:
-  GAME_COMPONENT(GridLayoutGroup)
+  GAME_COMPONENT_INLINE(GridLayoutGroup)
 
   enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
 

@@ -11,7 +11,7 @@ namespace game {
 /// plain colour rectangle when there is no sprite.
 class Image : public Graphic {
  public:
-  GAME_COMPONENT(Image)
+  GAME_COMPONENT_INLINE(Image)
 
   enum class Type {
     /// The sprite stretched over the rectangle.

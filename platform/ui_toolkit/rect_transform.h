@@ -20,7 +20,7 @@ namespace game {
 /// is folded back into the anchored position the next time the layout is read.
 class RectTransform : public Transform {
  public:
-  GAME_COMPONENT(RectTransform)
+  GAME_COMPONENT_INLINE(RectTransform)
   RectTransform() = default;
   /// A copy keeps the original's layout values under whatever parent it is given.
   RectTransform(const RectTransform& other);

@@ -12,7 +12,7 @@ namespace game {
 /// dragging along the slider's own rectangle sets the value.
 class Slider : public Selectable {
  public:
-  GAME_COMPONENT(Slider)
+  GAME_COMPONENT_INLINE(Slider)
 
   void Start() override;
   void OnPointerDown(Vector2 screen) override;

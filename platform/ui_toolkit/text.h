@@ -16,7 +16,7 @@ class Texture2D;
 /// unless raycastTarget is set, so a label on a button leaves the press to it.
 class Text : public Graphic {
  public:
-  GAME_COMPONENT(Text)
+  GAME_COMPONENT_INLINE(Text)
   Text() { raycastTarget = false; }
   explicit Text(std::string text_) : Text() { text = std::move(text_); }
 

@@ -53,7 +53,7 @@ TEST(SingletonObject, FirstUseFromManyThreadsMakesOneInstance) {
 
 class Keeper : public SingletonComponent<Keeper> {
  public:
-  GAME_COMPONENT(Keeper)
+  GAME_COMPONENT_INLINE(Keeper)
   void OnEnable() override { ++enables; }
   static inline int enables = 0;
   static inline int awakes = 0;
@@ -97,7 +97,7 @@ TEST(SingletonComponent, AnswersNothingUntilOneRegisters) {
 
 class Service : public Singleton<Service> {
  public:
-  GAME_COMPONENT(Service)
+  GAME_COMPONENT_INLINE(Service)
   static constexpr const char* TYPE_NAME = "game::Service";
   static inline int created = 0;
 

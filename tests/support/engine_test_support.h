@@ -20,7 +20,7 @@ struct EngineFixture {
 /// Records every step it receives into a shared journal, as "name:Step".
 class Recorder : public Component {
  public:
-  GAME_COMPONENT(Recorder)
+  GAME_COMPONENT_INLINE(Recorder)
   explicit Recorder(std::vector<std::string>* journal = nullptr, std::string label = "r")
       : journal_(journal), label_(std::move(label)) {}
 

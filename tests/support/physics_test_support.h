@@ -50,7 +50,7 @@ inline SceneObject* MakeBall(Vector2 center, float radius, const std::string& na
 /// Records the contact and trigger begins its object receives.
 class ContactLog : public Component {
  public:
-  GAME_COMPONENT(ContactLog)
+  GAME_COMPONENT_INLINE(ContactLog)
 
   void OnCollisionEnter2D(const Collision2D& c) override {
     Entry e;

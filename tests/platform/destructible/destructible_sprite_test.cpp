@@ -58,7 +58,7 @@ Platform MakePlatform(const std::string& name, int width, int height, Vector2 po
 // A field the splitting must carry over into copies.
 class Tagged : public Component {
  public:
-  GAME_COMPONENT(Tagged)
+  GAME_COMPONENT_INLINE(Tagged)
   int value = 0;
 };
 

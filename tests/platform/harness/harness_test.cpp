@@ -143,7 +143,7 @@ TEST(ScriptInput, AsksForTheFrameAScreenshotWillShow) {
 // What the pointer looked like in each frame, as gameplay code reads it.
 class PointerLog : public Component {
  public:
-  GAME_COMPONENT(PointerLog)
+  GAME_COMPONENT_INLINE(PointerLog)
   struct Frame {
     bool down, held, up;
     Vector2 position;

@@ -12,7 +12,7 @@ using testing::EngineFixture;
 
 class Host : public Component {
  public:
-  GAME_COMPONENT(Host)
+  GAME_COMPONENT_INLINE(Host)
 };
 
 struct RoutineFixture : EngineFixture {

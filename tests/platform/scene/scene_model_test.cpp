@@ -123,7 +123,7 @@ TEST(ComponentSteps, DestroyWithDelayCountsGameTime) {
 // Holds references into and out of its own tree.
 class Linker : public Component {
  public:
-  GAME_COMPONENT(Linker)
+  GAME_COMPONENT_INLINE(Linker)
   Ref<SceneObject> child;
   Ref<Linker> sibling;
   Ref<SceneObject> outside;

@@ -585,7 +585,7 @@ INSTANTIATE_TEST_SUITE_P(Clocks, TweenClocks,
 
 class Gauge : public Component {
  public:
-  GAME_COMPONENT(Gauge)
+  GAME_COMPONENT_INLINE(Gauge)
   float level = 0.0f;
 };
 
