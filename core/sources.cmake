@@ -1,5 +1,4 @@
 list(APPEND GAME_SOURCES
-  core/data_assets.cpp
   core/event_dispatcher.cpp
   core/game_initializer.cpp
   core/game_manager.cpp
