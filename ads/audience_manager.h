@@ -2,10 +2,6 @@
 
 #include "core/singleton_data_asset.h"
 
-#include <nlohmann/json_fwd.hpp>
-
-#include <string>
-
 namespace game {
 
 /// Asks the makers' server for the per-player audience data that paces ads.
@@ -24,7 +20,7 @@ class AudienceManager : public SingletonDataAsset<AudienceManager> {
   int pendingRequests() const { return pendingRequests_; }
 
  protected:
-  bool FromJson(const nlohmann::json& json, std::string& error) override;
+  void ReadAsset(DataRecord& root) override;
 
  private:
   friend class SingletonDataAsset<AudienceManager>;

@@ -2,11 +2,12 @@
 
 #include "ads/audience_manager.h"
 #include "characters/enemy_manager.h"
-#include "core/data_assets.h"
 #include "core/game_initializer.h"
 #include "core/game_manager.h"
 #include "core/level_info_so.h"
 #include "core/scene_object_tag.h"
+#include "platform/base/data_folder.h"
+#include "platform/base/data_reader.h"
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
@@ -25,8 +26,6 @@
 #include "ui/ui_manager.h"
 #include "world/map_object_manager.h"
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
 #include <string>
 
@@ -34,6 +33,8 @@ namespace game {
 namespace {
 
 constexpr const char* SCENE_VALUES_FILE = "scene.json";
+// Pixels of the reference screen: an area reaching this far off it is a typing slip.
+constexpr double SCREEN_LIMIT = 100000.0;
 
 // The values set with the scene.
 struct SceneValues {
@@ -41,42 +42,12 @@ struct SceneValues {
   Rect enterLevelArea;
 };
 
-bool ReadSceneValues(SceneValues& out, std::string& error) {
-  const std::string path = DataAssets::PathOf(SCENE_VALUES_FILE);
-  std::string text;
-  if (!DataAssets::ReadText(SCENE_VALUES_FILE, text)) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
-    error = path + ": not a JSON object";
-    return false;
-  }
-  const auto fail = [&](const std::string& field, const std::string& what) {
-    error = path + ": field \"" + field + "\" " + what;
-    return false;
-  };
-
-  const nlohmann::json* gameManager = root.contains("GameManager") ? &root["GameManager"] : nullptr;
-  if (!gameManager || !gameManager->is_object()) return fail("GameManager", "must be an object");
-  const auto catalogue = gameManager->find("dataLevel");
-  if (catalogue == gameManager->end() || !catalogue->is_string() || catalogue->get<std::string>().empty()) {
-    return fail("GameManager.dataLevel", "must name the level catalogue file");
-  }
-  out.levelCatalogue = catalogue->get<std::string>();
-
-  const nlohmann::json* ui = root.contains("GamePlayUI") ? &root["GamePlayUI"] : nullptr;
-  if (!ui || !ui->is_object()) return fail("GamePlayUI", "must be an object");
-  const auto area = ui->find("enterLevelArea");
-  bool numbers = area != ui->end() && area->is_array() && area->size() == 4;
-  for (std::size_t i = 0; numbers && i < 4; ++i) numbers = (*area)[i].is_number();
-  if (!numbers || (*area)[2].get<float>() <= 0.0f || (*area)[3].get<float>() <= 0.0f) {
-    return fail("GamePlayUI.enterLevelArea", "must be [x, y, width, height] in pixels with a positive size");
-  }
-  out.enterLevelArea = {(*area)[0].get<float>(), (*area)[1].get<float>(), (*area)[2].get<float>(),
-                        (*area)[3].get<float>()};
-  return true;
+void ReadSceneValues(DataRecord& root, SceneValues& values) {
+  root.Object("GameManager",
+              [&values](DataRecord& gameManager) { gameManager.Read("dataLevel", values.levelCatalogue); });
+  root.Object("GamePlayUI", [&values](DataRecord& ui) {
+    ui.Read("enterLevelArea", values.enterLevelArea, NumberLimits::Between(-SCREEN_LIMIT, SCREEN_LIMIT));
+  });
 }
 
 template <class T>
@@ -90,8 +61,8 @@ void BuildPersistentScene(Scene&) {
   SceneValues values;
   auto catalogue = std::make_shared<LevelInfoSO>();
   std::string error;
-  if (!ReadSceneValues(values, error) ||
-      !LevelInfoSO::LoadFile(DataAssets::PathOf(values.levelCatalogue), *catalogue, error)) {
+  if (!DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) ||
+      !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error)) {
     Log::Error("the game cannot start: " + error);
     Engine::Current().RequestQuit(1);
     return;

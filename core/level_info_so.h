@@ -21,9 +21,12 @@ class LevelInfoSO {
   /// and answers false.
   bool OverrideLevelDataByIndex(int index, const LevelInfo& levelInfo);
 
-  /// Reads a catalogue from JSON TEXT, every field checked. On any fault
-  /// answers false with one line in ERROR naming SOURCENAME, the record index
-  /// and the field, and leaves OUT unchanged: a catalogue is used whole or not at all.
+  /// Reads a catalogue from JSON TEXT, every field checked: unknown fields,
+  /// positions beyond 10,000 units and sizes that are not above 0 are faults.
+  /// On any fault answers false with one line in ERROR naming SOURCENAME, the
+  /// record ("levelInfos[3].enemies[1]") and the field, and leaves OUT
+  /// unchanged: a catalogue is used whole or not at all. A level without
+  /// enemies is legal and logged as a warning.
   static bool Parse(std::string_view text, const std::string& sourceName, LevelInfoSO& out, std::string& error);
   /// Reads PATH as above; a missing file is an error too.
   static bool LoadFile(const std::string& path, LevelInfoSO& out, std::string& error);

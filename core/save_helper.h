@@ -1,25 +1,25 @@
 #pragma once
 
-#include "platform/base/log.h"
-#include "services/sdk_prefs.h"
+#include <nlohmann/json_fwd.hpp>
 
-#include <nlohmann/json.hpp>
-
-#include <string>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 namespace game {
 
 /// Stores a whole record as JSON text under one settings-store key. A record
-/// type T takes part through nlohmann-json's to_json/from_json (for example
-/// NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT), one member per field.
+/// type T takes part through to_json/from_json functions found beside it,
+/// one member per field (for example NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT
+/// in the record's .cpp, declared in its header over <nlohmann/json_fwd.hpp>),
+/// so neither this header nor the record's pulls in the whole JSON library.
 /// Main thread only.
 class SaveHelper {
  public:
   /// Stores OBJ's fields, by name, as a JSON object under the key FILENAME.
   template <class T>
   static void Save(const T& obj, std::string_view fileName) {
-    SDKPrefs::SetString(fileName, nlohmann::json(obj).dump());
+    SaveRecord(fileName, [&obj](nlohmann::json& out) { to_json(out, obj); });
   }
 
   /// A new T with the fields stored under FILENAME; T's defaults when nothing
@@ -36,23 +36,23 @@ class SaveHelper {
   /// logs one warning; the stored text is kept.
   template <class T>
   static void Load(T& obj, std::string_view fileName) {
-    const std::string text = SDKPrefs::GetString(fileName);
-    if (text.empty()) return;
-    const nlohmann::json stored = nlohmann::json::parse(text, nullptr, false);
-    if (stored.is_object()) {
-      try {
-        nlohmann::json merged = obj;
-        merged.update(stored);
-        T decoded = merged.template get<T>();
-        obj = std::move(decoded);
-        return;
-      } catch (const nlohmann::json::exception&) {
-        // Falls through to the warning: a field holds the wrong kind of value.
-      }
-    }
-    Log::Warning("settings: the text under \"" + std::string(fileName) +
-                 "\" is not a readable record; keeping the defaults");
+    LoadRecord(
+        fileName, [&obj](nlohmann::json& out) { to_json(out, obj); },
+        [&obj](const nlohmann::json& merged) {
+          T decoded{};
+          from_json(merged, decoded);
+          obj = std::move(decoded);
+        });
   }
+
+ private:
+  using Encode = std::function<void(nlohmann::json&)>;
+  using Decode = std::function<void(const nlohmann::json&)>;
+
+  static void SaveRecord(std::string_view key, const Encode& encode);
+  /// Decodes the stored fields laid over those CURRENT gives; DECODE may throw
+  /// nlohmann's exceptions, which mean the stored text does not fit the record.
+  static void LoadRecord(std::string_view key, const Encode& current, const Decode& decode);
 };
 
 }  // namespace game

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/data_assets.h"
+#include "platform/base/data_folder.h"
+#include "platform/base/data_reader.h"
 #include "platform/base/log.h"
-
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <mutex>
@@ -22,18 +21,19 @@ class SingletonDataAsset {
   static T& Instance() {
     std::lock_guard<std::mutex> lock(Mutex());
     if (instance_) return *instance_;
+    const std::string file = FileName() + ".json";
     std::unique_ptr<T> loaded(new T());
     std::string text;
-    if (DataAssets::ReadText(FileName() + ".json", text)) {
+    if (DataFolder::ReadText(file, text)) {
       std::string error;
-      const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-      if (json.is_discarded()) {
-        error = "not valid JSON";
-      } else if (static_cast<SingletonDataAsset*>(loaded.get())->FromJson(json, error)) {
+      SingletonDataAsset* asset = loaded.get();
+      if (DataReader::Read(
+              text, DataFolder::PathOf(file), [asset](DataRecord& root) { asset->ReadAsset(root); }, error)) {
         instance_ = std::move(loaded);
         return *instance_;
       }
-      Log::Error(DataAssets::PathOf(FileName() + ".json") + ": " + error + "; using an empty " + FileName());
+      Log::Error(error + "; using an empty " + FileName());
+      // The reading may have filled some fields before the fault: start again from nothing.
       loaded.reset(new T());
     }
     instance_ = std::move(loaded);
@@ -51,8 +51,9 @@ class SingletonDataAsset {
 
   /// Runs only on an instance that had to be made empty.
   virtual void OnCreate() {}
-  /// Reads the asset's fields; answers false with ERROR naming the field at fault.
-  virtual bool FromJson(const nlohmann::json& json, std::string& error) = 0;
+  /// Reads the asset's fields from the file's root object; a field it does
+  /// not ask for is refused, so an asset with no fields yet reads only {}.
+  virtual void ReadAsset(DataRecord& root) = 0;
 
  private:
   static std::mutex& Mutex() {

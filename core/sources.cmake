@@ -1,9 +1,9 @@
 list(APPEND GAME_SOURCES
-  core/data_assets.cpp
   core/event_dispatcher.cpp
   core/game_initializer.cpp
   core/game_manager.cpp
   core/level_info_so.cpp
   core/level_picker.cpp
+  core/save_helper.cpp
   core/user_data.cpp
 )

@@ -1,20 +1,17 @@
 #include "platform/audio/sound_bank.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/base/data_folder.h"
+#include "platform/base/data_reader.h"
+#include "platform/base/random.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <fstream>
-#include <optional>
-#include <set>
-#include <sstream>
-
-#include "platform/base/random.h"
+#include <unordered_set>
+#include <utility>
 
 namespace game {
 namespace {
-
-using Json = nlohmann::json;
 
 inline constexpr double TWO_PI = 6.28318530717958647692;
 inline constexpr int DEFAULT_SAMPLE_RATE = 44100;
@@ -41,140 +38,98 @@ struct Layer {
   std::uint64_t seed = 1;
 };
 
-/// A reading fault: which field, and what is wrong with it.
-struct Fault {
-  std::string field;
-  std::string problem;
+/// One clip as the table describes it, before any sample is made.
+struct ClipPlan {
+  std::string name;
+  double volume = 1.0;
+  std::vector<Layer> layers;
 };
 
-/// Reads the fields of one JSON object, recording the first fault.
-class FieldReader {
- public:
-  FieldReader(const Json& object, std::string prefix, std::optional<Fault>& fault)
-      : object_(object), prefix_(std::move(prefix)), fault_(fault) {}
-
-  double Number(const char* name, double fallback, double min, double max, bool required = false) {
-    seen_.insert(name);
-    if (fault_) return fallback;
-    const auto it = object_.find(name);
-    if (it == object_.end()) {
-      if (required) Fail(name, "is missing");
-      return fallback;
-    }
-    if (!it->is_number()) {
-      Fail(name, "must be a number");
-      return fallback;
-    }
-    const double value = it->get<double>();
-    if (!(value >= min && value <= max)) {
-      Fail(name, "must be between " + Format(min) + " and " + Format(max) + ", not " + Format(value));
-      return fallback;
-    }
-    return value;
-  }
-
-  std::string String(const char* name, bool required) {
-    seen_.insert(name);
-    if (fault_) return {};
-    const auto it = object_.find(name);
-    if (it == object_.end()) {
-      if (required) Fail(name, "is missing");
-      return {};
-    }
-    if (!it->is_string() || it->get<std::string>().empty()) {
-      Fail(name, "must be a non-empty text");
-      return {};
-    }
-    return it->get<std::string>();
-  }
-
-  const Json* Array(const char* name) {
-    seen_.insert(name);
-    if (fault_) return nullptr;
-    const auto it = object_.find(name);
-    if (it == object_.end()) {
-      Fail(name, "is missing");
-      return nullptr;
-    }
-    if (!it->is_array() || it->empty()) {
-      Fail(name, "must be a non-empty array");
-      return nullptr;
-    }
-    return &*it;
-  }
-
-  /// Fields not read are typing mistakes: they would otherwise be silently ignored.
-  void RejectUnknown() {
-    if (fault_) return;
-    for (auto it = object_.begin(); it != object_.end(); ++it) {
-      if (!seen_.count(it.key())) {
-        Fail(it.key(), "is not a known field");
-        return;
-      }
-    }
-  }
-
-  void Fail(const std::string& name, std::string problem) {
-    if (!fault_) fault_ = Fault{prefix_ + name, std::move(problem)};
-  }
-
- private:
-  static std::string Format(double v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
-  }
-
-  const Json& object_;
-  std::string prefix_;
-  std::optional<Fault>& fault_;
-  std::set<std::string> seen_;
+struct TablePlan {
+  int sampleRate = DEFAULT_SAMPLE_RATE;
+  std::vector<ClipPlan> clips;
+  std::unordered_set<std::string> names;
+  /// Samples the layers make, and samples the clips hold, so far.
+  std::uint64_t synthesised = 0;
+  std::uint64_t held = 0;
 };
 
-std::optional<Wave> WaveNamed(const std::string& name) {
-  if (name == "sine") return Wave::Sine;
-  if (name == "square") return Wave::Square;
-  if (name == "triangle") return Wave::Triangle;
-  if (name == "saw") return Wave::Saw;
-  if (name == "noise") return Wave::Noise;
-  return std::nullopt;
+constexpr std::array<const char*, 5> WAVE_NAMES = {"sine", "square", "triangle", "saw", "noise"};
+
+/// FNV-1a: the same noise for a clip name on every platform.
+std::uint64_t NameSeed(const std::string& name) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
 }
 
-Layer ReadLayer(const Json& json, const std::string& prefix, std::uint64_t seed, std::optional<Fault>& fault) {
+std::uint64_t SampleCount(double seconds, int rate) { return static_cast<std::uint64_t>(std::llround(seconds * rate)); }
+
+Layer ReadLayer(DataRecord& r, std::uint64_t seed) {
+  using L = NumberLimits;
+  constexpr Presence OPTIONAL = Presence::Optional;
   Layer layer;
-  if (!json.is_object()) {
-    fault = Fault{prefix.substr(0, prefix.size() - 1), "must be an object"};
-    return layer;
-  }
-  FieldReader r(json, prefix, fault);
-  const std::string waveName = r.String("wave", true);
-  if (!fault) {
-    if (const auto wave = WaveNamed(waveName)) {
-      layer.wave = *wave;
-    } else {
-      r.Fail("wave", "must be one of sine, square, triangle, saw, noise, not \"" + waveName + "\"");
-    }
-  }
+  r.Choice("wave", layer.wave, WAVE_NAMES);
   const bool tonal = layer.wave != Wave::Noise;
-  layer.start = r.Number("start", 0.0, 0.0, 10.0);
-  layer.duration = r.Number("duration", 0.1, 0.001, 10.0, true);
+  r.Read("start", layer.start, L::Between(0.0, 10.0), OPTIONAL);
+  r.Read("duration", layer.duration, L::Between(0.001, 10.0));
   // Noise takes a frequency too: how often a new random value is drawn (0: every sample).
-  layer.frequency = r.Number("frequency", tonal ? 440.0 : 0.0, tonal ? 1.0 : 0.0, 20000.0, tonal);
-  layer.frequencyEnd = r.Number("frequencyEnd", layer.frequency, tonal ? 1.0 : 0.0, 20000.0);
-  layer.gain = r.Number("gain", 1.0, 0.0, 4.0);
-  layer.attack = r.Number("attack", 0.002, 0.0, 10.0);
-  layer.decay = r.Number("decay", 0.0, 0.0, 10.0);
-  layer.release = r.Number("release", 0.01, 0.0, 10.0);
-  layer.lowpass = r.Number("lowpass", 0.0, 1.0, 22000.0);
-  layer.lowpassEnd = r.Number("lowpassEnd", layer.lowpass, 1.0, 22000.0);
-  layer.highpass = r.Number("highpass", 0.0, 1.0, 22000.0);
-  layer.vibratoRate = r.Number("vibratoRate", 0.0, 0.0, 100.0);
-  layer.vibratoDepth = r.Number("vibratoDepth", 0.0, 0.0, 1.0);
-  layer.duty = r.Number("duty", 0.5, 0.05, 0.95);
-  layer.drive = r.Number("drive", 1.0, 1.0, 50.0);
-  layer.seed = static_cast<std::uint64_t>(r.Number("seed", static_cast<double>(seed % 1000000), 0.0, 1e9));
-  r.RejectUnknown();
+  layer.frequency = tonal ? 440.0 : 0.0;
+  r.Read("frequency", layer.frequency, L::Between(tonal ? 1.0 : 0.0, 20000.0), tonal ? Presence::Required : OPTIONAL);
+  layer.frequencyEnd = layer.frequency;
+  r.Read("frequencyEnd", layer.frequencyEnd, L::Between(tonal ? 1.0 : 0.0, 20000.0), OPTIONAL);
+  r.Read("gain", layer.gain, L::Between(0.0, 4.0), OPTIONAL);
+  r.Read("attack", layer.attack, L::Between(0.0, 10.0), OPTIONAL);
+  r.Read("decay", layer.decay, L::Between(0.0, 10.0), OPTIONAL);
+  r.Read("release", layer.release, L::Between(0.0, 10.0), OPTIONAL);
+  r.Read("lowpass", layer.lowpass, L::Between(1.0, 22000.0), OPTIONAL);
+  layer.lowpassEnd = layer.lowpass;
+  r.Read("lowpassEnd", layer.lowpassEnd, L::Between(1.0, 22000.0), OPTIONAL);
+  r.Read("highpass", layer.highpass, L::Between(1.0, 22000.0), OPTIONAL);
+  r.Read("vibratoRate", layer.vibratoRate, L::Between(0.0, 100.0), OPTIONAL);
+  r.Read("vibratoDepth", layer.vibratoDepth, L::Between(0.0, 1.0), OPTIONAL);
+  r.Read("duty", layer.duty, L::Between(0.05, 0.95), OPTIONAL);
+  r.Read("drive", layer.drive, L::Between(1.0, 50.0), OPTIONAL);
+  int chosenSeed = static_cast<int>(seed % 1000000);
+  r.Read("seed", chosenSeed, L::Between(0.0, 1e9), OPTIONAL);
+  layer.seed = static_cast<std::uint64_t>(chosenSeed);
   return layer;
+}
+
+void ReadClip(DataRecord& r, TablePlan& table) {
+  ClipPlan clip;
+  r.Read("name", clip.name);
+  if (!r.ok()) return;
+  r.SetLabel("clip \"" + clip.name + "\"");
+  if (!table.names.insert(clip.name).second) r.Fail("name", "repeats an earlier clip's name");
+  r.Read("volume", clip.volume, NumberLimits::Between(0.0, 2.0), Presence::Optional);
+  const std::uint64_t seed = NameSeed(clip.name);
+  r.Records(
+      "layers", [&](DataRecord& layer, std::size_t k) { clip.layers.push_back(ReadLayer(layer, seed + k)); }, 1);
+  if (!r.ok()) return;
+
+  // The cost is known before a sample is made, so a table asking for hours of
+  // sound is refused at once instead of taking the memory and the start-up.
+  std::uint64_t length = 0;
+  for (const Layer& layer : clip.layers) {
+    table.synthesised += SampleCount(layer.duration, table.sampleRate);
+    length =
+        std::max(length, SampleCount(layer.start, table.sampleRate) + SampleCount(layer.duration, table.sampleRate));
+  }
+  table.held += length;
+  const std::uint64_t asked = std::max(table.synthesised, table.held);
+  if (asked > SoundBank::MAX_SAMPLES) {
+    r.Fail("layers", "takes the table to " + std::to_string(asked) + " samples (clips x duration x rate); at most " +
+                         std::to_string(SoundBank::MAX_SAMPLES) + " are synthesised");
+    return;
+  }
+  table.clips.push_back(std::move(clip));
+}
+
+void ReadTable(DataRecord& root, TablePlan& table) {
+  root.Read("sampleRate", table.sampleRate, NumberLimits::Between(8000, 96000), Presence::Optional);
+  root.Records(
+      "clips", [&table](DataRecord& clip, std::size_t) { ReadClip(clip, table); }, 1);
 }
 
 void Synthesise(const Layer& layer, int rate, std::vector<float>& out) {
@@ -201,10 +156,18 @@ void Synthesise(const Layer& layer, int rate, std::vector<float>& out) {
     phase -= std::floor(phase);
     double x = 0.0;
     switch (layer.wave) {
-      case Wave::Sine: x = std::sin(TWO_PI * phase); break;
-      case Wave::Square: x = phase < layer.duty ? 1.0 : -1.0; break;
-      case Wave::Triangle: x = 1.0 - 4.0 * std::fabs(phase - 0.5); break;
-      case Wave::Saw: x = 2.0 * phase - 1.0; break;
+      case Wave::Sine:
+        x = std::sin(TWO_PI * phase);
+        break;
+      case Wave::Square:
+        x = phase < layer.duty ? 1.0 : -1.0;
+        break;
+      case Wave::Triangle:
+        x = 1.0 - 4.0 * std::fabs(phase - 0.5);
+        break;
+      case Wave::Saw:
+        x = 2.0 * phase - 1.0;
+        break;
       case Wave::Noise:
         if (frequency <= 0 || phase < previous || i == 0) held = random.Range(-1.0f, 1.0f);
         x = held;
@@ -228,81 +191,50 @@ void Synthesise(const Layer& layer, int rate, std::vector<float>& out) {
   }
 }
 
-/// FNV-1a: the same noise for a clip name on every platform.
-std::uint64_t NameSeed(const std::string& name) {
-  std::uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
-  return hash;
-}
-
-std::string Describe(const std::string& file, const std::string& record, const Fault& fault) {
-  return file + ": " + record + (record.empty() ? "" : ": ") + "field \"" + fault.field + "\" " + fault.problem;
-}
-
-}  // namespace
-
-std::string SoundBank::DefaultPath() { return std::string(GAME_DATA_DIR) + "/sounds.json"; }
-
-std::unique_ptr<SoundBank> SoundBank::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot be read";
-    return nullptr;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, error);
-}
-
-std::unique_ptr<SoundBank> SoundBank::Parse(std::string_view text, const std::string& file, std::string* error) {
-  auto fail = [&](const std::string& message) -> std::unique_ptr<SoundBank> {
-    if (error) *error = message;
-    return nullptr;
-  };
-  const Json root = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (root.is_discarded()) return fail(file + ": is not valid JSON");
-  if (!root.is_object()) return fail(file + ": must hold an object with \"clips\"");
-
-  std::optional<Fault> fault;
-  FieldReader top(root, "", fault);
-  const int rate = static_cast<int>(top.Number("sampleRate", DEFAULT_SAMPLE_RATE, 8000, 96000));
-  const Json* clips = top.Array("clips");
-  top.RejectUnknown();
-  if (fault) return fail(Describe(file, "", *fault));
-
-  auto bank = std::unique_ptr<SoundBank>(new SoundBank());
-  std::set<std::string> names;
-  for (std::size_t i = 0; i < clips->size(); ++i) {
-    const Json& clip = (*clips)[i];
-    std::string record = "clip " + std::to_string(i);
-    if (!clip.is_object()) return fail(file + ": " + record + " must be an object");
-    FieldReader r(clip, "", fault);
-    const std::string name = r.String("name", true);
-    if (!name.empty()) record += " \"" + name + "\"";
-    if (!fault && !names.insert(name).second) r.Fail("name", "repeats an earlier clip's name");
-    const double volume = r.Number("volume", 1.0, 0.0, 2.0);
-    const Json* layers = r.Array("layers");
-    r.RejectUnknown();
-    if (fault) return fail(Describe(file, record, *fault));
-
+std::vector<std::shared_ptr<AudioClip>> SynthesiseTable(const TablePlan& table) {
+  std::vector<std::shared_ptr<AudioClip>> clips;
+  for (const ClipPlan& clip : table.clips) {
     std::vector<float> samples;
-    const std::uint64_t seed = NameSeed(name);
-    for (std::size_t k = 0; k < layers->size(); ++k) {
-      const Layer layer = ReadLayer((*layers)[k], "layers[" + std::to_string(k) + "].", seed + k, fault);
-      if (fault) return fail(Describe(file, record, *fault));
-      Synthesise(layer, rate, samples);
-    }
+    for (const Layer& layer : clip.layers) Synthesise(layer, table.sampleRate, samples);
     // Loud sums are scaled down to just under full scale rather than clipped.
     float peak = 0.0f;
     for (float& s : samples) {
-      s *= static_cast<float>(volume);
+      s *= static_cast<float>(clip.volume);
       peak = std::max(peak, std::fabs(s));
     }
     if (peak > 0.98f) {
       for (float& s : samples) s *= 0.98f / peak;
     }
-    bank->clips_.push_back(std::make_shared<AudioClip>(name, std::move(samples), rate));
+    clips.push_back(std::make_shared<AudioClip>(clip.name, std::move(samples), table.sampleRate));
   }
+  return clips;
+}
+
+}  // namespace
+
+std::string SoundBank::DefaultPath() { return DataFolder::PathOf("sounds.json"); }
+
+std::unique_ptr<SoundBank> SoundBank::Load(const std::string& path, std::string* error) {
+  TablePlan table;
+  std::string problem;
+  if (!DataReader::ReadFileInto(path, table, ReadTable, problem)) {
+    if (error) *error = problem;
+    return nullptr;
+  }
+  auto bank = std::unique_ptr<SoundBank>(new SoundBank());
+  bank->clips_ = SynthesiseTable(table);
+  return bank;
+}
+
+std::unique_ptr<SoundBank> SoundBank::Parse(std::string_view text, const std::string& file, std::string* error) {
+  TablePlan table;
+  std::string problem;
+  if (!DataReader::ReadInto(text, file, table, ReadTable, problem)) {
+    if (error) *error = problem;
+    return nullptr;
+  }
+  auto bank = std::unique_ptr<SoundBank>(new SoundBank());
+  bank->clips_ = SynthesiseTable(table);
   return bank;
 }
 

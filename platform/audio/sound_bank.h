@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/audio/audio_clip.h"
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/audio/audio_clip.h"
 
 namespace game {
 
@@ -27,11 +28,17 @@ namespace game {
 /// Unknown fields are faults, so a misspelt one is never silently ignored.
 class SoundBank {
  public:
-  /// GAME_DATA_DIR/sounds.json.
+  /// The most samples a table may ask for, counted before any is made: both
+  /// the samples its layers make and those its clips hold. About 4 times the
+  /// shipped table's 1.27 million (113 s of sound at 44.1 kHz, 20 MB), so a
+  /// mistyped duration or a hostile file cannot take gigabytes and minutes.
+  static constexpr std::uint64_t MAX_SAMPLES = 5'000'000;
+
+  /// sounds.json of the data folder.
   static std::string DefaultPath();
-  /// Reads and synthesises every clip of the file at PATH. Any fault answers
-  /// null with ERROR set to one line naming the file, the record and the
-  /// field; nothing is half-loaded.
+  /// Reads and synthesises every clip of the file at PATH. Any fault, a
+  /// table above MAX_SAMPLES too, answers null with ERROR set to one line
+  /// naming the file, the record and the field; nothing is half-loaded.
   static std::unique_ptr<SoundBank> Load(const std::string& path, std::string* error);
   /// As Load, from TEXT; FILE names it in errors.
   static std::unique_ptr<SoundBank> Parse(std::string_view text, const std::string& file, std::string* error);

@@ -2,10 +2,10 @@
 
 #include "app/persistent_scene.h"
 #include "characters/enemy_manager.h"
-#include "core/data_assets.h"
 #include "core/event_dispatcher.h"
 #include "core/level_info_so.h"
 #include "core/user_data.h"
+#include "platform/base/data_folder.h"
 #include "platform/base/random.h"
 #include "platform/base/service_locator.h"
 #include "platform/scene/engine.h"
@@ -31,6 +31,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -521,27 +522,38 @@ TEST_F(LevelCycle, PopupCountNeverGoesBelowZero) {
   EXPECT_TRUE(game.gm().isPlaying());
 }
 
+// The shipped levels.json and scene.json, spoiled by a case and written to a
+// folder of their own that the game then reads its data from.
+class SpoiledData {
+ public:
+  explicit SpoiledData(const std::function<void(nlohmann::json& levels, nlohmann::json& scene)>& spoil) {
+    const auto read = [](const char* name) {
+      std::ifstream in(DataFolder::PathOf(name));
+      return nlohmann::json::parse(in);
+    };
+    nlohmann::json levels = read("levels.json");
+    nlohmann::json scene = read("scene.json");
+    spoil(levels, scene);
+    std::ofstream(store.dir() / "levels.json") << levels.dump();
+    std::ofstream(store.dir() / "scene.json") << scene.dump();
+    redirected = std::make_unique<DataFolderOverride>(store.dir().string());
+  }
+
+  TempStore store;
+  std::unique_ptr<DataFolderOverride> redirected;
+};
+
 struct BadData {
   const char* name;
   std::function<void(nlohmann::json& levels, nlohmann::json& scene)> spoil;
   std::vector<std::string> mentions;
+  friend void PrintTo(const BadData& c, std::ostream* out) { *out << c.name; }
 };
 
 class BadDataAtStart : public ::testing::TestWithParam<BadData> {};
 
 TEST_P(BadDataAtStart, StopsTheGameWithOneLineAndBuildsNothing) {
-  TempStore store;
-  const auto read = [](const char* name) {
-    std::ifstream in(DataAssets::PathOf(name));
-    return nlohmann::json::parse(in);
-  };
-  nlohmann::json levels = read("levels.json");
-  nlohmann::json scene = read("scene.json");
-  GetParam().spoil(levels, scene);
-  std::ofstream(store.dir() / "levels.json") << levels.dump();
-  std::ofstream(store.dir() / "scene.json") << scene.dump();
-  DataAssets::SetDirectory(store.dir().string());
-
+  SpoiledData data(GetParam().spoil);
   LogCapture log;
   {
     ManualFrameClock clock;
@@ -555,36 +567,46 @@ TEST_P(BadDataAtStart, StopsTheGameWithOneLineAndBuildsNothing) {
     engine.ForEachObject([&](SceneObject&) { ++objects; }, true);
     EXPECT_EQ(objects, 0) << "nothing is half-built";
   }
-  DataAssets::SetDirectory("");
   ASSERT_EQ(log.errors.size(), 1u);
   for (const std::string& mention : GetParam().mentions) {
     EXPECT_NE(log.errors[0].find(mention), std::string::npos) << log.errors[0];
   }
-  EXPECT_TRUE(store.Entries().empty()) << "no progress is written";
+  EXPECT_TRUE(data.store.Entries().empty()) << "no progress is written";
 }
 
 const BadData BAD_DATA[] = {
     {"MissingField",
      [](auto& levels, auto&) { levels["levelInfos"][3].erase("enemies"); },
-     {"levels.json", "record 3", "\"enemies\""}},
+     {"levels.json: levelInfos[3]: field \"enemies\" is missing"}},
     {"LevelIDNotItsIndex",
      [](auto& levels, auto&) { levels["levelInfos"][2]["levelID"] = 0; },
-     {"levels.json", "record 2", "\"levelID\""}},
-    {"SceneValueMissing", [](auto&, auto& scene) { scene.erase("GamePlayUI"); }, {"scene.json", "\"GamePlayUI\""}},
+     {"levels.json: levelInfos[2]: field \"levelID\""}},
+    {"UnknownLevelField",
+     [](auto& levels, auto&) { levels["levelInfos"][0]["enemy"] = levels["levelInfos"][0]["enemies"]; },
+     {"levels.json: levelInfos[0]: field \"enemy\" is not a known field"}},
+    {"PlayerBeyondTheWorld",
+     [](auto& levels, auto&) { levels["levelInfos"][0]["playerPos"][0] = -1e6; },
+     {"levels.json: levelInfos[0]: field \"playerPos\" must be [x, y] numbers between -10000 and 10000"}},
+    {"SceneValueMissing",
+     [](auto&, auto& scene) { scene.erase("GamePlayUI"); },
+     {"scene.json: field \"GamePlayUI\" is missing"}},
+    {"SceneValueUnknown",
+     [](auto&, auto& scene) { scene["GamePlayUI"]["enterLevelAera"] = 1; },
+     {"scene.json: GamePlayUI: field \"enterLevelAera\" is not a known field"}},
+    {"EnterAreaWithoutSize",
+     [](auto&, auto& scene) { scene["GamePlayUI"]["enterLevelArea"][3] = 0; },
+     {"scene.json: GamePlayUI: field \"enterLevelArea\" must have a width and height above 0"}},
     {"CatalogueMissing",
      [](auto&, auto& scene) { scene["GameManager"]["dataLevel"] = "nowhere.json"; },
-     {"nowhere.json"}},
+     {"nowhere.json: cannot be read"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(PersistentScene, BadDataAtStart, ::testing::ValuesIn(BAD_DATA),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PersistentScene, AMalformedCatalogueStopsTheGame) {
-  TempStore store;
-  std::ifstream scene(DataAssets::PathOf("scene.json"));
-  std::ofstream(store.dir() / "scene.json") << scene.rdbuf();
-  std::ofstream(store.dir() / "levels.json") << R"({"levelInfos": [ {"levelID": 0,)";
-  DataAssets::SetDirectory(store.dir().string());
+  SpoiledData data([](auto&, auto&) {});
+  std::ofstream(data.store.dir() / "levels.json") << R"({"levelInfos": [ {"levelID": 0,)";
   LogCapture log;
   {
     ManualFrameClock clock;
@@ -593,9 +615,25 @@ TEST(PersistentScene, AMalformedCatalogueStopsTheGame) {
     engine.LoadScene(PERSISTENT_SCENE);
     EXPECT_TRUE(engine.quitRequested());
   }
-  DataAssets::SetDirectory("");
   ASSERT_EQ(log.errors.size(), 1u);
   EXPECT_NE(log.errors[0].find("levels.json: not valid JSON"), std::string::npos) << log.errors[0];
+}
+
+TEST(PersistentScene, AFirstLevelWithoutEnemiesStartsWithOneWarning) {
+  SpoiledData data([](auto& levels, auto&) { levels["levelInfos"][0]["enemies"] = nlohmann::json::array(); });
+  LogCapture log;
+  {
+    GameRun game;
+    EXPECT_FALSE(game.engine().quitRequested());
+    EXPECT_EQ(game.levelID(), 0);
+    EXPECT_TRUE(game.gm().currentLevelInfo().enemies.empty());
+    game.TapToPlay();
+    EXPECT_TRUE(game.gm().isPlaying()) << "the level is played, though it never wins by itself";
+  }
+  EXPECT_TRUE(log.errors.empty());
+  ASSERT_EQ(log.warnings.size(), 1u);
+  EXPECT_NE(log.warnings[0].find("levels.json: levelInfos[0]: field \"enemies\" is empty"), std::string::npos)
+      << log.warnings[0];
 }
 
 }  // namespace

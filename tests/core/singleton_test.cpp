@@ -1,9 +1,9 @@
 #include "core/singleton.h"
 
-#include "core/data_assets.h"
 #include "core/singleton_component.h"
 #include "core/singleton_data_asset.h"
 #include "core/singleton_object.h"
+#include "platform/base/data_folder.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -11,7 +11,6 @@
 #include "tests/support/engine_test_support.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <fstream>
@@ -200,22 +199,14 @@ class Asset : public SingletonDataAsset<Asset<N>> {
 
  protected:
   void OnCreate() override { ++onCreate; }
-  bool FromJson(const nlohmann::json& json, std::string& error) override {
-    if (!json.contains("value") || !json["value"].is_number_integer()) {
-      error = "field \"value\" must be a whole number";
-      return false;
-    }
-    value = json["value"].get<int>();
-    return true;
-  }
+  void ReadAsset(DataRecord& root) override { root.Read("value", value); }
 };
 
 class DataAssetTest : public ::testing::Test {
  protected:
-  void SetUp() override { DataAssets::SetDirectory(folder.dir().string()); }
-  void TearDown() override { DataAssets::SetDirectory(""); }
   void Write(const std::string& name, const std::string& text) { std::ofstream(folder.dir() / name) << text; }
   TempStore folder;
+  DataFolderOverride redirected{folder.dir().string()};
 };
 
 TEST_F(DataAssetTest, WithoutAStoredAssetAnEmptyInstanceIsCreatedOnce) {
@@ -234,13 +225,14 @@ TEST_F(DataAssetTest, AStoredAssetIsLoadedByTheTypeName) {
 }
 
 TEST_F(DataAssetTest, AnUnreadableAssetIsReportedAndReplacedByAnEmptyOne) {
-  Write("BrokenAsset.json", R"({"value": "five"})");
+  // "value" reads before the misspelt field is found: the instance must not keep it.
+  Write("BrokenAsset.json", R"({"value": 5, "valeu": 6})");
   LogCapture log;
   EXPECT_EQ(Asset<2>::Instance().value, -1);
   EXPECT_EQ(Asset<2>::Instance().onCreate, 1);
-  ASSERT_EQ(log.errors.size(), 1u);
-  EXPECT_NE(log.errors[0].find("BrokenAsset.json"), std::string::npos) << log.errors[0];
-  EXPECT_NE(log.errors[0].find("value"), std::string::npos) << log.errors[0];
+  EXPECT_EQ(log.errors,
+            (std::vector<std::string>{DataFolder::PathOf("BrokenAsset.json") +
+                                      ": field \"valeu\" is not a known field; using an empty BrokenAsset"}));
 }
 
 }  // namespace

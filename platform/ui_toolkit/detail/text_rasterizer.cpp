@@ -1,5 +1,8 @@
 #include "platform/ui_toolkit/detail/text_rasterizer.h"
 
+#include "platform/base/data_folder.h"
+#include "platform/base/log.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -8,10 +11,10 @@
 #include <map>
 #include <tuple>
 
-#include "platform/base/log.h"
-
 namespace game {
 namespace {
+
+constexpr const char* SYSTEM_FONT_DIR = "/usr/share/fonts/truetype/dejavu";
 
 class FontCache {
  public:
@@ -30,7 +33,7 @@ class FontCache {
     const std::string path = FontPath(bold);
     if (path.empty()) {
       Fail(std::string("font not found: ") + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf") + " in " +
-           GAME_DATA_DIR + " or /usr/share/fonts/truetype/dejavu");
+           DataFolder::Directory() + " or " + SYSTEM_FONT_DIR);
       return nullptr;
     }
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
@@ -47,10 +50,11 @@ class FontCache {
  private:
   static std::string FontPath(bool bold) {
     const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    for (const char* dir : {GAME_DATA_DIR, "/usr/share/fonts/truetype/dejavu"}) {
-      const std::string path = std::string(dir) + "/" + file;
-      if (std::filesystem::exists(path)) return path;
-    }
+    const std::string path = DataFolder::PathOf(file);
+    if (std::filesystem::exists(path)) return path;
+    // A data folder set by a test holds no fonts; the system's copy draws the same glyphs.
+    const std::string system = std::string(SYSTEM_FONT_DIR) + "/" + file;
+    if (std::filesystem::exists(system)) return system;
     return {};
   }
   void Fail(const std::string& message) {
@@ -71,9 +75,10 @@ SDL_Surface* Render(TTF_Font* font, const TextRasterRequest& request, int wrapWi
   const SDL_Color white{255, 255, 255, 255};
   if (wrapWidth > 0 || request.text.find('\n') != std::string::npos) {
     const float h = HorizontalFraction(request.alignment);
-    TTF_SetFontWrappedAlign(font, h < 0.25f ? TTF_WRAPPED_ALIGN_LEFT
-                                            : (h > 0.75f ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER));
-    return TTF_RenderUTF8_Blended_Wrapped(font, request.text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
+    TTF_SetFontWrappedAlign(
+        font, h < 0.25f ? TTF_WRAPPED_ALIGN_LEFT : (h > 0.75f ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER));
+    return TTF_RenderUTF8_Blended_Wrapped(font, request.text.c_str(), white,
+                                          static_cast<Uint32>(std::max(0, wrapWidth)));
   }
   return TTF_RenderUTF8_Blended(font, request.text.c_str(), white);
 }

@@ -34,7 +34,7 @@ struct RasterizedText {
 };
 
 /// Renders text with SDL_ttf, starting it on first use. The fonts come from
-/// GAME_DATA_DIR (DejaVuSans.ttf, DejaVuSans-Bold.ttf), else the system's
+/// the data folder (DejaVuSans.ttf, DejaVuSans-Bold.ttf), else the system's
 /// DejaVu folder. A missing font logs one error and answers empty textures.
 /// Main thread only.
 RasterizedText RasterizeText(const TextRasterRequest& request);

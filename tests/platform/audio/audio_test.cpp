@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <set>
-
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/scene/time.h"
 #include "tests/support/engine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <set>
 
 namespace game {
 namespace {
@@ -66,8 +67,9 @@ TEST(SoundBankData, EveryAuthoredClipSynthesisesWithinFullScale) {
     EXPECT_GT(peak, 0.05f);
     EXPECT_LE(peak, 1.0f);
   }
-  for (const char* wanted : {"ButtonClick", "WinSound", "LoseSound", "ShotGunFire", "BulletExplode", "BombExplode",
-                             "ClaimCoinsSound", "Hit", "Whoosh", "WoodSound1", "StoneSound1", "HumanDeath1", "Hooray1"}) {
+  for (const char* wanted :
+       {"ButtonClick", "WinSound", "LoseSound", "ShotGunFire", "BulletExplode", "BombExplode", "ClaimCoinsSound", "Hit",
+        "Whoosh", "WoodSound1", "StoneSound1", "HumanDeath1", "Hooray1"}) {
     EXPECT_TRUE(names.count(wanted)) << wanted;
   }
 }
@@ -90,43 +92,83 @@ TEST(SoundBankData, ToneHasItsPitchAndLengthAndIsTheSameEachTime) {
 }
 
 struct MalformedCase {
+  const char* name;
   const char* json;
-  const char* expected;
+  /// The one error line, after the file's name.
+  const char* line;
+  friend void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SoundBankMalformed : public ::testing::TestWithParam<MalformedCase> {};
 
-TEST_P(SoundBankMalformed, GivesOneLineNamingTheFileAndField) {
+TEST_P(SoundBankMalformed, GivesOneLineNamingTheFileRecordAndField) {
   std::string error;
   EXPECT_EQ(SoundBank::Parse(GetParam().json, "data/sounds.json", &error), nullptr);
-  EXPECT_EQ(error.rfind("data/sounds.json: ", 0), 0u) << error;
-  EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
-  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  EXPECT_EQ(error, std::string("data/sounds.json: ") + GetParam().line);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, SoundBankMalformed,
-    ::testing::Values(
-        MalformedCase{"{\"clips\": [", "is not valid JSON"},
-        MalformedCase{"{\"clip\": []}", "field \"clips\" is missing"},
-        MalformedCase{"{\"clips\": []}", "field \"clips\" must be a non-empty array"},
-        MalformedCase{R"({"clips": [{"layers": [{"wave": "sine", "duration": 1, "frequency": 9}]}]})",
-                      "clip 0: field \"name\" is missing"},
-        MalformedCase{R"({"clips": [{"name": "Boom", "layers": []}]})", "clip 0 \"Boom\": field \"layers\""},
-        MalformedCase{R"({"clips": [{"name": "Boom", "layers": [{"wave": "sine", "duration": 0.1}]}]})",
-                      "clip 0 \"Boom\": field \"layers[0].frequency\" is missing"},
-        MalformedCase{R"({"clips": [{"name": "Boom", "layers": [{"wave": "buzz", "duration": 0.1}]}]})",
-                      "field \"layers[0].wave\" must be one of"},
-        MalformedCase{R"({"clips": [{"name": "A", "layers": [{"wave": "noise", "duration": 0.1},
-                         {"wave": "noise", "duration": -2}]}]})",
-                      "field \"layers[1].duration\" must be between"},
-        MalformedCase{R"({"clips": [{"name": "A", "layers": [{"wave": "noise", "duration": 0.1, "gian": 1}]}]})",
-                      "field \"layers[0].gian\" is not a known field"},
-        MalformedCase{R"({"clips": [{"name": "A", "layers": [{"wave": "noise", "duration": "long"}]}]})",
-                      "field \"layers[0].duration\" must be a number"},
-        MalformedCase{R"({"clips": [{"name": "A", "layers": [{"wave": "noise", "duration": 1}]},
-                                    {"name": "A", "layers": [{"wave": "noise", "duration": 1}]}]})",
-                      "clip 1 \"A\": field \"name\" repeats"}));
+const MalformedCase MALFORMED_TABLES[] = {
+    {"NotJson", "{\"clips\": [", "not valid JSON"},
+    {"NoClips", "{\"clip\": []}", "field \"clips\" is missing"},
+    {"EmptyClips", "{\"clips\": []}", "field \"clips\" must be a non-empty array"},
+    {"UnknownTopField", R"({"sampleRate": 22050, "clips": [{"name": "A", "layers": [{"wave": "noise", "duration": 1}]}],
+                            "tempo": 120})",
+     "field \"tempo\" is not a known field"},
+    {"NamelessClip", R"({"clips": [{"layers": [{"wave": "sine", "duration": 1, "frequency": 9}]}]})",
+     "clips[0]: field \"name\" is missing"},
+    {"NoLayers", R"({"clips": [{"name": "Boom", "layers": []}]})",
+     "clips[0] (clip \"Boom\"): field \"layers\" must be a non-empty array"},
+    {"ToneWithoutFrequency", R"({"clips": [{"name": "Boom", "layers": [{"wave": "sine", "duration": 0.1}]}]})",
+     "clips[0].layers[0] (clip \"Boom\"): field \"frequency\" is missing"},
+    {"UnknownWave", R"({"clips": [{"name": "Boom", "layers": [{"wave": "buzz", "duration": 0.1}]}]})",
+     "clips[0].layers[0] (clip \"Boom\"): field \"wave\" must be one of \"sine\", \"square\", \"triangle\", "
+     "\"saw\", \"noise\", not \"buzz\""},
+    {"NegativeDuration", R"({"clips": [{"name": "A", "layers": [{"wave": "noise", "duration": 0.1},
+                             {"wave": "noise", "duration": -2}]}]})",
+     "clips[0].layers[1] (clip \"A\"): field \"duration\" must be between 0.001 and 10, not -2"},
+    {"MisspeltField", R"({"clips": [{"name": "A", "layers": [{"wave": "noise", "duration": 0.1, "gian": 1}]}]})",
+     "clips[0].layers[0] (clip \"A\"): field \"gian\" is not a known field"},
+    {"TextForANumber", R"({"clips": [{"name": "A", "layers": [{"wave": "noise", "duration": "long"}]}]})",
+     "clips[0].layers[0] (clip \"A\"): field \"duration\" must be a number, not \"long\""},
+    {"RepeatedName", R"({"clips": [{"name": "A", "layers": [{"wave": "noise", "duration": 1}]},
+                                   {"name": "A", "layers": [{"wave": "noise", "duration": 1}]}]})",
+     "clips[1] (clip \"A\"): field \"name\" repeats an earlier clip's name"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, SoundBankMalformed, ::testing::ValuesIn(MALFORMED_TABLES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A table of COUNT clips, each SECONDS of noise at RATE samples a second.
+std::string NoiseTable(int count, double seconds, int rate) {
+  std::string clips;
+  for (int i = 0; i < count; ++i) {
+    clips += std::string(i ? "," : "") + R"({"name": "N)" + std::to_string(i) +
+             R"(", "layers": [{"wave": "noise", "duration": )" + std::to_string(seconds) + "}]}";
+  }
+  return R"({"sampleRate": )" + std::to_string(rate) + R"(, "clips": [)" + clips + "]}";
+}
+
+TEST(SoundBankData, ATableAskingForTooManySamplesIsRefusedBeforeAnyIsMade) {
+  // 40 clips of 10 s at 96 kHz: 38.4 million samples, about 150 MB had it been made.
+  std::string error;
+  EXPECT_EQ(SoundBank::Parse(NoiseTable(40, 10.0, 96000), "data/sounds.json", &error), nullptr);
+  EXPECT_EQ(error,
+            "data/sounds.json: clips[5] (clip \"N5\"): field \"layers\" takes the table to 5760000 samples (clips x "
+            "duration x rate); at most 5000000 are synthesised");
+
+  // Many layers on one short clip cost their synthesis even though the clip stays short.
+  std::string layers;
+  for (int i = 0; i < 60; ++i) layers += std::string(i ? "," : "") + R"({"wave": "noise", "duration": 2})";
+  EXPECT_EQ(SoundBank::Parse(R"({"clips": [{"name": "Thick", "layers": [)" + layers + "]}]}", "t.json", &error),
+            nullptr);
+  EXPECT_EQ(error,
+            "t.json: clips[0] (clip \"Thick\"): field \"layers\" takes the table to 5292000 samples (clips x "
+            "duration x rate); at most 5000000 are synthesised");
+
+  const auto within = SoundBank::Parse(NoiseTable(4, 1.0, 44100), "data/sounds.json", &error);
+  ASSERT_TRUE(within) << error;
+  EXPECT_EQ(within->clips().size(), 4u);
+}
 
 }  // namespace
 }  // namespace game
