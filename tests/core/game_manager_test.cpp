@@ -445,6 +445,7 @@ struct BadData {
   const char* name;
   std::function<void(nlohmann::json& levels, nlohmann::json& scene)> spoil;
   std::vector<std::string> mentions;
+  friend void PrintTo(const BadData& c, std::ostream* os) { *os << c.name; }
 };
 
 class BadDataAtStart : public ::testing::TestWithParam<BadData> {};

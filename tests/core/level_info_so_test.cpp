@@ -55,6 +55,7 @@ struct BadCatalogue {
   std::function<void(json&)> spoil;
   /// Texts the one error line must hold, besides the file's name.
   std::vector<std::string> mentions;
+  friend void PrintTo(const BadCatalogue& c, std::ostream* os) { *os << c.name; }
 };
 
 class BadCatalogues : public ::testing::TestWithParam<BadCatalogue> {};

@@ -21,6 +21,7 @@ int Alpha(const Texture2D& t, int x, int y) { return t.Pixel(x, y)[3]; }
 struct ArtCase {
   const char* name;
   std::function<std::shared_ptr<Texture2D>(std::uint64_t seed)> paint;
+  friend void PrintTo(const ArtCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ArtKitDeterminism : public ::testing::TestWithParam<ArtCase> {};

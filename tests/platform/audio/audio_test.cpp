@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <set>
-
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/scene/time.h"
 #include "tests/support/engine_test_support.h"
+#include "tests/support/param_name.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
 
 namespace game {
 namespace {
@@ -92,6 +93,7 @@ TEST(SoundBankData, ToneHasItsPitchAndLengthAndIsTheSameEachTime) {
 struct MalformedCase {
   const char* json;
   const char* expected;
+  friend void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.expected; }
 };
 
 class SoundBankMalformed : public ::testing::TestWithParam<MalformedCase> {};
@@ -126,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "field \"layers[0].duration\" must be a number"},
         MalformedCase{R"({"clips": [{"name": "A", "layers": [{"wave": "noise", "duration": 1}]},
                                     {"name": "A", "layers": [{"wave": "noise", "duration": 1}]}]})",
-                      "clip 1 \"A\": field \"name\" repeats"}));
+                      "clip 1 \"A\": field \"name\" repeats"}),
+    [](const auto& info) { return testing::ParamName(info.param.expected); });
 
 }  // namespace
 }  // namespace game
