@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/render/camera.h"
-#include "platform/render/detail/render_geometry.h"
+#include "platform/render/render_geometry.h"
 #include "platform/scene/transform.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 list(APPEND ENGINE_SOURCES
   platform/render/animator.cpp
   platform/render/camera.cpp
-  platform/render/detail/render_geometry.cpp
+  platform/render/render_geometry.cpp
   platform/render/image_file.cpp
   platform/render/line_renderer.cpp
   platform/render/mesh_renderer.cpp
