@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -231,6 +232,48 @@ TEST(Layering, RefusesIncludesThatBreakEachRule) {
     SCOPED_TRACE(c.include.file + " -> " + c.include.target);
     EXPECT_EQ(!Breach(c.include).empty(), c.refused) << Breach(c.include);
   }
+}
+
+// Code of a class lives in the .cpp named after its header, so a reader finds it where they look
+// first. Folders listed here are not held to it yet.
+const std::vector<std::string> OWN_CPP_PENDING = {"platform/physics/", "platform/destructible/"};
+
+TEST(Layering, EngineClassesAreDefinedInTheSourceNamedAfterTheirHeader) {
+  static const std::regex declaration(R"(^\s*(?:class|struct)\s+(\w+)(?:\s+final)?\s*(?::[^{;]*)?\{)");
+  static const std::regex definition(R"(^[^\s/#][^;{]*?\b(\w+)::~?\w+\()");
+  const fs::path root(GAME_SOURCE_DIR);
+  std::map<std::string, std::string> declaredIn;
+  std::vector<fs::path> sources;
+  for (const std::string& folder : {std::string("platform"), std::string("util")}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string file = fs::relative(entry.path(), root).generic_string();
+      if (entry.path().extension() == ".cpp") sources.push_back(entry.path());
+      if (entry.path().extension() != ".h") continue;
+      std::ifstream in(entry.path());
+      std::smatch match;
+      for (std::string line; std::getline(in, line);) {
+        if (std::regex_search(line, match, declaration)) declaredIn.emplace(match[1], file);
+      }
+    }
+  }
+  std::string report;
+  for (const fs::path& source : sources) {
+    const std::string file = fs::relative(source, root).generic_string();
+    const bool pending = std::any_of(OWN_CPP_PENDING.begin(), OWN_CPP_PENDING.end(),
+                                     [&](const std::string& place) { return StartsWith(file, place); });
+    if (pending) continue;
+    std::ifstream in(source);
+    std::smatch match;
+    for (std::string line; std::getline(in, line);) {
+      if (!std::regex_search(line, match, definition)) continue;
+      const auto header = declaredIn.find(match[1]);
+      if (header == declaredIn.end()) continue;
+      const std::string stem = header->second.substr(0, header->second.size() - 2);
+      if (file != stem + ".cpp") report += file + ": " + line + " (declared in " + header->second + ")\n";
+    }
+  }
+  EXPECT_EQ(report, "");
 }
 
 std::set<std::string> Lines(const fs::path& path) {
