@@ -1,4 +1,4 @@
-#include "tests/support/log_capture.h"
+#include "tests/support/log_on_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   ::testing::InitGoogleTest(&argc, argv);
   // The listener list owns and deletes it.
-  ::testing::UnitTest::GetInstance()->listeners().Append(new game::testing::LogCapture());
+  ::testing::UnitTest::GetInstance()->listeners().Append(new game::testing::LogOnFailure());
   return RUN_ALL_TESTS();
 }

@@ -1,5 +1,5 @@
 #include "platform/base/log.h"
-#include "tests/support/log_capture.h"
+#include "tests/support/log_on_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 namespace game {
 namespace {
 
-TEST(LogCapture, PrintsTheLinesOfATestOnlyWhenItFails) {
+TEST(LogOnFailure, PrintsTheLinesOfATestOnlyWhenItFails) {
   const ::testing::TestInfo& self = *::testing::UnitTest::GetInstance()->current_test_info();
-  testing::LogCapture capture;
+  testing::LogOnFailure capture;
   struct Case {
     const char* name;
     bool failed;
@@ -33,9 +33,9 @@ TEST(LogCapture, PrintsTheLinesOfATestOnlyWhenItFails) {
   }
 }
 
-TEST(LogCapture, ForgetsTheLinesOfTheTestBefore) {
+TEST(LogOnFailure, ForgetsTheLinesOfTheTestBefore) {
   const ::testing::TestInfo& self = *::testing::UnitTest::GetInstance()->current_test_info();
-  testing::LogCapture capture;
+  testing::LogOnFailure capture;
   capture.OnTestStart(self);
   Log::Warning("line of the earlier test");
   capture.Finish("earlier", false);

@@ -1,4 +1,4 @@
-#include "tests/support/log_capture.h"
+#include "tests/support/log_on_failure.h"
 
 #include "platform/base/log.h"
 
@@ -22,16 +22,16 @@ const char* LevelName(LogLevel level) {
 
 }  // namespace
 
-LogCapture::LogCapture() {
+LogOnFailure::LogOnFailure() {
   listener_ = Log::AddListener([this](LogLevel level, std::string_view line) {
     std::lock_guard lock(mutex_);
     lines_.push_back("[" + std::string(LevelName(level)) + "] " + std::string(line));
   });
 }
 
-LogCapture::~LogCapture() { Log::RemoveListener(listener_); }
+LogOnFailure::~LogOnFailure() { Log::RemoveListener(listener_); }
 
-void LogCapture::OnTestStart(const ::testing::TestInfo& /*test*/) {
+void LogOnFailure::OnTestStart(const ::testing::TestInfo& /*test*/) {
   // Each test starts quiet: one that turned stderr back on for its own checks does not make the
   // next one noisy.
   Log::SetQuiet(true);
@@ -39,12 +39,12 @@ void LogCapture::OnTestStart(const ::testing::TestInfo& /*test*/) {
   lines_.clear();
 }
 
-void LogCapture::OnTestEnd(const ::testing::TestInfo& test) {
+void LogOnFailure::OnTestEnd(const ::testing::TestInfo& test) {
   const ::testing::TestResult* result = test.result();
   Finish(std::string(test.test_suite_name()) + "." + test.name(), result != nullptr && result->Failed());
 }
 
-void LogCapture::Finish(const std::string& name, bool failed) {
+void LogOnFailure::Finish(const std::string& name, bool failed) {
   std::vector<std::string> lines;
   {
     std::lock_guard lock(mutex_);

@@ -11,12 +11,12 @@ namespace game::testing {
 /// Keeps the log lines of each test and prints them only when the test fails, so the error lines
 /// that tests provoke on purpose stay out of a passing run while a failure still shows its context.
 /// Installed once from the test main; tests that watch the log add their own listeners as before.
-class LogCapture : public ::testing::EmptyTestEventListener {
+class LogOnFailure : public ::testing::EmptyTestEventListener {
  public:
-  LogCapture();
-  ~LogCapture() override;
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
+  LogOnFailure();
+  ~LogOnFailure() override;
+  LogOnFailure(const LogOnFailure&) = delete;
+  LogOnFailure& operator=(const LogOnFailure&) = delete;
 
   void OnTestStart(const ::testing::TestInfo& test) override;
   void OnTestEnd(const ::testing::TestInfo& test) override;

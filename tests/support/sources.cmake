@@ -1,3 +1,3 @@
 list(APPEND TEST_SOURCES
-  tests/support/log_capture.cpp
+  tests/support/log_on_failure.cpp
 )
