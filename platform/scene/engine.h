@@ -90,13 +90,13 @@ class Engine final : public detail::EngineLifecycle {
 
  private:
   // The scene model's calls into the engine; reached through detail::CurrentLifecycle().
-  void OnComponentAttached(Component& component) final;
-  void SetComponentLive(Component& component, bool live) final;
-  void QueueDestroy(Object* object, float delay) final;
-  void DestroyObjectNow(SceneObject& object) final;
-  void DestroyComponentNow(Component& component) final;
-  void AttachRoot(Scene& scene, std::unique_ptr<SceneObject> object) final;
-  std::unique_ptr<SceneObject> DetachRoot(SceneObject& object) final;
+  void OnComponentAttached(Component& component) override;
+  void SetComponentLive(Component& component, bool live) override;
+  void QueueDestroy(Object* object, float delay) override;
+  void DestroyObjectNow(SceneObject& object) override;
+  void DestroyComponentNow(Component& component) override;
+  void AttachRoot(Scene& scene, std::unique_ptr<SceneObject> object) override;
+  std::unique_ptr<SceneObject> DetachRoot(SceneObject& object) override;
 
   struct PendingLoad {
     std::string name;
