@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,82 +14,311 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Game code reaches the third-party libraries only through platform/, and
-// platform headers expose none of their types, so any backend can be swapped.
-const std::regex& ForbiddenInclude() {
-  static const std::regex pattern(
-      R"(^\s*#\s*include\s*[<"](SDL|SDL2/|box2d/|curl/|sqlite3|spdlog/|stb|stb/|httplib)[^>"]*[>"])");
-  return pattern;
+// The layering of the code base. Dependencies run one way: a module includes itself, util/ and
+// the modules listed for it, and nothing else. The engine's modules are listed lowest first and
+// each lists only modules above it in this table.
+struct Layer {
+  std::string module;
+  std::vector<std::string> uses;
+};
+
+const std::vector<Layer> ENGINE_LAYERS = {
+    {"base", {}},
+    {"system", {"base"}},
+    {"geometry", {}},
+    {"scene", {"base"}},
+    {"tween", {"base", "scene"}},
+    {"audio", {"base", "scene"}},
+    {"render", {"base", "scene"}},
+    {"physics", {"base", "geometry", "scene"}},
+    {"harness", {"scene"}},
+    {"ui_toolkit", {"base", "render", "scene", "tween"}},
+    {"destructible", {"base", "geometry", "physics", "render", "scene"}},
+    {"art", {"base", "render", "scene", "ui_toolkit"}},
+    {"display", {"base", "render", "scene", "ui_toolkit"}},
+};
+
+// The game's folders. Each may include the public headers of every engine module and util/; a
+// folder listed here may include only the game folders named for it, an unlisted one any of them.
+const std::vector<std::string> GAME_FOLDERS = {"core", "world", "characters", "shooting", "presentation",
+                                               "ui",   "ads",   "analytics",  "services", "app"};
+const std::vector<Layer> GAME_LAYERS = {};
+
+// Where the third-party libraries may be included: path prefixes from the repository root. Only
+// engine sources and tests see them, and no public engine header does, so a backend can be swapped
+// behind its module.
+struct Library {
+  std::string name;
+  std::regex include;
+  std::vector<std::string> places;
+};
+
+const std::vector<Library>& Libraries() {
+  static const std::vector<Library> libraries = {
+      {"SDL",
+       std::regex(R"(^SDL2?(_[a-z]+)?\.h$|^SDL2/)"),
+       {"platform/audio/", "platform/display/", "platform/render/", "platform/system/", "platform/ui_toolkit/"}},
+      {"Box2D", std::regex("^box2d/"), {"platform/physics/box2d/", "platform/physics/physics_world.cpp"}},
+      {"libcurl", std::regex("^curl/"), {"platform/system/"}},
+      {"SQLite", std::regex(R"(^sqlite3\.h$)"), {"platform/system/", "tests/platform/system/"}},
+      {"spdlog", std::regex("^spdlog/"), {"platform/base/"}},
+      {"stb", std::regex("^stb"), {"platform/render/"}},
+      {"cpp-httplib", std::regex(R"(^httplib\.h$)"), {"tests/", "tools/"}},
+  };
+  return libraries;
 }
 
-std::vector<std::string> Offenders() {
-  std::vector<std::string> offenders;
+// Folders scanned, from the repository root.
+const std::vector<std::string> CODE_FOLDERS = {"app",          "core",     "world", "characters", "shooting",
+                                               "presentation", "ui",       "ads",   "analytics",  "services",
+                                               "util",         "platform", "tools", "tests",      "bench"};
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool Contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+std::vector<std::string> Split(const std::string& path) {
+  std::vector<std::string> parts;
+  for (const auto& part : fs::path(path)) parts.push_back(part.string());
+  return parts;
+}
+
+const Layer* FindLayer(const std::vector<Layer>& layers, const std::string& module) {
+  for (const Layer& layer : layers) {
+    if (layer.module == module) return &layer;
+  }
+  return nullptr;
+}
+
+struct Include {
+  std::string file;  // from the repository root
+  int line;
+  std::string target;
+  bool quoted;
+};
+
+std::vector<Include> AllIncludes() {
+  static const std::regex pattern(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+  std::vector<Include> includes;
   const fs::path root(GAME_SOURCE_DIR);
-  for (const char* folder : {"app", "core", "world", "characters", "shooting", "presentation", "ui", "ads",
-                             "analytics", "services", "util", "platform", "tools"}) {
-    const fs::path dir = root / folder;
-    if (!fs::exists(dir)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-      if (!entry.is_regular_file()) continue;
-      const fs::path& p = entry.path();
-      const std::string ext = p.extension().string();
-      if (ext != ".h" && ext != ".cpp" && ext != ".hpp") continue;
-      const bool inPlatform = std::string(folder) == "platform";
-      // Platform sources may use the libraries; platform headers may not.
-      if (inPlatform && ext == ".cpp") continue;
-      // Developer tools talk HTTP through the test server library directly.
-      if (std::string(folder) == "tools") continue;
-      std::ifstream in(p);
-      std::string line;
-      int number = 0;
-      while (std::getline(in, line)) {
-        ++number;
-        if (std::regex_search(line, ForbiddenInclude())) {
-          offenders.push_back(fs::relative(p, root).string() + ":" + std::to_string(number) + ": " + line);
-        }
+  for (const std::string& folder : CODE_FOLDERS) {
+    if (!fs::exists(root / folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".hpp")) continue;
+      const std::string file = fs::relative(entry.path(), root).generic_string();
+      std::ifstream in(entry.path());
+      std::string text;
+      std::smatch match;
+      for (int number = 1; std::getline(in, text); ++number) {
+        if (std::regex_search(text, match, pattern)) includes.push_back({file, number, match[2], match[1] == "\""});
       }
     }
   }
-  return offenders;
+  return includes;
 }
 
-TEST(Layering, OnlyPlatformSourcesIncludeThirdPartyLibraries) {
-  const std::vector<std::string> offenders = Offenders();
+// Why INCLUDE breaks the layering, or empty when it does not.
+std::string Breach(const Include& include) {
+  const std::vector<std::string> from = Split(include.file);
+  const std::vector<std::string> to = Split(include.target);
+  const std::string& top = to[0];
+  const bool toProject = include.quoted && to.size() > 1;
+
+  if (!toProject) {
+    for (const Library& library : Libraries()) {
+      if (!std::regex_search(include.target, library.include)) continue;
+      const bool placed = std::any_of(library.places.begin(), library.places.end(),
+                                      [&](const std::string& place) { return StartsWith(include.file, place); });
+      if (!placed) return library.name + " is not used here";
+      // A module's public headers are what the rest of the code sees.
+      if (from[0] == "platform" && from.size() == 3 && fs::path(include.file).extension() != ".cpp") {
+        return "a public engine header exposes " + library.name;
+      }
+    }
+    return "";
+  }
+
+  if (top == "tests" && from[0] != "tests") return "only tests include test support";
+  if (top == "bench" && from[0] != "bench") return "only benchmarks include benchmark support";
+  if (top == "tools" && from[0] != "tools") return "only developer tools include tool code";
+  if (top == "util") return "";
+
+  const bool toGame = Contains(GAME_FOLDERS, top);
+  if (top != "platform" && !toGame && top != "tests" && top != "bench" && top != "tools")
+    return "not a folder of the code base";
+
+  if (top == "platform") {
+    if (to.size() < 3 || FindLayer(ENGINE_LAYERS, to[1]) == nullptr) return "not an engine module";
+    // A module's detail/ and other sub-folders are its own, and its tests'.
+    if (to.size() > 3) {
+      const std::string owner = "platform/" + to[1] + "/";
+      if (!StartsWith(include.file, owner) && !StartsWith(include.file, "tests/" + owner)) {
+        return "reaches into the internals of " + to[1];
+      }
+    }
+  }
+
+  if (from[0] == "util") return "util includes only util";
+  if (from[0] == "platform") {
+    if (top != "platform") return "the engine includes only the engine and util";
+    const Layer* layer = FindLayer(ENGINE_LAYERS, from[1]);
+    if (layer == nullptr) return "the including module is not in the layering table";
+    if (to[1] != from[1] && !Contains(layer->uses, to[1])) return from[1] + " may not include " + to[1];
+    return "";
+  }
+  if (Contains(GAME_FOLDERS, from[0]) && toGame && top != from[0]) {
+    const Layer* layer = FindLayer(GAME_LAYERS, from[0]);
+    if (layer != nullptr && !Contains(layer->uses, top)) return from[0] + " may not include " + top;
+  }
+  return "";
+}
+
+TEST(Layering, TheEngineTableListsEachModuleOnceAndOnlyLowerModules) {
+  std::set<std::string> below;
+  for (const Layer& layer : ENGINE_LAYERS) {
+    SCOPED_TRACE(layer.module);
+    EXPECT_TRUE(fs::is_directory(fs::path(GAME_SOURCE_DIR) / "platform" / layer.module));
+    for (const std::string& use : layer.uses) EXPECT_TRUE(below.count(use)) << use << " is not listed before it";
+    EXPECT_TRUE(below.insert(layer.module).second) << "listed twice";
+  }
+  // Every folder of platform/ is a module in the table.
+  for (const auto& entry : fs::directory_iterator(fs::path(GAME_SOURCE_DIR) / "platform")) {
+    if (entry.is_directory()) {
+      EXPECT_TRUE(below.count(entry.path().filename().string())) << entry.path();
+    }
+  }
+}
+
+TEST(Layering, EveryIncludeKeepsToTheLayers) {
+  const std::vector<Include> includes = AllIncludes();
+  ASSERT_GT(includes.size(), 100u) << "the scan found almost nothing: is GAME_SOURCE_DIR right?";
   std::string report;
-  for (const auto& o : offenders) report += o + "\n";
-  EXPECT_TRUE(offenders.empty()) << report;
+  for (const Include& include : includes) {
+    const std::string why = Breach(include);
+    if (!why.empty()) {
+      report += include.file + ":" + std::to_string(include.line) + ": " + include.target + ": " + why + "\n";
+    }
+  }
+  EXPECT_EQ(report, "");
 }
 
-// Every source file sits in a source list, so nothing is silently left out of
-// the build (and its tests).
-TEST(Layering, EverySourceFileIsInASourceList) {
+// The scan itself: a few includes that must be refused, each for its own rule.
+TEST(Layering, RefusesIncludesThatBreakEachRule) {
+  struct Case {
+    Include include;
+    bool refused;
+  };
+  const Case cases[] = {
+      {{"platform/base/log.cpp", 1, "platform/scene/scene.h", true}, true},
+      {{"platform/scene/scene.cpp", 1, "platform/base/log.h", true}, false},
+      {{"platform/ui_toolkit/image.cpp", 1, "platform/render/detail/x.h", true}, true},
+      {{"tests/platform/render/x_test.cpp", 1, "platform/render/detail/x.h", true}, false},
+      {{"core/x.cpp", 1, "platform/physics/box2d/world.h", true}, true},
+      {{"platform/physics/box2d/world.h", 1, "box2d/box2d.h", false}, false},
+      {{"platform/physics/rigidbody2d.cpp", 1, "box2d/box2d.h", false}, true},
+      {{"platform/render/texture.h", 1, "SDL.h", false}, true},
+      {{"platform/render/texture.cpp", 1, "SDL.h", false}, false},
+      {{"core/x.cpp", 1, "SDL_mixer.h", false}, true},
+      {{"platform/scene/engine.cpp", 1, "core/game_manager.h", true}, true},
+      {{"util/vector.h", 1, "platform/base/log.h", true}, true},
+      {{"core/x.cpp", 1, "tests/support/engine_test_support.h", true}, true},
+      {{"core/x.cpp", 1, "platform/nowhere/x.h", true}, true},
+      {{"core/x.cpp", 1, "nlohmann/json.hpp", false}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.include.file + " -> " + c.include.target);
+    EXPECT_EQ(!Breach(c.include).empty(), c.refused) << Breach(c.include);
+  }
+}
+
+// Code of a class lives in the .cpp named after its header, so a reader finds it where they look
+// first. Folders listed here are not held to it yet.
+const std::vector<std::string> OWN_CPP_PENDING = {"platform/physics/", "platform/destructible/"};
+
+TEST(Layering, EngineClassesAreDefinedInTheSourceNamedAfterTheirHeader) {
+  static const std::regex declaration(R"(^\s*(?:class|struct)\s+(\w+)(?:\s+final)?\s*(?::[^{;]*)?\{)");
+  static const std::regex definition(R"(^[^\s/#][^;{]*?\b(\w+)::~?\w+\()");
   const fs::path root(GAME_SOURCE_DIR);
-  std::string lists;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const fs::path& p = entry.path();
-    const std::string rel = fs::relative(p, root).string();
-    if (rel.rfind("build", 0) == 0 || rel.rfind(".git", 0) == 0) continue;
-    if (entry.is_regular_file() && p.extension() == ".cmake") {
-      std::ifstream in(p);
-      lists += std::string(std::istreambuf_iterator<char>(in), {});
-    }
-  }
-  std::vector<std::string> missing;
-  for (const char* folder : {"app", "core", "world", "characters", "shooting", "presentation", "ui", "ads",
-                             "analytics", "services", "util", "platform", "tests"}) {
-    const fs::path dir = root / folder;
-    if (!fs::exists(dir)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-      if (!entry.is_regular_file() || entry.path().extension() != ".cpp") continue;
-      const std::string rel = fs::relative(entry.path(), root).string();
-      // The executable's entry point is named by the top CMakeLists itself.
-      if (rel == "app/main.cpp") continue;
-      if (lists.find(rel) == std::string::npos) missing.push_back(rel);
+  std::map<std::string, std::string> declaredIn;
+  std::vector<fs::path> sources;
+  for (const std::string& folder : {std::string("platform"), std::string("util")}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string file = fs::relative(entry.path(), root).generic_string();
+      if (entry.path().extension() == ".cpp") sources.push_back(entry.path());
+      if (entry.path().extension() != ".h") continue;
+      std::ifstream in(entry.path());
+      std::smatch match;
+      for (std::string line; std::getline(in, line);) {
+        if (std::regex_search(line, match, declaration)) declaredIn.emplace(match[1], file);
+      }
     }
   }
   std::string report;
-  for (const auto& m : missing) report += m + "\n";
-  EXPECT_TRUE(missing.empty()) << "not in any source list:\n" << report;
+  for (const fs::path& source : sources) {
+    const std::string file = fs::relative(source, root).generic_string();
+    const bool pending = std::any_of(OWN_CPP_PENDING.begin(), OWN_CPP_PENDING.end(),
+                                     [&](const std::string& place) { return StartsWith(file, place); });
+    if (pending) continue;
+    std::ifstream in(source);
+    std::smatch match;
+    for (std::string line; std::getline(in, line);) {
+      if (!std::regex_search(line, match, definition)) continue;
+      const auto header = declaredIn.find(match[1]);
+      if (header == declaredIn.end()) continue;
+      const std::string stem = header->second.substr(0, header->second.size() - 2);
+      if (file != stem + ".cpp") report += file + ": " + line + " (declared in " + header->second + ")\n";
+    }
+  }
+  EXPECT_EQ(report, "");
+}
+
+std::set<std::string> Lines(const fs::path& path) {
+  std::ifstream in(path);
+  std::set<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) lines.insert(line);
+  }
+  return lines;
+}
+
+// Every source file of the tree is compiled into some target, and every compiled file is in the
+// tree: a file in a list that CMake never reads would otherwise drop out of the build, its tests
+// with it, without a sound.
+TEST(Layering, EverySourceFileIsBuilt) {
+  const fs::path root(GAME_SOURCE_DIR);
+  const std::string rootPrefix = root.generic_string() + "/";
+  std::set<std::string> built;
+  const std::set<std::string> listed = Lines(GAME_BUILT_SOURCES);
+  ASSERT_FALSE(listed.empty()) << "no list of built sources at " << GAME_BUILT_SOURCES;
+  for (std::string source : listed) {
+    if (StartsWith(source, rootPrefix)) source.erase(0, rootPrefix.size());
+    // Sources CMake generates in the build tree are not the tree's.
+    if (fs::path(source).is_absolute()) continue;
+    if (fs::path(source).extension() == ".cpp") built.insert(fs::path(source).lexically_normal().generic_string());
+  }
+  std::set<std::string> tree;
+  for (const std::string& folder : CODE_FOLDERS) {
+    if (!fs::exists(root / folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".cpp") {
+        tree.insert(fs::relative(entry.path(), root).generic_string());
+      }
+    }
+  }
+  std::string unbuilt;
+  for (const std::string& file : tree) {
+    if (!built.count(file)) unbuilt += file + "\n";
+  }
+  std::string missing;
+  for (const std::string& file : built) {
+    if (!tree.count(file)) missing += file + "\n";
+  }
+  EXPECT_EQ(unbuilt, "") << "in the tree but in no target";
+  EXPECT_EQ(missing, "") << "built but not in the scanned folders";
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "tests/support/log_on_failure.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,5 +10,7 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   ::testing::InitGoogleTest(&argc, argv);
+  // The listener list owns and deletes it.
+  ::testing::UnitTest::GetInstance()->listeners().Append(new game::testing::LogOnFailure());
   return RUN_ALL_TESTS();
 }

@@ -14,7 +14,7 @@
 #include "platform/render/image_file.h"
 #include "platform/base/log.h"
 #include "platform/display/pointer_translator.h"
-#include "platform/render/detail/render_geometry.h"
+#include "platform/render/render_geometry.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/render/screen.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/render/camera.h"
-#include "platform/render/detail/render_geometry.h"
+#include "platform/render/render_geometry.h"
 #include "platform/scene/time.h"
 #include "platform/scene/transform.h"
 #include "util/quaternion.h"

@@ -1,7 +1,7 @@
 #include "platform/render/sprite_renderer.h"
 
 #include "platform/render/camera.h"
-#include "platform/render/detail/render_geometry.h"
+#include "platform/render/render_geometry.h"
 #include "platform/scene/transform.h"
 
 namespace game {

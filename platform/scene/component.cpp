@@ -1,7 +1,8 @@
 #include "platform/scene/component.h"
 
-#include "platform/scene/engine.h"
 #include "platform/base/log.h"
+#include "platform/scene/detail/engine_lifecycle.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 
 namespace game {
@@ -20,7 +21,7 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!owner_ || destroyed_ || !awoken_ || !owner_->activeInHierarchy()) return;
-  if (enabled != live_) Engine::Current().SetComponentLive(*this, enabled);
+  if (enabled != live_) detail::CurrentLifecycle().SetComponentLive(*this, enabled);
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {

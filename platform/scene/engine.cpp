@@ -1,12 +1,11 @@
 #include "platform/scene/engine.h"
 
+#include "platform/base/log.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene_object.h"
+
 #include <algorithm>
 #include <cassert>
-#include <chrono>
-
-#include "platform/scene/component.h"
-#include "platform/base/log.h"
-#include "platform/scene/scene_object.h"
 
 namespace game {
 namespace {
@@ -15,13 +14,6 @@ Engine* currentEngine = nullptr;
 // a chain longer than this is a loop in game code.
 constexpr int MAX_START_ROUNDS = 64;
 }  // namespace
-
-SystemFrameClock::SystemFrameClock()
-    : start_(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()) {}
-
-double SystemFrameClock::Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - start_;
-}
 
 Engine::Engine(FrameClock* clock) : clock_(clock), routines_(time_), previous_(currentEngine) {
   if (!clock_) {
@@ -219,7 +211,7 @@ void Engine::RunDestroys() {
 }
 
 namespace {
-void DisableTree(Engine& engine, SceneObject& object) {
+void DisableTree(detail::EngineLifecycle& engine, SceneObject& object) {
   for (const auto& c : object.components()) {
     if (c->isActiveAndEnabled()) engine.SetComponentLive(*c, false);
   }

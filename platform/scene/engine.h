@@ -1,18 +1,19 @@
 #pragma once
 
+#include "platform/base/main_thread_queue.h"
+#include "platform/base/object.h"
+#include "platform/scene/detail/engine_lifecycle.h"
+#include "platform/scene/engine_hooks.h"
+#include "platform/scene/input.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/scene/engine_hooks.h"
-#include "platform/scene/input.h"
-#include "platform/base/main_thread_queue.h"
-#include "platform/base/object.h"
-#include "platform/scene/routine.h"
-#include "platform/scene/scene.h"
-#include "platform/scene/time.h"
 
 namespace game {
 
@@ -28,7 +29,7 @@ class SceneObject;
 /// of new components; Update; routines; tweens; LateUpdate; render; routines
 /// waiting for the end of the frame; the main-thread queue; scene loads;
 /// destruction of the objects destroyed during the frame.
-class Engine {
+class Engine final : public detail::EngineLifecycle {
  public:
   /// Becomes the current engine. CLOCK may be null: the system clock.
   explicit Engine(FrameClock* clock = nullptr);
@@ -84,19 +85,19 @@ class Engine {
   /// Every object of the loaded scenes, depth first; inactive ones when asked.
   void ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive = false) const;
 
-  // Lifecycle, called by SceneObject and Component.
-  void OnComponentAttached(Component& component);
-  void SetComponentLive(Component& component, bool live);
-  void QueueDestroy(Object* object, float delay);
-  void DestroyObjectNow(SceneObject& object);
-  void DestroyComponentNow(Component& component);
-  void AttachRoot(Scene& scene, std::unique_ptr<SceneObject> object);
-  std::unique_ptr<SceneObject> DetachRoot(SceneObject& object);
-
   /// Number of components that get per-frame steps; for tests and benchmarks.
   std::size_t liveComponentCount() const;
 
  private:
+  // The scene model's calls into the engine; reached through detail::CurrentLifecycle().
+  void OnComponentAttached(Component& component) override;
+  void SetComponentLive(Component& component, bool live) override;
+  void QueueDestroy(Object* object, float delay) override;
+  void DestroyObjectNow(SceneObject& object) override;
+  void DestroyComponentNow(Component& component) override;
+  void AttachRoot(Scene& scene, std::unique_ptr<SceneObject> object) override;
+  std::unique_ptr<SceneObject> DetachRoot(SceneObject& object) override;
+
   struct PendingLoad {
     std::string name;
     std::unique_ptr<Scene> scene;

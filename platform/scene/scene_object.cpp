@@ -1,7 +1,8 @@
 #include "platform/scene/scene_object.h"
 
-#include "platform/scene/engine.h"
 #include "platform/base/log.h"
+#include "platform/scene/detail/engine_lifecycle.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 
 namespace game {
@@ -34,7 +35,7 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent) {
     p.children_.push_back(std::move(object));
     raw->SetSceneRecursive(p.scene_);
   } else {
-    engine.AttachRoot(engine.creationScene(), std::move(object));
+    detail::CurrentLifecycle().AttachRoot(engine.creationScene(), std::move(object));
   }
   raw->RefreshActive();
   return raw;
@@ -43,8 +44,7 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent) {
 SceneObject* SceneObject::CreateTemplate(std::string name) {
   std::unique_ptr<SceneObject> object(new SceneObject(std::move(name)));
   SceneObject* raw = object.get();
-  Engine& engine = Engine::Current();
-  engine.AttachRoot(engine.templateStore(), std::move(object));
+  detail::CurrentLifecycle().AttachRoot(Engine::Current().templateStore(), std::move(object));
   return raw;
 }
 
@@ -53,7 +53,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   if (component->name().empty()) component->SetName(name());
   Component& ref = *component;
   components_.push_back(std::move(component));
-  Engine::Current().OnComponentAttached(ref);
+  detail::CurrentLifecycle().OnComponentAttached(ref);
 }
 
 void SceneObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
@@ -91,7 +91,7 @@ void SceneObject::RefreshActive() {
   const bool now = ComputeActive();
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  Engine& engine = Engine::Current();
+  detail::EngineLifecycle& engine = detail::CurrentLifecycle();
   // Index loops: a step may add components or children while we walk.
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];
@@ -145,8 +145,7 @@ class InstantiateAccess {
       p.children_.push_back(std::move(copy));
       raw->SetSceneRecursive(p.scene_);
     } else {
-      Engine& engine = Engine::Current();
-      engine.AttachRoot(engine.creationScene(), std::move(copy));
+      detail::CurrentLifecycle().AttachRoot(Engine::Current().creationScene(), std::move(copy));
     }
     return raw;
   }
@@ -185,19 +184,19 @@ SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaterni
 }
 
 void Destroy(SceneObject* object, float delay) {
-  if (object) Engine::Current().QueueDestroy(object, delay);
+  if (object) detail::CurrentLifecycle().QueueDestroy(object, delay);
 }
 
 void Destroy(Component* component, float delay) {
-  if (component) Engine::Current().QueueDestroy(component, delay);
+  if (component) detail::CurrentLifecycle().QueueDestroy(component, delay);
 }
 
 void DestroyImmediate(SceneObject* object) {
-  if (object) Engine::Current().DestroyObjectNow(*object);
+  if (object) detail::CurrentLifecycle().DestroyObjectNow(*object);
 }
 
 void DestroyImmediate(Component* component) {
-  if (component) Engine::Current().DestroyComponentNow(*component);
+  if (component) detail::CurrentLifecycle().DestroyComponentNow(*component);
 }
 
 void DontDestroyOnLoad(SceneObject* object) {
@@ -208,8 +207,9 @@ void DontDestroyOnLoad(SceneObject* object) {
   }
   Engine& engine = Engine::Current();
   if (object->scene() == &engine.dontDestroyScene()) return;
-  auto holder = engine.DetachRoot(*object);
-  if (holder) engine.AttachRoot(engine.dontDestroyScene(), std::move(holder));
+  detail::EngineLifecycle& lifecycle = engine;
+  auto holder = lifecycle.DetachRoot(*object);
+  if (holder) lifecycle.AttachRoot(engine.dontDestroyScene(), std::move(holder));
 }
 
 }  // namespace game

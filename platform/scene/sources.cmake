@@ -1,7 +1,9 @@
 list(APPEND ENGINE_SOURCES
   platform/scene/component.cpp
   platform/scene/component_extension.cpp
+  platform/scene/detail/engine_lifecycle.cpp
   platform/scene/engine.cpp
+  platform/scene/engine_hooks.cpp
   platform/scene/input.cpp
   platform/scene/routine.cpp
   platform/scene/scene.cpp

@@ -1,11 +1,12 @@
 #include "platform/scene/transform.h"
 
+#include "platform/base/log.h"
+#include "platform/scene/detail/engine_lifecycle.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "platform/scene/engine.h"
-#include "platform/base/log.h"
-#include "platform/scene/scene_object.h"
 
 namespace game {
 namespace {
@@ -103,7 +104,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     old->children_.erase(it);
     self.parent_ = nullptr;
   } else {
-    holder = Engine::Current().DetachRoot(self);
+    holder = detail::CurrentLifecycle().DetachRoot(self);
   }
   if (!holder) return;
 
@@ -115,7 +116,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   } else {
     // A root stays in the scene it was in.
     Scene* scene = self.scene_ ? self.scene_ : &Engine::Current().creationScene();
-    Engine::Current().AttachRoot(*scene, std::move(holder));
+    detail::CurrentLifecycle().AttachRoot(*scene, std::move(holder));
   }
 
   if (worldPositionStays) {

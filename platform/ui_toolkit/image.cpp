@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui_toolkit/rect_transform.h"
-#include "platform/render/detail/render_geometry.h"
+#include "platform/render/render_geometry.h"
 
 namespace game {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/ui_toolkit/rect_transform.h"
-#include "platform/render/detail/render_geometry.h"
+#include "platform/render/render_geometry.h"
 #include "platform/ui_toolkit/detail/text_rasterizer.h"
 
 namespace game {

@@ -40,6 +40,7 @@ struct BusCase {
   const char* name;
   std::function<void(Bus&)> run;
   Journal expected;
+  friend void PrintTo(const BusCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BusSemantics : public ::testing::TestWithParam<BusCase> {};

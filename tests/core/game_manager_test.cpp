@@ -279,6 +279,7 @@ struct StoredExtreme {
   int levelNumber;
   enum class Step { Start, Win, Skip } step;
   int levelNumberAfter;
+  friend void PrintTo(const StoredExtreme& c, std::ostream* out) { *out << c.name; }
 };
 
 class StoredLevelNumber : public LevelCycle, public ::testing::WithParamInterface<StoredExtreme> {};

@@ -23,6 +23,7 @@ struct PickCase {
   std::deque<int> recent;
   /// Every pick must be one of these, and with enough draws each shows up.
   std::set<int> allowed;
+  friend void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RandomPick : public ::testing::TestWithParam<PickCase> {};

@@ -29,6 +29,7 @@ struct WriteCase {
   const char* name;
   std::function<void()> write;
   Entries stored;
+  friend void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StoredForms : public ::testing::TestWithParam<WriteCase> {};
@@ -126,6 +127,7 @@ struct BadValue {
   const char* name;
   std::function<void(SettingsStore&)> store;
   std::function<void()> readAndCheckDefault;
+  friend void PrintTo(const BadValue& c, std::ostream* os) { *os << c.name; }
 };
 
 class UndecodableValues : public ::testing::TestWithParam<BadValue> {};

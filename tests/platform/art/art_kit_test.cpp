@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 
 #include "platform/art/figure_kit.h"
 #include "platform/art/painter.h"
@@ -22,6 +23,7 @@ int Alpha(const Texture2D& t, int x, int y) { return t.Pixel(x, y)[3]; }
 struct ArtCase {
   const char* name;
   std::function<std::shared_ptr<Texture2D>(std::uint64_t seed)> paint;
+  friend void PrintTo(const ArtCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ArtKitDeterminism : public ::testing::TestWithParam<ArtCase> {};
@@ -100,6 +102,7 @@ struct ExactFieldCase {
   const char* name;
   int width, height;
   bool jagged;
+  friend void PrintTo(const ExactFieldCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ExactFieldFill : public ::testing::TestWithParam<ExactFieldCase> {};

@@ -1,20 +1,21 @@
 #include "platform/display/display.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
+#include "platform/display/pointer_translator.h"
 #include "platform/render/camera.h"
+#include "platform/render/image_file.h"
+#include "platform/render/screen.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/canvas_group.h"
 #include "platform/ui_toolkit/image.h"
-#include "platform/render/image_file.h"
-#include "platform/display/pointer_translator.h"
 #include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/text.h"
-#include "platform/render/screen.h"
-#include "platform/render/sprite_renderer.h"
 #include "tests/support/engine_test_support.h"
+#include "tests/support/param_name.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace game {
 namespace {
@@ -24,6 +25,9 @@ struct LetterboxCase {
   int windowHeight;
   Vector2 window;
   Vector2 expected;
+  friend void PrintTo(const LetterboxCase& c, std::ostream* os) {
+    *os << c.windowWidth << "x" << c.windowHeight << " window at " << c.window.x << "," << c.window.y;
+  }
 };
 
 class LetterboxMapping : public ::testing::TestWithParam<LetterboxCase> {};
@@ -51,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Too tall: bars above and below (a 1080 x 1920 picture scaled by 1/3 sits from y = 180).
         LetterboxCase{360, 1000, {0, 180}, {0, 1920}}, LetterboxCase{360, 1000, {360, 820}, {1080, 0}},
         // Landscape desktop window: scaled by 0.5 with wide bars.
-        LetterboxCase{1920, 960, {960, 480}, {540, 960}}, LetterboxCase{1920, 960, {690, 0}, {0, 1920}}));
+        LetterboxCase{1920, 960, {960, 480}, {540, 960}}, LetterboxCase{1920, 960, {690, 0}, {0, 1920}}),
+    [](const auto& info) { return testing::ParamName(::testing::PrintToString(info.param)); });
 
 TEST(PointerTranslation, MouseAndFirstFingerDriveOnePointerThroughTheLetterbox) {
   PointerTranslator pointer;

@@ -4,6 +4,7 @@
 #include "platform/scene/input.h"
 #include "tests/support/engine_test_support.h"
 #include <algorithm>
+#include <ostream>
 
 namespace game {
 namespace {
@@ -74,6 +75,7 @@ struct BadScriptLine {
   const char* name;
   const char* text;
   const char* error;
+  friend void PrintTo(const BadScriptLine& c, std::ostream* out) { *out << c.name; }
 };
 
 class PlayScriptNumbers : public ::testing::TestWithParam<BadScriptLine> {};

@@ -1,11 +1,12 @@
 #include "platform/render/camera.h"
 
+#include "platform/render/screen.h"
+#include "tests/support/engine_test_support.h"
+#include "tests/support/param_name.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "platform/render/screen.h"
-#include "tests/support/engine_test_support.h"
 
 namespace game {
 namespace {
@@ -14,6 +15,10 @@ struct CameraPose {
   Vector3 position;
   float tiltDegrees;
   float fieldOfView;
+  friend void PrintTo(const CameraPose& c, std::ostream* os) {
+    *os << "at " << c.position.x << "," << c.position.y << "," << c.position.z << " tilt " << c.tiltDegrees << " fov "
+        << c.fieldOfView;
+  }
 };
 
 class CameraConversions : public ::testing::TestWithParam<CameraPose> {
@@ -71,7 +76,8 @@ TEST_P(CameraConversions, VisibleHalfHeightIsDistanceTimesTanHalfFieldOfView) {
 INSTANTIATE_TEST_SUITE_P(Poses, CameraConversions,
                          ::testing::Values(CameraPose{{0, 0, -10}, 0, 60}, CameraPose{{2, -1, -10}, 0, 60},
                                            CameraPose{{0, 3, -25}, 0, 45}, CameraPose{{-4, 2, -6}, 10, 60},
-                                           CameraPose{{1, 1, -15}, -6, 70}));
+                                           CameraPose{{1, 1, -15}, -6, 70}),
+                         [](const auto& info) { return testing::ParamName(::testing::PrintToString(info.param)); });
 
 TEST(CameraZoom, MovingAlongZScalesTheViewByTheDistanceRatio) {
   testing::EngineFixture fixture;

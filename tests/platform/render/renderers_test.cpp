@@ -6,7 +6,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/detail/render_geometry.h"
+#include "platform/render/render_geometry.h"
 #include "platform/render/sprite_renderer.h"
 #include "tests/support/engine_test_support.h"
 

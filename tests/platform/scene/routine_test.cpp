@@ -36,6 +36,7 @@ struct WaitCase {
   bool realTime;
   float seconds;
   std::int64_t resumeFrame;  // frames of 1/60 s
+  friend void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RoutineWaits : public ::testing::TestWithParam<WaitCase> {};

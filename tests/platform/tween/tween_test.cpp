@@ -58,6 +58,7 @@ struct EndFrameCase {
   float duration;
   double fps;
   int endFrame;
+  friend void PrintTo(const EndFrameCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TweenEndFrame : public ::testing::TestWithParam<EndFrameCase> {};
@@ -94,6 +95,7 @@ struct ShortcutCase {
   std::function<Tween(Transform&)> make;
   std::function<Vector3(const Transform&)> read;
   Vector3 expected;
+  friend void PrintTo(const ShortcutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TweenShortcuts : public ::testing::TestWithParam<ShortcutCase> {};
@@ -167,6 +169,7 @@ struct EaseCase {
   Ease ease;
   int frame;        // of 60: t = frame / 60
   double progress;  // the closed form at t
+  friend void PrintTo(const EaseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TweenEases : public ::testing::TestWithParam<EaseCase> {};
@@ -244,6 +247,7 @@ struct LoopCase {
   const char* name;
   LoopType type;
   float afterLoops[3];  // x after 1, 2 and 3 plays of 0 -> 2
+  friend void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TweenLoops : public ::testing::TestWithParam<LoopCase> {};
@@ -347,6 +351,7 @@ struct SequenceLoopCase {
   LoopType type;
   int frames[3];
   Vector2 values[3];  // (x, y) of the two children after those frames
+  friend void PrintTo(const SequenceLoopCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SequenceLoops : public ::testing::TestWithParam<SequenceLoopCase> {};
@@ -441,6 +446,7 @@ struct StopCase {
   LoopType loopType;
   float expectedX;  // NaN: where the tween stood
   std::vector<std::string> journal;
+  friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TweenStops : public ::testing::TestWithParam<StopCase> {};
@@ -557,6 +563,7 @@ struct ClockCase {
   float timeScale;
   bool realTime;
   int endFrame;  // 0: not within 200 frames
+  friend void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TweenClocks : public ::testing::TestWithParam<ClockCase> {};

@@ -1,11 +1,12 @@
 #include "platform/ui_toolkit/rect_transform.h"
 
-#include <gtest/gtest.h>
-
+#include "platform/scene/scene_object.h"
 #include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/grid_layout_group.h"
-#include "platform/scene/scene_object.h"
 #include "tests/support/engine_test_support.h"
+#include "tests/support/param_name.h"
+
+#include <gtest/gtest.h>
 
 namespace game {
 namespace {
@@ -33,6 +34,7 @@ struct CornerCase {
   Vector3 scale;
   float rotation;
   Vector2 bottomLeft, topLeft, topRight, bottomRight;
+  friend void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RectTransformCorners : public ::testing::TestWithParam<CornerCase> {};
@@ -56,23 +58,92 @@ TEST_P(RectTransformCorners, WorldCornersAreScreenPixels) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RectTransformCorners,
-    ::testing::Values(
-        CornerCase{"centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}, {1, 1, 1}, 0,
-                   {440, 910}, {440, 1010}, {640, 1010}, {640, 910}},
-        CornerCase{"bottom-left", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {1, 1, 1}, 0,
-                   {10, 20}, {10, 70}, {110, 70}, {110, 20}},
-        CornerCase{"top-right", {1, 1}, {1, 1}, {1, 1}, {-20, -30}, {100, 100}, {1, 1, 1}, 0,
-                   {960, 1790}, {960, 1890}, {1060, 1890}, {1060, 1790}},
-        CornerCase{"stretched with margins", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-100, -200}, {1, 1, 1}, 0,
-                   {50, 100}, {50, 1820}, {1030, 1820}, {1030, 100}},
-        CornerCase{"top bar", {0, 1}, {1, 1}, {.5f, 1}, {0, -10}, {0, 150}, {1, 1, 1}, 0,
-                   {0, 1760}, {0, 1910}, {1080, 1910}, {1080, 1760}},
-        CornerCase{"scaled about the pivot", {.5f, .5f}, {.5f, .5f}, {0, 0}, {0, 0}, {100, 100}, {2, 2, 1}, 0,
-                   {540, 960}, {540, 1160}, {740, 1160}, {740, 960}},
-        CornerCase{"turned a quarter", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}, {1, 1, 1}, 90,
-                   {590, 860}, {490, 860}, {490, 1060}, {590, 1060}}));
+INSTANTIATE_TEST_SUITE_P(Cases, RectTransformCorners,
+                         ::testing::Values(CornerCase{"centred",
+                                                      {.5f, .5f},
+                                                      {.5f, .5f},
+                                                      {.5f, .5f},
+                                                      {0, 0},
+                                                      {200, 100},
+                                                      {1, 1, 1},
+                                                      0,
+                                                      {440, 910},
+                                                      {440, 1010},
+                                                      {640, 1010},
+                                                      {640, 910}},
+                                           CornerCase{"bottom-left",
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {10, 20},
+                                                      {100, 50},
+                                                      {1, 1, 1},
+                                                      0,
+                                                      {10, 20},
+                                                      {10, 70},
+                                                      {110, 70},
+                                                      {110, 20}},
+                                           CornerCase{"top-right",
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {-20, -30},
+                                                      {100, 100},
+                                                      {1, 1, 1},
+                                                      0,
+                                                      {960, 1790},
+                                                      {960, 1890},
+                                                      {1060, 1890},
+                                                      {1060, 1790}},
+                                           CornerCase{"stretched with margins",
+                                                      {0, 0},
+                                                      {1, 1},
+                                                      {.5f, .5f},
+                                                      {0, 0},
+                                                      {-100, -200},
+                                                      {1, 1, 1},
+                                                      0,
+                                                      {50, 100},
+                                                      {50, 1820},
+                                                      {1030, 1820},
+                                                      {1030, 100}},
+                                           CornerCase{"top bar",
+                                                      {0, 1},
+                                                      {1, 1},
+                                                      {.5f, 1},
+                                                      {0, -10},
+                                                      {0, 150},
+                                                      {1, 1, 1},
+                                                      0,
+                                                      {0, 1760},
+                                                      {0, 1910},
+                                                      {1080, 1910},
+                                                      {1080, 1760}},
+                                           CornerCase{"scaled about the pivot",
+                                                      {.5f, .5f},
+                                                      {.5f, .5f},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {100, 100},
+                                                      {2, 2, 1},
+                                                      0,
+                                                      {540, 960},
+                                                      {540, 1160},
+                                                      {740, 1160},
+                                                      {740, 960}},
+                                           CornerCase{"turned a quarter",
+                                                      {.5f, .5f},
+                                                      {.5f, .5f},
+                                                      {.5f, .5f},
+                                                      {0, 0},
+                                                      {200, 100},
+                                                      {1, 1, 1},
+                                                      90,
+                                                      {590, 860},
+                                                      {490, 860},
+                                                      {490, 1060},
+                                                      {590, 1060}}),
+                         [](const auto& info) { return testing::ParamName(info.param.name); });
 
 TEST(RectTransformLayout, ChildFollowsItsAnchorWhenTheParentResizes) {
   CanvasFixture canvas;

@@ -1,4 +1,4 @@
-#include "platform/render/detail/render_geometry.h"
+#include "platform/render/render_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/support/log_on_failure.cpp
+)
