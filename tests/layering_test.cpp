@@ -40,9 +40,16 @@ const std::vector<Layer> ENGINE_LAYERS = {
 
 // The game's folders. Each may include the public headers of every engine module and util/; a
 // folder listed here may include only the game folders named for it, an unlisted one any of them.
+// The bus, singletons, constants, tags and level records of core/ sit below every subsystem, and
+// the preference stores of services/ below core, which keeps the progress store in them.
 const std::vector<std::string> GAME_FOLDERS = {"core", "world", "characters", "shooting", "presentation",
                                                "ui",   "ads",   "analytics",  "services", "app"};
-const std::vector<Layer> GAME_LAYERS = {};
+const std::vector<Layer> GAME_LAYERS = {
+    {"services", {}},
+    {"core", {"services"}},
+};
+// The two files of core/ that run the level cycle and assemble the managers reach up into them.
+const std::vector<std::string> GAME_LAYER_EXCEPTIONS = {"core/game_manager.", "core/game_initializer."};
 
 // Where the third-party libraries may be included: path prefixes from the repository root. Only
 // engine sources and tests see them, and no public engine header does, so a backend can be swapped
@@ -58,7 +65,7 @@ const std::vector<Library>& Libraries() {
       {"SDL",
        std::regex(R"(^SDL2?(_[a-z]+)?\.h$|^SDL2/)"),
        {"platform/audio/", "platform/display/", "platform/render/", "platform/system/", "platform/ui_toolkit/"}},
-      {"Box2D", std::regex("^box2d/"), {"platform/physics/box2d/", "platform/physics/physics_world.cpp"}},
+      {"Box2D", std::regex("^box2d/"), {"platform/physics/box2d/"}},
       {"libcurl", std::regex("^curl/"), {"platform/system/"}},
       {"SQLite", std::regex(R"(^sqlite3\.h$)"), {"platform/system/", "tests/platform/system/"}},
       {"spdlog", std::regex("^spdlog/"), {"platform/base/"}},
@@ -170,6 +177,9 @@ std::string Breach(const Include& include) {
     return "";
   }
   if (Contains(GAME_FOLDERS, from[0]) && toGame && top != from[0]) {
+    for (const std::string& exception : GAME_LAYER_EXCEPTIONS) {
+      if (StartsWith(include.file, exception)) return "";
+    }
     const Layer* layer = FindLayer(GAME_LAYERS, from[0]);
     if (layer != nullptr && !Contains(layer->uses, top)) return from[0] + " may not include " + top;
   }
@@ -227,6 +237,11 @@ TEST(Layering, RefusesIncludesThatBreakEachRule) {
       {{"core/x.cpp", 1, "tests/support/engine_test_support.h", true}, true},
       {{"core/x.cpp", 1, "platform/nowhere/x.h", true}, true},
       {{"core/x.cpp", 1, "nlohmann/json.hpp", false}, false},
+      {{"core/level_info.h", 1, "characters/enemy.h", true}, true},
+      {{"core/game_manager.cpp", 1, "characters/enemy_manager.h", true}, false},
+      {{"core/user_data.cpp", 1, "services/sdk_prefs.h", true}, false},
+      {{"services/sdk_prefs.cpp", 1, "core/user_data.h", true}, true},
+      {{"world/wood.cpp", 1, "presentation/audio_manager.h", true}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.include.file + " -> " + c.include.target);
