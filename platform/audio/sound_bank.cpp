@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 
@@ -196,12 +198,21 @@ void SynthesiseVoice(const Layer& layer, int rate, double vibratoPhase, std::vec
   const double lowSweep = layer.lowpass > 0 && layer.lowpassEnd > 0 ? layer.lowpassEnd / layer.lowpass : 1.0;
   const double highAlpha = layer.highpass > 0 ? 1.0 - std::exp(-TWO_PI * layer.highpass / rate) : 0.0;
   const double driveNorm = layer.drive > 1.0 ? std::tanh(layer.drive) : 1.0;
+  // The sweeps and the decay advance by one factor a sample rather than a pow or
+  // exp each: the same curves, at a fraction of the start-up time.
+  const double samplesLong = std::max(1.0, layer.duration * rate);
+  const double sweepStep = std::pow(sweep, 1.0 / samplesLong);
+  const double decayStep = layer.decay > 0 ? std::exp(-1.0 / (layer.decay * rate)) : 1.0;
+  double sweptFrequency = layer.frequency;
+  double decayed = 1.0;
+  double lowAlpha = 0.0;
   std::vector<Resonance> resonances(layer.formants.size());
   for (std::size_t i = 0; i < count; ++i) {
     const double t = static_cast<double>(i) / rate;
     const double progress = layer.duration > 0 ? t / layer.duration : 0.0;
     // Exponential sweeps sound even: each octave takes the same time.
-    double frequency = layer.frequency * std::pow(sweep, progress);
+    double frequency = sweptFrequency;
+    sweptFrequency *= sweepStep;
     if (layer.vibratoDepth > 0)
       frequency *= 1.0 + layer.vibratoDepth * std::sin(TWO_PI * layer.vibratoRate * t + vibratoPhase);
     const double previous = phase;
@@ -227,8 +238,9 @@ void SynthesiseVoice(const Layer& layer, int rate, double vibratoPhase, std::vec
         break;
     }
     if (layer.lowpass > 0) {
-      const double cutoff = layer.lowpass * std::pow(lowSweep, progress);
-      lowState += (1.0 - std::exp(-TWO_PI * cutoff / rate)) * (x - lowState);
+      if (i == 0 || (lowSweep != 1.0 && i % RETUNE_EVERY == 0))
+        lowAlpha = 1.0 - std::exp(-TWO_PI * layer.lowpass * std::pow(lowSweep, progress) / rate);
+      lowState += lowAlpha * (x - lowState);
       x = lowState;
     }
     if (layer.highpass > 0) {
@@ -252,7 +264,10 @@ void SynthesiseVoice(const Layer& layer, int rate, double vibratoPhase, std::vec
     }
     if (layer.drive > 1.0) x = std::tanh(layer.drive * x) / driveNorm;
     double envelope = layer.attack > 0 && t < layer.attack ? t / layer.attack : 1.0;
-    if (layer.decay > 0 && t > layer.attack) envelope *= std::exp(-(t - layer.attack) / layer.decay);
+    if (layer.decay > 0 && t > layer.attack) {
+      envelope *= decayed;
+      decayed *= decayStep;
+    }
     const double left = layer.duration - t;
     if (layer.release > 0 && left < layer.release) envelope *= std::max(0.0, left / layer.release);
     out[first + i] += static_cast<float>(x * envelope * layer.gain);
@@ -282,22 +297,42 @@ void Synthesise(const Layer& layer, int rate, std::vector<float>& out) {
   }
 }
 
-std::vector<std::shared_ptr<AudioClip>> SynthesiseTable(const TablePlan& table) {
-  std::vector<std::shared_ptr<AudioClip>> clips;
-  for (const ClipPlan& clip : table.clips) {
-    std::vector<float> samples;
-    for (const Layer& layer : clip.layers) Synthesise(layer, table.sampleRate, samples);
-    // Loud sums are scaled down to just under full scale rather than clipped.
-    float peak = 0.0f;
-    for (float& s : samples) {
-      s *= static_cast<float>(clip.volume);
-      peak = std::max(peak, std::fabs(s));
-    }
-    if (peak > 0.98f) {
-      for (float& s : samples) s *= 0.98f / peak;
-    }
-    clips.push_back(std::make_shared<AudioClip>(clip.name, std::move(samples), table.sampleRate));
+std::vector<float> SynthesiseClip(const ClipPlan& clip, int rate) {
+  std::vector<float> samples;
+  for (const Layer& layer : clip.layers) Synthesise(layer, rate, samples);
+  // Loud sums are scaled down to just under full scale rather than clipped.
+  float peak = 0.0f;
+  for (float& s : samples) {
+    s *= static_cast<float>(clip.volume);
+    peak = std::max(peak, std::fabs(s));
   }
+  if (peak > 0.98f) {
+    for (float& s : samples) s *= 0.98f / peak;
+  }
+  return samples;
+}
+
+// Clips are independent and each is a pure function of its plan, so they are
+// made on a few threads at once: the table is part of the game's start-up.
+inline constexpr unsigned MAX_SYNTHESIS_THREADS = 4;
+
+std::vector<std::shared_ptr<AudioClip>> SynthesiseTable(const TablePlan& table) {
+  std::vector<std::vector<float>> made(table.clips.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < table.clips.size(); i = next++)
+      made[i] = SynthesiseClip(table.clips[i], table.sampleRate);
+  };
+  const unsigned helpers = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), MAX_SYNTHESIS_THREADS,
+                                               static_cast<unsigned>(table.clips.size())});
+  std::vector<std::thread> threads;
+  for (unsigned t = 1; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+
+  std::vector<std::shared_ptr<AudioClip>> clips;
+  for (std::size_t i = 0; i < table.clips.size(); ++i)
+    clips.push_back(std::make_shared<AudioClip>(table.clips[i].name, std::move(made[i]), table.sampleRate));
   return clips;
 }
 
