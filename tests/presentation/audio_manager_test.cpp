@@ -1,9 +1,12 @@
 #include "presentation/audio_manager.h"
 
+#include "app/persistent_scene.h"
 #include "core/const.h"
 #include "core/user_data.h"
 #include "platform/audio/audio_source.h"
 #include "platform/base/random.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/haptics.h"
 #include "presentation/vibration.h"
@@ -243,6 +246,25 @@ TEST_P(VibrationSetting, PulsesOnlyWhileSwitchedOn) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, VibrationSetting, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
+
+TEST(PersistentSceneAudio, TheManagerHasTheShippedTableAndTheSceneValues) {
+  TempStore store;
+  {
+    ManualFrameClock clock;
+    Engine engine(&clock);
+    engine.RegisterScene(PERSISTENT_SCENE, {[](Scene& scene) { BuildPersistentScene(scene); }});
+    engine.LoadScene(PERSISTENT_SCENE);
+    engine.RunFrames(2, &clock);
+    ASSERT_FALSE(engine.quitRequested());
+    AudioManager* audio = AudioManager::instance();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->maxAudioSourceAmount, 6);
+    EXPECT_FLOAT_EQ(audio->woodStoneVolume, 0.6f);
+    ASSERT_NE(audio->GetSound(SoundName::WinSound), nullptr);
+    EXPECT_EQ(audio->GetSound(SoundName::WinSound)->name(), "WinSound");
+    EXPECT_EQ(audio->soundData->HooraySoundClips.size(), 3u);
+  }
+}
 
 }  // namespace
 }  // namespace game
