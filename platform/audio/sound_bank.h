@@ -41,9 +41,10 @@ class SoundBank {
   using OtherFields = std::function<void(DataRecord& root, const std::function<bool(std::string_view)>& hasClip)>;
 
   /// The most samples a table may ask for, counted before any is made: both
-  /// the samples its layers make and those its clips hold. About 4 times the
-  /// shipped table's 1.27 million (113 s of sound at 44.1 kHz, 20 MB), so a
-  /// mistyped duration or a hostile file cannot take gigabytes and minutes.
+  /// the samples its layers make (each voice of a layer counts) and those its
+  /// clips hold. Twice the 2.5 million the shipped table's layers make (its
+  /// clips hold 0.68 million, 15 s of sound), so a mistyped duration or a
+  /// hostile file cannot take gigabytes and minutes.
   static constexpr std::uint64_t MAX_SAMPLES = 5'000'000;
 
   /// sounds.json of the data folder.
