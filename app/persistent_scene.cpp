@@ -16,6 +16,7 @@
 #include "presentation/audio_manager.h"
 #include "presentation/fx_manager.h"
 #include "presentation/resposive_camera.h"
+#include "presentation/sound_data_so.h"
 #include "shooting/aim_system.h"
 #include "shooting/bullet_manager.h"
 #include "shooting/gun_manager.h"
@@ -40,6 +41,9 @@ constexpr double SCREEN_LIMIT = 100000.0;
 struct SceneValues {
   std::string levelCatalogue;
   Rect enterLevelArea;
+  std::string soundData;
+  int maxAudioSourceAmount = 0;
+  float woodStoneVolume = 0.0f;
 };
 
 void ReadSceneValues(DataRecord& root, SceneValues& values) {
@@ -47,6 +51,12 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
               [&values](DataRecord& gameManager) { gameManager.Read("dataLevel", values.levelCatalogue); });
   root.Object("GamePlayUI", [&values](DataRecord& ui) {
     ui.Read("enterLevelArea", values.enterLevelArea, NumberLimits::Between(-SCREEN_LIMIT, SCREEN_LIMIT));
+  });
+  root.Object("AudioManager", [&values](DataRecord& audio) {
+    audio.Read("soundData", values.soundData);
+    // Each source is a mixer channel; more than this many at once is noise, not a mix.
+    audio.Read("maxAudioSourceAmount", values.maxAudioSourceAmount, NumberLimits::Between(1, 32));
+    audio.Read("woodStoneVolume", values.woodStoneVolume, NumberLimits::Between(0.0, 1.0));
   });
 }
 
@@ -60,9 +70,11 @@ T* CreateWith(const char* name, Transform* parent = nullptr) {
 void BuildPersistentScene(Scene&) {
   SceneValues values;
   auto catalogue = std::make_shared<LevelInfoSO>();
+  auto sounds = std::make_shared<SoundDataSO>();
   std::string error;
   if (!DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) ||
-      !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error)) {
+      !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error) ||
+      !SoundDataSO::Load(DataFolder::PathOf(values.soundData), *sounds, error)) {
     Log::Error("the game cannot start: " + error);
     Engine::Current().RequestQuit(1);
     return;
@@ -78,7 +90,10 @@ void BuildPersistentScene(Scene&) {
   auto* gameManager = CreateWith<GameManager>("GameManager");
   auto* initializer = CreateWith<GameInitializer>("GameInitializer");
   auto* fxManager = CreateWith<FXManager>("FXManager");
-  CreateWith<AudioManager>("AudioManager");
+  auto* audioManager = CreateWith<AudioManager>("AudioManager");
+  audioManager->soundData = std::move(sounds);
+  audioManager->maxAudioSourceAmount = values.maxAudioSourceAmount;
+  audioManager->woodStoneVolume = values.woodStoneVolume;
 
   SceneObject* playerObject = SceneObject::Create("Player");
   playerObject->SetTag(SceneObjectTag::Human);

@@ -23,6 +23,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/ui_toolkit/slider.h"
 #include "platform/audio/sound_bank.h"
+#include "presentation/sound_data_so.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui_toolkit/text.h"
 #include "platform/scene/time.h"
@@ -408,8 +409,8 @@ void BuildShowcaseScene(Scene& /*scene*/) {
   SceneObject* directorObject = SceneObject::Create("Showcase");
   auto* director = directorObject->AddComponent<ShowcaseDirector>();
   std::string error;
-  director->sounds = SoundBank::Load(SoundBank::DefaultPath(), &error);
-  if (!director->sounds) Log::Error(error);
+  SoundDataSO table;
+  if (!SoundDataSO::Load(SoundDataSO::DefaultPath(), table, error, &director->sounds)) Log::Error(error);
   director->voice = directorObject->AddComponent<AudioSource>();
   director->blastVoice = directorObject->AddComponent<AudioSource>();
   BuildWorld(*director);

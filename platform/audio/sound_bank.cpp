@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 
@@ -35,6 +37,14 @@ struct Layer {
   double vibratoDepth = 0.0;
   double duty = 0.5;
   double drive = 1.0;
+  /// Copies of the layer sounding together, spread in pitch and start: a crowd from one voice.
+  int voices = 1;
+  double detune = 0.0;
+  double jitter = 0.0;
+  /// Resonances as (frequency, gain), swept towards formantsEnd: the vowel of a voice.
+  std::vector<Vector2> formants;
+  std::vector<Vector2> formantsEnd;
+  double formantQ = 5.0;
   std::uint64_t seed = 1;
 };
 
@@ -90,6 +100,19 @@ Layer ReadLayer(DataRecord& r, std::uint64_t seed) {
   r.Read("vibratoDepth", layer.vibratoDepth, L::Between(0.0, 1.0), OPTIONAL);
   r.Read("duty", layer.duty, L::Between(0.05, 0.95), OPTIONAL);
   r.Read("drive", layer.drive, L::Between(1.0, 50.0), OPTIONAL);
+  r.Read("voices", layer.voices, L::Between(1, 16), OPTIONAL);
+  r.Read("detune", layer.detune, L::Between(0.0, 0.5), OPTIONAL);
+  r.Read("jitter", layer.jitter, L::Between(0.0, 1.0), OPTIONAL);
+  r.Read("formants", layer.formants, L::Between(0.0, 20000.0), OPTIONAL);
+  layer.formantsEnd = layer.formants;
+  r.Read("formantsEnd", layer.formantsEnd, L::Between(0.0, 20000.0), OPTIONAL);
+  r.Read("formantQ", layer.formantQ, L::Between(0.5, 50.0), OPTIONAL);
+  for (const Vector2& formant : layer.formants) {
+    if (formant.x < 20.0f) r.Fail("formants", "holds a frequency below 20 Hz");
+  }
+  if (layer.formantsEnd.size() != layer.formants.size())
+    r.Fail("formantsEnd", "holds " + std::to_string(layer.formantsEnd.size()) + " formants where formants holds " +
+                              std::to_string(layer.formants.size()));
   int chosenSeed = static_cast<int>(seed % 1000000);
   r.Read("seed", chosenSeed, L::Between(0.0, 1e9), OPTIONAL);
   layer.seed = static_cast<std::uint64_t>(chosenSeed);
@@ -112,9 +135,9 @@ void ReadClip(DataRecord& r, TablePlan& table) {
   // sound is refused at once instead of taking the memory and the start-up.
   std::uint64_t length = 0;
   for (const Layer& layer : clip.layers) {
-    table.synthesised += SampleCount(layer.duration, table.sampleRate);
-    length =
-        std::max(length, SampleCount(layer.start, table.sampleRate) + SampleCount(layer.duration, table.sampleRate));
+    table.synthesised += SampleCount(layer.duration, table.sampleRate) * static_cast<std::uint64_t>(layer.voices);
+    length = std::max(length, SampleCount(layer.start + (layer.voices > 1 ? layer.jitter : 0.0), table.sampleRate) +
+                                  SampleCount(layer.duration, table.sampleRate));
   }
   table.held += length;
   const std::uint64_t asked = std::max(table.synthesised, table.held);
@@ -126,13 +149,43 @@ void ReadClip(DataRecord& r, TablePlan& table) {
   table.clips.push_back(std::move(clip));
 }
 
-void ReadTable(DataRecord& root, TablePlan& table) {
+void ReadTable(DataRecord& root, TablePlan& table, const SoundBank::OtherFields& other) {
   root.Read("sampleRate", table.sampleRate, NumberLimits::Between(8000, 96000), Presence::Optional);
   root.Records(
       "clips", [&table](DataRecord& clip, std::size_t) { ReadClip(clip, table); }, 1);
+  if (other && root.ok()) {
+    other(root, [&table](std::string_view name) { return table.names.count(std::string(name)) > 0; });
+  }
 }
 
-void Synthesise(const Layer& layer, int rate, std::vector<float>& out) {
+/// A resonant band-pass (constant peak gain), its coefficients set for one centre frequency.
+struct Resonance {
+  double b0 = 0, b2 = 0, a1 = 0, a2 = 0;
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+  void Tune(double frequency, double q, int rate) {
+    const double w = TWO_PI * std::min(frequency, 0.45 * rate) / rate;
+    const double alpha = std::sin(w) / (2.0 * q);
+    const double a0 = 1.0 + alpha;
+    b0 = alpha / a0;
+    b2 = -alpha / a0;
+    a1 = -2.0 * std::cos(w) / a0;
+    a2 = (1.0 - alpha) / a0;
+  }
+  double Filter(double x) {
+    const double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+// Swept resonances are retuned this often (samples): smooth to the ear at a fraction of the cost.
+inline constexpr std::size_t RETUNE_EVERY = 32;
+
+void SynthesiseVoice(const Layer& layer, int rate, double vibratoPhase, std::vector<float>& out) {
   const auto first = static_cast<std::size_t>(std::llround(layer.start * rate));
   const auto count = static_cast<std::size_t>(std::llround(layer.duration * rate));
   if (out.size() < first + count) out.resize(first + count, 0.0f);
@@ -145,12 +198,23 @@ void Synthesise(const Layer& layer, int rate, std::vector<float>& out) {
   const double lowSweep = layer.lowpass > 0 && layer.lowpassEnd > 0 ? layer.lowpassEnd / layer.lowpass : 1.0;
   const double highAlpha = layer.highpass > 0 ? 1.0 - std::exp(-TWO_PI * layer.highpass / rate) : 0.0;
   const double driveNorm = layer.drive > 1.0 ? std::tanh(layer.drive) : 1.0;
+  // The sweeps and the decay advance by one factor a sample rather than a pow or
+  // exp each: the same curves, at a fraction of the start-up time.
+  const double samplesLong = std::max(1.0, layer.duration * rate);
+  const double sweepStep = std::pow(sweep, 1.0 / samplesLong);
+  const double decayStep = layer.decay > 0 ? std::exp(-1.0 / (layer.decay * rate)) : 1.0;
+  double sweptFrequency = layer.frequency;
+  double decayed = 1.0;
+  double lowAlpha = 0.0;
+  std::vector<Resonance> resonances(layer.formants.size());
   for (std::size_t i = 0; i < count; ++i) {
     const double t = static_cast<double>(i) / rate;
     const double progress = layer.duration > 0 ? t / layer.duration : 0.0;
     // Exponential sweeps sound even: each octave takes the same time.
-    double frequency = layer.frequency * std::pow(sweep, progress);
-    if (layer.vibratoDepth > 0) frequency *= 1.0 + layer.vibratoDepth * std::sin(TWO_PI * layer.vibratoRate * t);
+    double frequency = sweptFrequency;
+    sweptFrequency *= sweepStep;
+    if (layer.vibratoDepth > 0)
+      frequency *= 1.0 + layer.vibratoDepth * std::sin(TWO_PI * layer.vibratoRate * t + vibratoPhase);
     const double previous = phase;
     phase += frequency / rate;
     phase -= std::floor(phase);
@@ -174,39 +238,101 @@ void Synthesise(const Layer& layer, int rate, std::vector<float>& out) {
         break;
     }
     if (layer.lowpass > 0) {
-      const double cutoff = layer.lowpass * std::pow(lowSweep, progress);
-      lowState += (1.0 - std::exp(-TWO_PI * cutoff / rate)) * (x - lowState);
+      if (i == 0 || (lowSweep != 1.0 && i % RETUNE_EVERY == 0))
+        lowAlpha = 1.0 - std::exp(-TWO_PI * layer.lowpass * std::pow(lowSweep, progress) / rate);
+      lowState += lowAlpha * (x - lowState);
       x = lowState;
     }
     if (layer.highpass > 0) {
       highState += highAlpha * (x - highState);
       x -= highState;
     }
+    if (!resonances.empty()) {
+      if (i % RETUNE_EVERY == 0) {
+        for (std::size_t k = 0; k < resonances.size(); ++k) {
+          const double from = layer.formants[k].x;
+          const double to = layer.formantsEnd[k].x;
+          resonances[k].Tune(from + (to - from) * progress, layer.formantQ, rate);
+        }
+      }
+      double voiced = 0.0;
+      for (std::size_t k = 0; k < resonances.size(); ++k) {
+        const double gain = layer.formants[k].y + (layer.formantsEnd[k].y - layer.formants[k].y) * progress;
+        voiced += gain * resonances[k].Filter(x);
+      }
+      x = voiced;
+    }
     if (layer.drive > 1.0) x = std::tanh(layer.drive * x) / driveNorm;
     double envelope = layer.attack > 0 && t < layer.attack ? t / layer.attack : 1.0;
-    if (layer.decay > 0 && t > layer.attack) envelope *= std::exp(-(t - layer.attack) / layer.decay);
+    if (layer.decay > 0 && t > layer.attack) {
+      envelope *= decayed;
+      decayed *= decayStep;
+    }
     const double left = layer.duration - t;
     if (layer.release > 0 && left < layer.release) envelope *= std::max(0.0, left / layer.release);
     out[first + i] += static_cast<float>(x * envelope * layer.gain);
   }
 }
 
-std::vector<std::shared_ptr<AudioClip>> SynthesiseTable(const TablePlan& table) {
-  std::vector<std::shared_ptr<AudioClip>> clips;
-  for (const ClipPlan& clip : table.clips) {
-    std::vector<float> samples;
-    for (const Layer& layer : clip.layers) Synthesise(layer, table.sampleRate, samples);
-    // Loud sums are scaled down to just under full scale rather than clipped.
-    float peak = 0.0f;
-    for (float& s : samples) {
-      s *= static_cast<float>(clip.volume);
-      peak = std::max(peak, std::fabs(s));
-    }
-    if (peak > 0.98f) {
-      for (float& s : samples) s *= 0.98f / peak;
-    }
-    clips.push_back(std::make_shared<AudioClip>(clip.name, std::move(samples), table.sampleRate));
+void Synthesise(const Layer& layer, int rate, std::vector<float>& out) {
+  if (layer.voices <= 1) {
+    SynthesiseVoice(layer, rate, 0.0, out);
+    return;
   }
+  // Voices spread evenly over the detune range, each a little late and out of step
+  // with the others, so they blur into a group instead of beating as one chord.
+  RandomSource random(layer.seed * 7919 + 3);
+  const double gain = layer.gain / std::sqrt(static_cast<double>(layer.voices));
+  for (int v = 0; v < layer.voices; ++v) {
+    Layer voice = layer;
+    const double spread = 2.0 * v / (layer.voices - 1) - 1.0;
+    const double pitch = 1.0 + layer.detune * spread;
+    voice.frequency *= pitch;
+    voice.frequencyEnd *= pitch;
+    voice.start += layer.jitter * random.Range(0.0f, 1.0f);
+    voice.vibratoRate *= 1.0 + 0.15 * random.Range(-1.0f, 1.0f);
+    voice.gain = gain;
+    voice.seed = layer.seed + 101 * static_cast<std::uint64_t>(v + 1);
+    SynthesiseVoice(voice, rate, TWO_PI * random.Range(0.0f, 1.0f), out);
+  }
+}
+
+std::vector<float> SynthesiseClip(const ClipPlan& clip, int rate) {
+  std::vector<float> samples;
+  for (const Layer& layer : clip.layers) Synthesise(layer, rate, samples);
+  // Loud sums are scaled down to just under full scale rather than clipped.
+  float peak = 0.0f;
+  for (float& s : samples) {
+    s *= static_cast<float>(clip.volume);
+    peak = std::max(peak, std::fabs(s));
+  }
+  if (peak > 0.98f) {
+    for (float& s : samples) s *= 0.98f / peak;
+  }
+  return samples;
+}
+
+// Clips are independent and each is a pure function of its plan, so they are
+// made on a few threads at once: the table is part of the game's start-up.
+inline constexpr unsigned MAX_SYNTHESIS_THREADS = 4;
+
+std::vector<std::shared_ptr<AudioClip>> SynthesiseTable(const TablePlan& table) {
+  std::vector<std::vector<float>> made(table.clips.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < table.clips.size(); i = next++)
+      made[i] = SynthesiseClip(table.clips[i], table.sampleRate);
+  };
+  const unsigned helpers = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), MAX_SYNTHESIS_THREADS,
+                                               static_cast<unsigned>(table.clips.size())});
+  std::vector<std::thread> threads;
+  for (unsigned t = 1; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+
+  std::vector<std::shared_ptr<AudioClip>> clips;
+  for (std::size_t i = 0; i < table.clips.size(); ++i)
+    clips.push_back(std::make_shared<AudioClip>(table.clips[i].name, std::move(made[i]), table.sampleRate));
   return clips;
 }
 
@@ -214,10 +340,11 @@ std::vector<std::shared_ptr<AudioClip>> SynthesiseTable(const TablePlan& table) 
 
 std::string SoundBank::DefaultPath() { return DataFolder::PathOf("sounds.json"); }
 
-std::unique_ptr<SoundBank> SoundBank::Load(const std::string& path, std::string* error) {
+std::unique_ptr<SoundBank> SoundBank::Load(const std::string& path, std::string* error, const OtherFields& other) {
   TablePlan table;
   std::string problem;
-  if (!DataReader::ReadFileInto(path, table, ReadTable, problem)) {
+  const auto read = [&other](DataRecord& root, TablePlan& plan) { ReadTable(root, plan, other); };
+  if (!DataReader::ReadFileInto(path, table, read, problem)) {
     if (error) *error = problem;
     return nullptr;
   }
@@ -226,10 +353,12 @@ std::unique_ptr<SoundBank> SoundBank::Load(const std::string& path, std::string*
   return bank;
 }
 
-std::unique_ptr<SoundBank> SoundBank::Parse(std::string_view text, const std::string& file, std::string* error) {
+std::unique_ptr<SoundBank> SoundBank::Parse(std::string_view text, const std::string& file, std::string* error,
+                                            const OtherFields& other) {
   TablePlan table;
   std::string problem;
-  if (!DataReader::ReadInto(text, file, table, ReadTable, problem)) {
+  const auto read = [&other](DataRecord& root, TablePlan& plan) { ReadTable(root, plan, other); };
+  if (!DataReader::ReadInto(text, file, table, read, problem)) {
     if (error) *error = problem;
     return nullptr;
   }

@@ -537,6 +537,7 @@ class SpoiledData {
     spoil(levels, scene);
     std::ofstream(store.dir() / "levels.json") << levels.dump();
     std::ofstream(store.dir() / "scene.json") << scene.dump();
+    std::filesystem::copy_file(DataFolder::PathOf("sounds.json"), store.dir() / "sounds.json");
     redirected = std::make_unique<DataFolderOverride>(store.dir().string());
   }
 

@@ -1,5 +1,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/base/data_reader.h"
 #include "platform/scene/time.h"
 #include "tests/support/engine_test_support.h"
 
@@ -50,28 +51,6 @@ TEST(AudioSourcePlayback, LoopsUntilStoppedAndNeedsAClip) {
   // Switching the source off stops it.
   source->SetEnabled(false);
   EXPECT_FALSE(source->isPlaying());
-}
-
-TEST(SoundBankData, EveryAuthoredClipSynthesisesWithinFullScale) {
-  std::string error;
-  const auto bank = SoundBank::Load(SoundBank::DefaultPath(), &error);
-  ASSERT_TRUE(bank) << error;
-  std::set<std::string> names;
-  for (const auto& clip : bank->clips()) {
-    SCOPED_TRACE(clip->name());
-    names.insert(clip->name());
-    EXPECT_GT(clip->length(), 0.01f);
-    EXPECT_LT(clip->length(), 3.0f);
-    float peak = 0.0f;
-    for (float s : clip->samples()) peak = std::max(peak, std::fabs(s));
-    EXPECT_GT(peak, 0.05f);
-    EXPECT_LE(peak, 1.0f);
-  }
-  for (const char* wanted :
-       {"ButtonClick", "WinSound", "LoseSound", "ShotGunFire", "BulletExplode", "BombExplode", "ClaimCoinsSound", "Hit",
-        "Whoosh", "WoodSound1", "StoneSound1", "HumanDeath1", "Hooray1"}) {
-    EXPECT_TRUE(names.count(wanted)) << wanted;
-  }
 }
 
 TEST(SoundBankData, ToneHasItsPitchAndLengthAndIsTheSameEachTime) {
@@ -133,10 +112,95 @@ const MalformedCase MALFORMED_TABLES[] = {
     {"RepeatedName", R"({"clips": [{"name": "A", "layers": [{"wave": "noise", "duration": 1}]},
                                    {"name": "A", "layers": [{"wave": "noise", "duration": 1}]}]})",
      "clips[1] (clip \"A\"): field \"name\" repeats an earlier clip's name"},
+    {"FormantsEndOfAnotherCount", R"({"clips": [{"name": "A", "layers": [{"wave": "noise", "duration": 0.1,
+                                   "formants": [[500, 1], [900, 1]], "formantsEnd": [[600, 1]]}]}]})",
+     "clips[0].layers[0] (clip \"A\"): field \"formantsEnd\" holds 1 formants where formants holds 2"},
+    {"FormantBelowHearing", R"({"clips": [{"name": "A", "layers": [{"wave": "noise", "duration": 0.1,
+                             "formants": [[5, 1]]}]}]})",
+     "clips[0].layers[0] (clip \"A\"): field \"formants\" holds a frequency below 20 Hz"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, SoundBankMalformed, ::testing::ValuesIn(MALFORMED_TABLES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Zero crossings a second: twice the frequency of a clip dominated by one pitch.
+double CrossingsPerSecond(const AudioClip& clip, std::size_t from = 0) {
+  const auto& s = clip.samples();
+  int crossings = 0;
+  for (std::size_t i = from + 1; i < s.size(); ++i) crossings += (s[i] >= 0.0f) != (s[i - 1] >= 0.0f);
+  return crossings / (static_cast<double>(s.size() - from) / clip.sampleRate());
+}
+
+TEST(SoundBankSynthesis, AFormantTurnsNoiseIntoAPitchedResonance) {
+  // White noise crosses zero about every other sample; through a sharp resonance
+  // at 1500 Hz it rings at that pitch instead.
+  std::string error;
+  const auto bank = SoundBank::Parse(R"({"clips": [
+      {"name": "Raw", "layers": [{"wave": "noise", "duration": 0.5, "attack": 0, "release": 0}]},
+      {"name": "Vowel", "layers": [{"wave": "noise", "duration": 0.5, "attack": 0, "release": 0,
+                                    "formants": [[1500, 1]], "formantQ": 30}]}]})",
+                                     "t.json", &error);
+  ASSERT_TRUE(bank) << error;
+  EXPECT_GT(CrossingsPerSecond(*bank->Get("Raw")), 15000.0);
+  EXPECT_NEAR(CrossingsPerSecond(*bank->Get("Vowel"), 2000), 3000.0, 300.0);
+}
+
+TEST(SoundBankSynthesis, VoicesSpreadInPitchAndStartButStayOneClip) {
+  std::string error;
+  const auto bank = SoundBank::Parse(R"({"clips": [
+      {"name": "One", "layers": [{"wave": "sine", "duration": 0.5, "frequency": 300}]},
+      {"name": "Crowd", "layers": [{"wave": "sine", "duration": 0.5, "frequency": 300, "voices": 6,
+                                    "detune": 0.1, "jitter": 0.05}]}]})",
+                                     "t.json", &error);
+  ASSERT_TRUE(bank) << error;
+  const AudioClip& one = *bank->Get("One");
+  const AudioClip& crowd = *bank->Get("Crowd");
+  // The late voices run past the single voice's end, by at most the jitter.
+  EXPECT_GT(crowd.length(), one.length());
+  EXPECT_LE(crowd.length(), one.length() + 0.05f + 1e-3f);
+  // Detuned voices drift in and out of phase: the crowd's loudness swells and
+  // falls where one voice's stays level.
+  const auto windowPeak = [](const AudioClip& clip, std::size_t at) {
+    float peak = 0.0f;
+    for (std::size_t i = at; i < at + 441; ++i) peak = std::max(peak, std::fabs(clip.samples()[i]));
+    return peak;
+  };
+  float low = 1e9f, high = 0.0f;
+  for (std::size_t at = 4410; at + 441 < 20000; at += 441) {
+    low = std::min(low, windowPeak(crowd, at));
+    high = std::max(high, windowPeak(crowd, at));
+  }
+  EXPECT_LT(low, 0.7f * high);
+  EXPECT_NEAR(windowPeak(one, 4410), windowPeak(one, 15000), 0.01f);
+  // Made again, the crowd is the same to the sample.
+  EXPECT_EQ(SoundBank::Parse(R"({"clips": [{"name": "Crowd", "layers": [{"wave": "sine", "duration": 0.5,
+      "frequency": 300, "voices": 6, "detune": 0.1, "jitter": 0.05}]}]})",
+                             "t.json", &error)
+                ->Get("Crowd")
+                ->samples(),
+            crowd.samples());
+}
+
+TEST(SoundBankData, OtherRootFieldsAreTheCallersAndSeeTheClipNames) {
+  const char* text = R"({"clips": [{"name": "A", "layers": [{"wave": "noise", "duration": 0.1}]}], "uses": "A"})";
+  std::string error;
+  // Without a reader for them, the caller's fields are unknown.
+  EXPECT_EQ(SoundBank::Parse(text, "t.json", &error), nullptr);
+  EXPECT_EQ(error, "t.json: field \"uses\" is not a known field");
+  std::vector<bool> seen;
+  const auto bank = SoundBank::Parse(text, "t.json", &error, [&](DataRecord& root, const auto& hasClip) {
+    std::string uses;
+    root.Read("uses", uses);
+    seen = {hasClip(uses), hasClip("B")};
+  });
+  ASSERT_TRUE(bank) << error;
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+  // A fault of the caller's is the document's: nothing is made.
+  EXPECT_EQ(
+      SoundBank::Parse(text, "t.json", &error, [](DataRecord& root, const auto&) { root.Fail("uses", "is bad"); }),
+      nullptr);
+  EXPECT_EQ(error, "t.json: field \"uses\" is bad");
+}
 
 // A table of COUNT clips, each SECONDS of noise at RATE samples a second.
 std::string NoiseTable(int count, double seconds, int rate) {

@@ -1,0 +1,4 @@
+list(APPEND TEST_SOURCES
+  tests/presentation/audio_manager_test.cpp
+  tests/presentation/sound_data_so_test.cpp
+)
