@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -151,6 +153,7 @@ struct RouteCase {
   SoundName name;
   AudioManager::SoundType group;
   bool woodStoneVolume;
+  friend void PrintTo(const RouteCase& c, std::ostream* out) { *out << SoundNameText(c.name); }
 };
 
 class AudioManagerRouting : public AudioManagerTest, public ::testing::WithParamInterface<RouteCase> {};

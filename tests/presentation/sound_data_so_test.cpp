@@ -182,11 +182,11 @@ TEST(SoundTable, ARepeatedNameIsKeptInOrderWithOneWarning) {
   SoundDataSO data;
   std::string error;
   testing::LogCapture log;
-  ASSERT_TRUE(SoundDataSO::Parse(TableWith(std::string(R"("soundInfos": [{"soundName": "WinSound", "sound": "A"},
-      {"soundName": "WinSound", "sound": "A", "volume": 0.25}], )") +
-                                           FAMILIES),
-                                 "sounds.json", data, error))
-      << error;
+  // Appended rather than joined with +: GCC 12 sees a false out-of-bounds copy in the joined form.
+  std::string fields = R"("soundInfos": [{"soundName": "WinSound", "sound": "A"},
+      {"soundName": "WinSound", "sound": "A", "volume": 0.25}], )";
+  fields += FAMILIES;
+  ASSERT_TRUE(SoundDataSO::Parse(TableWith(fields), "sounds.json", data, error)) << error;
   ASSERT_EQ(data.SoundInfos.size(), 2u);
   EXPECT_FLOAT_EQ(data.SoundInfos[1].volume, 0.25f);
   EXPECT_EQ(data.SoundInfos[0].sound, data.WoodSoundClips[0]) << "records share the clip they name";
