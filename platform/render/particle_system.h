@@ -134,7 +134,6 @@ class ParticleSystem : public Renderer {
   RandomSource random_{1};
   float time_ = 0.0f;
   float emitDebt_ = 0.0f;
-  std::size_t nextBurst_ = 0;
   bool playing_ = false;
   bool emitting_ = false;
   bool started_ = false;

@@ -202,7 +202,7 @@ int Device::SystemMemorySize() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || pageSize <= 0) return 0;
-  return static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
+  return static_cast<int>(static_cast<long long>(pages) * pageSize / (1024LL * 1024LL));
 }
 
 std::string Device::SystemLanguage() {

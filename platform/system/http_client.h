@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,7 +44,7 @@ class HttpClient {
   inline static constexpr std::chrono::milliseconds DEFAULT_TIMEOUT{15000};
   inline static constexpr std::chrono::milliseconds DEFAULT_CONNECT_TIMEOUT{5000};
   /// Bodies larger than this end as a transport error instead of filling memory.
-  inline static constexpr std::size_t MAX_BODY_BYTES = 16u * 1024u * 1024u;
+  inline static constexpr std::size_t MAX_BODY_BYTES = std::size_t{16} * 1024 * 1024;
 
   /// QUEUE receives the completions and must outlive the client.
   explicit HttpClient(MainThreadQueue& queue);

@@ -18,7 +18,11 @@ enum class TextAnchor {
 /// Horizontal placement of TextAnchor: 0 left, 0.5 centre, 1 right.
 inline float HorizontalFraction(TextAnchor anchor) { return static_cast<float>(static_cast<int>(anchor) % 3) * 0.5f; }
 /// Vertical placement of TextAnchor: 0 bottom, 0.5 middle, 1 top.
-inline float VerticalFraction(TextAnchor anchor) { return 1.0f - static_cast<float>(static_cast<int>(anchor) / 3) * 0.5f; }
+inline float VerticalFraction(TextAnchor anchor) {
+  // The anchors run in rows of three, top row first.
+  const int row = static_cast<int>(anchor) / 3;
+  return 1.0f - static_cast<float>(row) * 0.5f;
+}
 
 /// Inner margins in pixels.
 struct Padding {

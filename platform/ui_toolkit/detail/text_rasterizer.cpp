@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -91,7 +92,7 @@ void CopyMask(SDL_Surface* surface, Texture2D& texture, int x, int y) {
   for (int row = 0; row < rgba->h; ++row) {
     const int ty = y + row;
     if (ty < 0 || ty >= texture.height()) continue;
-    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + row * rgba->pitch;
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(row) * rgba->pitch;
     for (int col = 0; col < rgba->w; ++col) {
       const int tx = x + col;
       if (tx < 0 || tx >= texture.width()) continue;

@@ -162,6 +162,9 @@ TEST_P(StampRemovesExactlyThePixelsUnderTheShape, AcrossSizesAnglesShapesEdgesAn
       }
     }
     EXPECT_LT(skipped, checked / 20 + 40) << "the comparison covers nearly every pixel";
+    if (removed > 0) {
+      EXPECT_GE(changedX1, 0) << "pixels the stamp removes count as changed";
+    }
     const PixelRect dirty = p.sprite->sprite()->texture->TakeDirty();
     if (changedX1 >= 0) {
       EXPECT_LE(dirty.x, changedX0);

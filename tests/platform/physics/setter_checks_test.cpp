@@ -22,7 +22,7 @@ namespace {
 using testing::LogCapture;
 using testing::PhysicsFixture;
 
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
 constexpr float INF = std::numeric_limits<float>::infinity();
 
 // One simulated object of each kind the setters touch, named after what it holds.
@@ -108,7 +108,7 @@ struct Rig {
   }
 };
 
-// Bit for bit, so a value that turned into NaN never compares equal to itself by accident.
+// Bit for bit, so a value that turned into NOT_A_NUMBER never compares equal to itself by accident.
 std::vector<std::uint32_t> Bits(const std::vector<float>& values) {
   std::vector<std::uint32_t> bits;
   for (const float f : values) bits.push_back(std::bit_cast<std::uint32_t>(f));
@@ -151,19 +151,19 @@ const RefusedCase REFUSED_CASES[] = {
      "Rigidbody2D.SetMass on crate: the mass must be finite and above 0, got 0; left unchanged"},
     {"MassNegative", [](Rig& r) { r.body->SetMass(-2.0f); },
      "Rigidbody2D.SetMass on crate: the mass must be finite and above 0, got -2; left unchanged"},
-    {"MassNaN", [](Rig& r) { r.body->SetMass(NaN); },
+    {"MassNaN", [](Rig& r) { r.body->SetMass(NOT_A_NUMBER); },
      "Rigidbody2D.SetMass on crate: the mass must be finite and above 0, got nan; left unchanged"},
     {"MassInfinite", [](Rig& r) { r.body->SetMass(INF); },
      "Rigidbody2D.SetMass on crate: the mass must be finite and above 0, got inf; left unchanged"},
-    {"GravityScaleNaN", [](Rig& r) { r.body->SetGravityScale(NaN); },
+    {"GravityScaleNaN", [](Rig& r) { r.body->SetGravityScale(NOT_A_NUMBER); },
      "Rigidbody2D.SetGravityScale on crate: the gravity scale must be finite, got nan; left unchanged"},
     {"DragInfinite", [](Rig& r) { r.body->SetDrag(INF); },
      "Rigidbody2D.SetDrag on crate: the drag must be finite, got inf; left unchanged"},
-    {"AngularDragNaN", [](Rig& r) { r.body->SetAngularDrag(NaN); },
+    {"AngularDragNaN", [](Rig& r) { r.body->SetAngularDrag(NOT_A_NUMBER); },
      "Rigidbody2D.SetAngularDrag on crate: the angular drag must be finite, got nan; left unchanged"},
     {"VelocityNaN",
      [](Rig& r) {
-       r.body->SetVelocity({NaN, 1.0f});
+       r.body->SetVelocity({NOT_A_NUMBER, 1.0f});
      },
      "Rigidbody2D.SetVelocity on crate: the velocity must be finite, got (nan, 1); left unchanged"},
     {"AngularVelocityInfinite", [](Rig& r) { r.body->SetAngularVelocity(-INF); },
@@ -173,11 +173,11 @@ const RefusedCase REFUSED_CASES[] = {
        r.body->SetPosition({0.0f, INF});
      },
      "Rigidbody2D.SetPosition on crate: the position must be finite, got (0, inf); left unchanged"},
-    {"RotationNaN", [](Rig& r) { r.body->SetRotation(NaN); },
+    {"RotationNaN", [](Rig& r) { r.body->SetRotation(NOT_A_NUMBER); },
      "Rigidbody2D.SetRotation on crate: the rotation must be finite, got nan; left unchanged"},
     {"ForceNaN",
      [](Rig& r) {
-       r.body->AddForce({NaN, 0.0f});
+       r.body->AddForce({NOT_A_NUMBER, 0.0f});
      },
      "Rigidbody2D.AddForce on crate: the force must be finite, got (nan, 0); left unchanged"},
     {"ImpulseInfinite",
@@ -187,37 +187,37 @@ const RefusedCase REFUSED_CASES[] = {
      "Rigidbody2D.AddForce on crate: the force must be finite, got (inf, 0); left unchanged"},
     {"RelativeForceNaN",
      [](Rig& r) {
-       r.body->AddRelativeForce({0.0f, NaN});
+       r.body->AddRelativeForce({0.0f, NOT_A_NUMBER});
      },
      "Rigidbody2D.AddRelativeForce on crate: the force must be finite, got (0, nan); left unchanged"},
     {"ForceAtNaNPosition",
      [](Rig& r) {
-       r.body->AddForceAtPosition({1.0f, 0.0f}, {NaN, NaN});
+       r.body->AddForceAtPosition({1.0f, 0.0f}, {NOT_A_NUMBER, NOT_A_NUMBER});
      },
      "Rigidbody2D.AddForceAtPosition on crate: the position must be finite, got (nan, nan); left unchanged"},
-    {"TorqueNaN", [](Rig& r) { r.body->AddTorque(NaN, ForceMode2D::Impulse); },
+    {"TorqueNaN", [](Rig& r) { r.body->AddTorque(NOT_A_NUMBER, ForceMode2D::Impulse); },
      "Rigidbody2D.AddTorque on crate: the torque must be finite, got nan; left unchanged"},
     {"OffsetNaN",
      [](Rig& r) {
-       r.box->SetOffset({NaN, 0.0f});
+       r.box->SetOffset({NOT_A_NUMBER, 0.0f});
      },
      "Collider2D.SetOffset on crate: the offset must be finite, got (nan, 0); left unchanged"},
-    {"DensityNaN", [](Rig& r) { r.box->SetDensity(NaN); },
+    {"DensityNaN", [](Rig& r) { r.box->SetDensity(NOT_A_NUMBER); },
      "Collider2D.SetDensity on crate: the density must be finite, got nan; left unchanged"},
     {"FrictionInfinite", [](Rig& r) { r.circle->SetFriction(INF); },
      "Collider2D.SetFriction on ball: the friction must be finite, got inf; left unchanged"},
-    {"BouncinessNaN", [](Rig& r) { r.circle->SetBounciness(NaN); },
+    {"BouncinessNaN", [](Rig& r) { r.circle->SetBounciness(NOT_A_NUMBER); },
      "Collider2D.SetBounciness on ball: the bounciness must be finite, got nan; left unchanged"},
     {"BoxSizeInfinite",
      [](Rig& r) {
        r.box->SetSize({INF, 1.0f});
      },
      "BoxCollider2D.SetSize on crate: the size must be finite, got (inf, 1); left unchanged"},
-    {"RadiusNaN", [](Rig& r) { r.circle->SetRadius(NaN); },
+    {"RadiusNaN", [](Rig& r) { r.circle->SetRadius(NOT_A_NUMBER); },
      "CircleCollider2D.SetRadius on ball: the radius must be finite, got nan; left unchanged"},
     {"PolygonPointNaN",
      [](Rig& r) {
-       r.polygon->SetPath(0, {{0.0f, 0.0f}, {1.0f, 0.0f}, {NaN, 1.0f}});
+       r.polygon->SetPath(0, {{0.0f, 0.0f}, {1.0f, 0.0f}, {NOT_A_NUMBER, 1.0f}});
      },
      "PolygonCollider2D.SetPath on rock: every point must be finite, got (nan, 1); left unchanged"},
     {"PolygonPathPastTheEndNaN",
@@ -227,7 +227,7 @@ const RefusedCase REFUSED_CASES[] = {
      "PolygonCollider2D.SetPath on rock: every point must be finite, got (0, inf); left unchanged"},
     {"PrimitiveScaleNaN",
      [](Rig& r) {
-       r.polygon->CreatePrimitive(6, {NaN, 1.0f});
+       r.polygon->CreatePrimitive(6, {NOT_A_NUMBER, 1.0f});
      },
      "PolygonCollider2D.CreatePrimitive on rock: the scale must be finite, got (nan, 1); left unchanged"},
     {"EdgePointInfinite",
@@ -237,7 +237,7 @@ const RefusedCase REFUSED_CASES[] = {
      "EdgeCollider2D.SetPoints on rail: every point must be finite, got (inf, 0); left unchanged"},
     {"AnchorNaN",
      [](Rig& r) {
-       r.hinge->SetAnchor({NaN, 0.0f});
+       r.hinge->SetAnchor({NOT_A_NUMBER, 0.0f});
      },
      "Joint2D.SetAnchor on ball: the anchor must be finite, got (nan, 0); left unchanged"},
     {"ConnectedAnchorInfinite",
@@ -247,7 +247,7 @@ const RefusedCase REFUSED_CASES[] = {
      "Joint2D.SetConnectedAnchor on ball: the connected anchor must be finite, got (0, -inf); left unchanged"},
     {"HingeLimitsNaN",
      [](Rig& r) {
-       r.hinge->SetLimits({NaN, 10.0f});
+       r.hinge->SetLimits({NOT_A_NUMBER, 10.0f});
      },
      "HingeJoint2D.SetLimits on ball: the limits must be finite, got (nan, 10); left unchanged"},
     {"HingeMotorInfinite",
@@ -257,11 +257,11 @@ const RefusedCase REFUSED_CASES[] = {
      "HingeJoint2D.SetMotor on ball: the motor speed and torque must be finite, got (inf, 100); left unchanged"},
     {"FixedFrequencyInfinite", [](Rig& r) { r.fixed->SetFrequency(INF); },
      "FixedJoint2D.SetFrequency on plank: the frequency must be finite, got inf; left unchanged"},
-    {"FixedDampingNaN", [](Rig& r) { r.fixed->SetDampingRatio(NaN); },
+    {"FixedDampingNaN", [](Rig& r) { r.fixed->SetDampingRatio(NOT_A_NUMBER); },
      "FixedJoint2D.SetDampingRatio on plank: the damping ratio must be finite, got nan; left unchanged"},
     {"GravityNaN",
      [](Rig&) {
-       Physics2D::SetGravity({0.0f, NaN});
+       Physics2D::SetGravity({0.0f, NOT_A_NUMBER});
      },
      "PhysicsWorld.SetGravity: the gravity must be finite, got (0, nan); left unchanged"},
 };

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -146,7 +147,7 @@ TEST_F(SettingsStoreTest, ValuesOfEachTypeSurviveReopen) {
     SCOPED_TRACE(key);
     const float read = store.GetFloat("f." + key, 99.0f);
     // Bit for bit: the sign of zero and the last digit of a third must survive.
-    EXPECT_EQ(std::memcmp(&read, &value, sizeof value), 0) << read << " vs " << value;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(read), std::bit_cast<std::uint32_t>(value)) << read << " vs " << value;
   }
   for (const auto& [key, value] : strings) {
     SCOPED_TRACE(key);
