@@ -3,6 +3,7 @@
 #include "platform/physics/collider2d.h"
 #include "platform/physics/fixed_joint2d.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/scene/scene_object.h"
 
 namespace game {
 
