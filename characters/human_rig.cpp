@@ -114,7 +114,9 @@ HumanRig BuildHumanRig(const std::string& name, HumanLook look, int variant, con
 
   rig.normalRenderObject = art::BuildFigure("NormalRender", style, &rig.root->transform(), FIGURE_SORTING_ORDER, seed,
                                             FIGURE_PIXELS_PER_UNIT);
-  rig.animator = rig.normalRenderObject->GetComponent<Animator>();
+  // The figure's own animator knows only its two looks; this one plays every state the characters use.
+  if (auto* figureAnimator = rig.normalRenderObject->GetComponent<Animator>()) DestroyImmediate(figureAnimator);
+  rig.animator = rig.normalRenderObject->AddComponent<Animator>();
   AddStates(*rig.animator, rig.winAnimNames);
 
   rig.animAndRagdollRenderObject = art::BuildFigure("AnimAndRagdollRender", style, &rig.root->transform(),

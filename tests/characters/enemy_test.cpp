@@ -4,6 +4,8 @@
 #include "characters/enemy_manager.h"
 #include "core/event_dispatcher.h"
 #include "core/scene_object_tag.h"
+#include "platform/base/random.h"
+#include "platform/base/service_locator.h"
 #include "platform/physics/circle_collider2d.h"
 #include "platform/render/animator.h"
 #include "platform/scene/time.h"
@@ -206,6 +208,49 @@ TEST(EnemyCelebration, ALivingEnemyCelebratesWithAWinStateAndADeadOneDoesNot) {
   EXPECT_FALSE(alive.changeAnimIdleSometimesCO) << "the idle variations stop";
   EXPECT_EQ(game.enemy(1).humanState(), HumanState::Die);
 }
+
+// Answers every real-valued draw with one scripted value.
+class FixedDraw final : public RandomSource {
+ public:
+  explicit FixedDraw(float value) : RandomSource(1), value_(value) {}
+  float Range(float, float) override { return value_; }
+
+ private:
+  float value_;
+};
+
+struct IdleCase {
+  const char* name;
+  float draw;
+  bool happyAtTheLoad;
+};
+
+class EnemyIdle : public ::testing::TestWithParam<IdleCase> {};
+
+// A draw below 2 gives a happy idle with the level load; whatever the draw, the idle variation comes that many
+// seconds of game time later.
+TEST_P(EnemyIdle, AHappyIdleComesWithAboutHalfTheLoadsAndAfterTheDrawnSeconds) {
+  CharacterWorld game({LevelWithEnemies(0, Row(1))});
+  FixedDraw draw(GetParam().draw);
+  ScopedService<RandomSource> scripted(&draw);
+  game.gameManager->LoadLevel(0);
+  Animator& animator = *game.enemy(0)._animationComponent->_animator;
+  game.Frames(3);
+  EXPECT_EQ(animator.currentState() == "happy_idle", GetParam().happyAtTheLoad) << animator.currentState();
+
+  game.Frames(FramesFor(1.2));
+  ASSERT_EQ(animator.currentState(), "idle");
+  Time::SetTimeScale(0.5f);
+  game.Frames(FramesFor(2.0 * (GetParam().draw - 1.3)));
+  EXPECT_EQ(animator.currentState(), "idle") << "the wait counts game time";
+  game.Frames(FramesFor(0.6));
+  Time::SetTimeScale(1.0f);
+  EXPECT_EQ(animator.currentState(), "happy_idle");
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, EnemyIdle,
+                         ::testing::Values(IdleCase{"LowDraw", 1.9f, true}, IdleCase{"HighDraw", 2.5f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EnemyReset, EveryLevelResetHidesTheEnemyWithItsPhysicsOff) {
   CharacterWorld game({LevelWithEnemies(0, Row(1))});
