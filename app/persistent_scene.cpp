@@ -64,10 +64,12 @@ T* CreateWith(const char* name, Transform* parent = nullptr) {
 
 void BuildPersistentScene(Scene&) {
   SceneValues values;
+  HumanTemplateValues humanValues;
   auto catalogue = std::make_shared<LevelInfoSO>();
   std::string error;
   if (!DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) ||
-      !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error)) {
+      !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error) ||
+      !HumanTemplateValues::Load(humanValues, error)) {
     Log::Error("the game cannot start: " + error);
     Engine::Current().RequestQuit(1);
     return;
@@ -85,12 +87,6 @@ void BuildPersistentScene(Scene&) {
   auto* fxManager = CreateWith<FXManager>("FXManager");
   CreateWith<AudioManager>("AudioManager");
 
-  HumanTemplateValues humanValues;
-  if (!HumanTemplateValues::Load(humanValues, error)) {
-    Log::Error("the game cannot start: " + error);
-    Engine::Current().RequestQuit(1);
-    return;
-  }
   SceneObject* playerObject = Instantiate(*BuildPlayerTemplate(humanValues, HUMAN_ART_SEED));
   playerObject->SetName("Player");
   auto* player = playerObject->GetComponent<Player>();
