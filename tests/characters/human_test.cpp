@@ -136,6 +136,8 @@ TEST(HumanDeathAndReset, DeathHandsOverToTheRagdollAndResetStandsTheHumanUpForAn
       EXPECT_EQ(joint->attachedRigidbody()->bodyType(), RigidbodyType2D::Dynamic);
       EXPECT_TRUE(joint->enabled());
     }
+    game.Frames(1);
+    EXPECT_LT(look._ragDollComponent->mainBodyRb2D->velocity().y, -0.1f) << "the limp body carries on the fall";
     game.Frames(30);
 
     enemy.Reset();
