@@ -1,11 +1,13 @@
 #include "app/persistent_scene.h"
 
 #include "ads/audience_manager.h"
+#include "characters/enemy.h"
 #include "characters/enemy_manager.h"
+#include "characters/human_rig.h"
+#include "characters/human_templates.h"
 #include "core/game_initializer.h"
 #include "core/game_manager.h"
 #include "core/level_info_so.h"
-#include "core/scene_object_tag.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/data_reader.h"
 #include "platform/base/log.h"
@@ -27,6 +29,7 @@
 #include "ui/ui_manager.h"
 #include "world/map_object_manager.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,6 +39,8 @@ namespace {
 constexpr const char* SCENE_VALUES_FILE = "scene.json";
 // Pixels of the reference screen: an area reaching this far off it is a typing slip.
 constexpr double SCREEN_LIMIT = 100000.0;
+// The characters are painted the same way on every run.
+constexpr std::uint64_t HUMAN_ART_SEED = 7;
 
 // The values set with the scene.
 struct SceneValues {
@@ -69,12 +74,14 @@ T* CreateWith(const char* name, Transform* parent = nullptr) {
 
 void BuildPersistentScene(Scene&) {
   SceneValues values;
+  HumanTemplateValues humanValues;
   auto catalogue = std::make_shared<LevelInfoSO>();
   auto sounds = std::make_shared<SoundDataSO>();
   std::string error;
   if (!DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) ||
       !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error) ||
-      !SoundDataSO::Load(DataFolder::PathOf(values.soundData), *sounds, error)) {
+      !SoundDataSO::Load(DataFolder::PathOf(values.soundData), *sounds, error) ||
+      !HumanTemplateValues::Load(humanValues, error)) {
     Log::Error("the game cannot start: " + error);
     Engine::Current().RequestQuit(1);
     return;
@@ -95,15 +102,17 @@ void BuildPersistentScene(Scene&) {
   audioManager->maxAudioSourceAmount = values.maxAudioSourceAmount;
   audioManager->woodStoneVolume = values.woodStoneVolume;
 
-  SceneObject* playerObject = SceneObject::Create("Player");
-  playerObject->SetTag(SceneObjectTag::Human);
-  auto* player = playerObject->AddComponent<Player>();
+  SceneObject* playerObject = Instantiate(*BuildPlayerTemplate(humanValues, HUMAN_ART_SEED));
+  playerObject->SetName("Player");
+  auto* player = playerObject->GetComponent<Player>();
   auto* aimSystem = CreateWith<AimSystem>("AimSystem", &playerObject->transform());
 
   auto* bulletManager = CreateWith<BulletManager>("BulletManager");
   auto* gunManager = CreateWith<GunManager>("GunManager");
   CreateWith<PlayerResourcesController>("PlayerResourcesController");
   auto* enemyManager = CreateWith<EnemyManager>("EnemyManager");
+  enemyManager->enemyTemplate = BuildEnemyTemplate(humanValues, 0, HUMAN_ART_SEED)->GetComponent<Enemy>();
+  enemyManager->enemyContainer = &SceneObject::Create("Enemies")->transform();
   auto* mapObjectManager = CreateWith<MapObjectManager>("MapObjectManager");
 
   SceneObject* ui = SceneObject::Create("UI");

@@ -1,14 +1,93 @@
 #include "characters/enemy_manager.h"
 
+#include "characters/enemy.h"
+#include "core/event_dispatcher.h"
+#include "core/game_manager.h"
+#include "platform/base/log.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
+#include "shooting/player.h"
+
+#include <any>
+#include <string>
+
 namespace game {
 
 GAME_COMPONENT_IMPL(EnemyManager)
 
-void EnemyManager::Init() {}
+namespace {
 
-void EnemyManager::Init(const std::vector<EnemyInfo>& enemies, Vector3 groundCenterPos) {
-  levelEnemies_ = enemies;
-  groundCenterPos_ = groundCenterPos;
+// Real time, so a slowed-down finish does not delay the win.
+constexpr float WIN_DELAY_SECONDS = 3.5f;
+
+}  // namespace
+
+void EnemyManager::OnEnable() {
+  EventDispatcherExtension::RegisterListener(this, EventID::EnemyDie,
+                                             EventCallback::Bind(this, &EnemyManager::HandleEventEnemyDie));
+}
+
+void EnemyManager::OnDisable() {
+  EventDispatcherExtension::RemoveListener(this, EventID::EnemyDie,
+                                           EventCallback::Bind(this, &EnemyManager::HandleEventEnemyDie));
+}
+
+void EnemyManager::Init() { enemyList.clear(); }
+
+void EnemyManager::Init(const std::vector<EnemyInfo>& enemyInfos, Vector3 center) {
+  groundCenterPos = center;
+  enemyAmount = static_cast<int>(enemyInfos.size());
+  SpawnEnemies(enemyInfos);
+}
+
+void EnemyManager::SpawnEnemies(const std::vector<EnemyInfo>& enemyInfos) {
+  for (const EnemyInfo& info : enemyInfos) SpawnEnemy(info);
+}
+
+void EnemyManager::SpawnEnemy(const EnemyInfo& enemyInfo) {
+  cachedVector3 = {enemyInfo.pos.x, enemyInfo.pos.y, 0.0f};
+  for (const Ref<Enemy>& pooled : enemyList) {
+    if (!pooled || pooled->isActive) continue;
+    pooled->Enable(true);
+    pooled->InitTransform(cachedVector3, groundCenterPos);
+    pooled->Init(enemyInfo.type);
+    pooled->Reset();
+    return;
+  }
+  if (!enemyTemplate) {
+    Log::Error("EnemyManager: no enemy template is set; the level's enemies are missing");
+    return;
+  }
+  Enemy* created = Instantiate(*enemyTemplate, enemyContainer.Get());
+  created->gameObject().SetName("Enemy " + std::to_string(enemyList.size()));
+  created->Enable(true);
+  created->InitTransform(cachedVector3, groundCenterPos);
+  created->Init(enemyInfo.type);
+  enemyList.push_back(created);
+}
+
+void EnemyManager::HandleEventEnemyDie(const EventParam& param) {
+  Enemy* const* enemy = std::any_cast<Enemy*>(&param);
+  if (!enemy) {
+    Log::Error("EnemyManager: EnemyDie came without the enemy that died; the count is unchanged");
+    return;
+  }
+  if (!*enemy || (*enemy)->isDie) return;
+  --enemyAmount;
+  if (enemyAmount > 0) return;
+  EventDispatcherExtension::PostEvent(this, EventID::AllEnemiesDie);
+  GameManager* gameManager = GameManager::instance();
+  if (gameManager && gameManager->_player) gameManager->_player->HandleAllEnemiesDie();
+  StartCoroutine(WinAfterDelay(this));
+}
+
+Routine EnemyManager::WinAfterDelay(Ref<EnemyManager> self) {
+  co_await WaitForSecondsRealtime(WIN_DELAY_SECONDS);
+  if (!self || self->enemyAmount > 0) co_return;
+  GameManager* gameManager = GameManager::instance();
+  if (!gameManager || !gameManager->_player || gameManager->_player->isDie) co_return;
+  gameManager->WinLevel();
 }
 
 }  // namespace game

@@ -1,32 +1,40 @@
 #pragma once
 
-#include "platform/scene/component.h"
-#include "util/vector.h"
+#include "characters/human.h"
 
 namespace game {
 
-/// The player's character. Today it places itself for each level and turns
-/// the first press on the tap-to-play area into the start of play; aiming,
-/// shooting, ammunition and death arrive with the shooting and character work.
-class Player : public Component {
+class Routine;
+
+/// The player's character: a human whose first press on the tap-to-play area starts play, whose death loses the
+/// level, and who celebrates when every enemy has died. Aiming, shooting and ammunition arrive with the shooting
+/// work.
+class Player : public Human {
  public:
   GAME_COMPONENT(Player)
 
-  /// Fifth step of the gameplay scene's initialisation.
-  void Init();
-  /// Places the character at POS (local position) and records it, with the
-  /// current local rotation, as the pose every reset restores. GROUNDCENTERPOS
-  /// does not move it.
-  void InitTransform(Vector3 pos, Vector3 groundCenterPos);
-
-  /// A press on the tap-to-play area with no popup open starts play.
+  /// Registers Reset for ResetDataLevel.
+  void OnEnable() override;
+  void OnDisable() override;
+  /// A press on the tap-to-play area with no popup open starts play; then the human's death by speed.
   void Update() override;
+  /// The human's death by impact.
+  void OnCollisionEnter2D(const Collision2D& collision) override;
 
-  Vector3 startPos() const { return startPos_; }
+  /// Fifth step of the gameplay scene's initialisation: the character takes part in the levels.
+  void Init();
+  /// Only while playing: dies as a human, loses the level and posts PlayerDie.
+  void Death() override;
+  /// The human's reset; shooting is allowed again and no aim is in progress.
+  void Reset() override;
+  /// Stops shooting and celebrates, with a hooray 0.2 seconds later if still alive.
+  void HandleAllEnemiesDie();
+
+  /// Input may aim and fire; false once all enemies have died, until the next reset.
+  bool canShoot = true;
 
  private:
-  Vector3 startPos_;
-  Vector3 startRot_;
+  static Routine HoorayLater(Ref<Player> self);
 };
 
 }  // namespace game

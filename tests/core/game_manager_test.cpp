@@ -8,6 +8,7 @@
 #include "platform/base/data_folder.h"
 #include "platform/base/random.h"
 #include "platform/base/service_locator.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
@@ -86,6 +87,9 @@ class EventJournal {
 class GameRun {
  public:
   GameRun() : engine_(std::make_unique<Engine>(&clock_)) {
+    // The characters have bodies, as in the game; without gravity they stand where each level places them.
+    physics_.SetGravity(Vector2::zero());
+    engine_->SetPhysics(&physics_);
     engine_->SetInputSource(&input_);
     engine_->SetTweens(&tweens_);
     engine_->RegisterScene(PERSISTENT_SCENE, {[](Scene& scene) { BuildPersistentScene(scene); }});
@@ -116,6 +120,7 @@ class GameRun {
   ManualFrameClock clock_;
   QueuedInput input_;
   TweenSystem tweens_;
+  PhysicsWorld physics_;
   std::unique_ptr<Engine> engine_;
 };
 
@@ -164,8 +169,8 @@ TEST_F(LevelCycle, FirstStartBuildsTheFirstRecordAndShowsLevelOne) {
   ASSERT_TRUE(gm._mapObjectManager->levelInMap().has_value());
   EXPECT_EQ(gm._mapObjectManager->levelInMap()->levelID, 0);
   EXPECT_EQ(gm._player->transform().localPosition(), (Vector3{level.playerPos.x, level.playerPos.y, 0.0f}));
-  EXPECT_EQ(gm._enemyManager->levelEnemies().size(), level.enemies.size());
-  EXPECT_EQ(gm._enemyManager->groundCenterPos(),
+  EXPECT_EQ(gm._enemyManager->enemyAmount, static_cast<int>(level.enemies.size()));
+  EXPECT_EQ(gm._enemyManager->groundCenterPos,
             (Vector3{level.groundInfo.centerPos.x, level.groundInfo.centerPos.y, 0.0f}));
 
   EXPECT_FALSE(gm.delayAfterLoadLevelDone());

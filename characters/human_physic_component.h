@@ -1,0 +1,13 @@
+#pragma once
+
+#include "characters/physic_component_base.h"
+
+namespace game {
+
+/// A human's main body and collider.
+class HumanPhysicComponent : public PhysicComponentBase {
+ public:
+  GAME_COMPONENT(HumanPhysicComponent)
+};
+
+}  // namespace game
