@@ -24,6 +24,7 @@
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
 #include "ui/ui_manager.h"
+#include "world/ground_shapes.h"
 #include "world/map_object_manager.h"
 
 #include <memory>
@@ -61,8 +62,10 @@ void BuildPersistentScene(Scene&) {
   SceneValues values;
   auto catalogue = std::make_shared<LevelInfoSO>();
   std::string error;
+  // A level whose ground names no shape could not be built: refuse the catalogue before anything starts.
   if (!DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) ||
-      !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error)) {
+      !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error) ||
+      !GroundShapes::Load(error) || !GroundShapes::CheckCatalogue(*catalogue, values.levelCatalogue, error)) {
     Log::Error("the game cannot start: " + error);
     Engine::Current().RequestQuit(1);
     return;
