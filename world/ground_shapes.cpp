@@ -7,11 +7,13 @@
 #include "platform/base/log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace game {
@@ -25,9 +27,6 @@ constexpr double MAX_UNDERGROUND_DEPTH = 12.0;
 constexpr float MIN_AREA = 0.5f;
 // How far the underground part reaches up behind the ground's bottom edge, so no seam shows.
 constexpr float UNDERGROUND_OVERLAP_PIXELS = 12.0f;
-// The underground texture's rows above the ground picture's bottom edge: the ground's
-// transparent margin, then the overlap.
-constexpr float UNDERGROUND_TOP_PIXELS = GROUND_MARGIN_PIXELS + UNDERGROUND_OVERLAP_PIXELS;
 
 constexpr char BAKED_MAGIC[4] = {'G', 'R', 'N', 'D'};
 
@@ -105,28 +104,62 @@ void ReadShapes(DataRecord& root, std::vector<GroundShape>& shapes) {
       1);
 }
 
-// Where a shape's ground picture lies: its size in pixels, symmetric about the centre so
-// the pivot is exactly (0.5, 0.5).
+// Where a shape's outline lies in the picture it is painted into, before the cut to its
+// opaque pixels: the outline's box with the margin all round.
 struct GroundFrame {
   int width = 0;
   int height = 0;
-  float halfWidthUnits = 0.0f;
-  float bottomUnits = 0.0f;
+  /// The shape's centre in texture pixels (rows run down).
+  Vector2 centre;
 };
 
-GroundFrame FrameOf(const GroundShape& shape) {
-  float maxX = 0.0f, maxY = 0.0f, minY = 0.0f;
+struct Extent {
+  float minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+
+Extent ExtentOf(const GroundShape& shape) {
+  Extent e{shape.outline[0].x, shape.outline[0].x, shape.outline[0].y, shape.outline[0].y};
   for (const Vector2& p : shape.outline) {
-    maxX = std::max(maxX, std::abs(p.x));
-    maxY = std::max(maxY, std::abs(p.y));
-    minY = std::min(minY, p.y);
+    e.minX = std::min(e.minX, p.x);
+    e.maxX = std::max(e.maxX, p.x);
+    e.minY = std::min(e.minY, p.y);
+    e.maxY = std::max(e.maxY, p.y);
   }
+  return e;
+}
+
+GroundFrame FrameOf(const GroundShape& shape) {
+  const Extent e = ExtentOf(shape);
   GroundFrame frame;
-  frame.width = 2 * static_cast<int>(std::ceil(maxX * GROUND_PIXELS_PER_UNIT + GROUND_MARGIN_PIXELS));
-  frame.height = 2 * static_cast<int>(std::ceil(maxY * GROUND_PIXELS_PER_UNIT + GROUND_MARGIN_PIXELS));
-  frame.halfWidthUnits = maxX;
-  frame.bottomUnits = minY;
+  frame.width = static_cast<int>(std::ceil((e.maxX - e.minX) * GROUND_PIXELS_PER_UNIT)) + 2 * GROUND_MARGIN_PIXELS;
+  frame.height = static_cast<int>(std::ceil((e.maxY - e.minY) * GROUND_PIXELS_PER_UNIT)) + 2 * GROUND_MARGIN_PIXELS;
+  frame.centre = {GROUND_MARGIN_PIXELS - e.minX * GROUND_PIXELS_PER_UNIT,
+                  GROUND_MARGIN_PIXELS + e.maxY * GROUND_PIXELS_PER_UNIT};
   return frame;
+}
+
+// TEXTURE cut to the box of its pixels with any alpha, with the pivot that keeps CENTRE
+// (texture pixels, rows down) where it was. The destructible kit trims a picture it is
+// given to that box anyway; handing it one already cut spares a copy of every ground.
+GroundPicture CutToOpaque(const Texture2D& texture, Vector2 centre) {
+  int x0 = texture.width(), y0 = texture.height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < texture.height(); ++y) {
+    for (int x = 0; x < texture.width(); ++x) {
+      if (texture.Pixel(x, y)[3] == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) x0 = y0 = x1 = y1 = 0;
+  const int width = x1 - x0 + 1, height = y1 - y0 + 1;
+  auto cut = std::make_shared<Texture2D>(width, height);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(cut->Pixel(0, y), texture.Pixel(x0, y0 + y), static_cast<std::size_t>(width) * 4);
+  }
+  cut->MarkAllDirty();
+  return {cut, {(centre.x - x0) / width, 1.0f - (centre.y - y0) / height}};
 }
 
 art::GroundStyle StyleOf(GroundPart part) {
@@ -141,14 +174,14 @@ art::GroundStyle StyleOf(GroundPart part) {
   return style;
 }
 
-// The underground part: a block as wide as the ground, from just inside the ground's
-// bottom edge down by the shape's depth. Answers the outline in its texture's pixels.
+// The underground part: a block as wide as the ground's outline, DEPTH deep below the
+// overlap. Answers the outline in its texture's pixels.
 std::vector<Vector2> UnderGroundOutline(const GroundShape& shape, int& width, int& height) {
-  const GroundFrame frame = FrameOf(shape);
-  width = frame.width;
-  height = static_cast<int>(std::ceil(shape.underGroundDepth * GROUND_PIXELS_PER_UNIT + UNDERGROUND_TOP_PIXELS));
-  const float left = GROUND_MARGIN_PIXELS, right = static_cast<float>(width - GROUND_MARGIN_PIXELS);
-  return {{left, 0.0f}, {right, 0.0f}, {right, static_cast<float>(height)}, {left, static_cast<float>(height)}};
+  const Extent e = ExtentOf(shape);
+  width = static_cast<int>(std::ceil((e.maxX - e.minX) * GROUND_PIXELS_PER_UNIT));
+  height = static_cast<int>(std::ceil(shape.underGroundDepth * GROUND_PIXELS_PER_UNIT + UNDERGROUND_OVERLAP_PIXELS));
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  return {{0.0f, 0.0f}, {w, 0.0f}, {w, h}, {0.0f, h}};
 }
 
 struct Fnv {
@@ -191,13 +224,68 @@ const std::vector<GroundShape>& NoShapes() {
   return none;
 }
 
-// The baked texture of PART, or the freshly painted one (with a warning) when the bake is
-// missing or stale.
-std::shared_ptr<Texture2D> TextureOf(const GroundShape& shape, GroundPart part) {
-  const std::string path = BakedPath(shape, part);
-  if (auto baked = ReadBakedTexture(path, GroundBakeKey(shape, part))) return baked;
-  Log::Warning("ground picture " + path + " is missing or stale: painting \"" + shape.name + "\" now");
-  return PaintGroundPart(shape, part);
+// Reading the pictures is mostly the kernel copying files and handing out fresh pages:
+// a few threads do it side by side. The painting fallback runs on them too.
+constexpr unsigned LOAD_THREADS = 4;
+
+std::shared_ptr<Sprite> UnderGroundSpriteOf(const GroundShape& shape, GroundPicture picture, const Sprite& ground) {
+  // The ground hangs this part half its picture's height below its centre; the part's top
+  // row must land the overlap above the outline's lowest point, whatever the cut left.
+  const Extent e = ExtentOf(shape);
+  const float topAbovePivot = e.minY + UNDERGROUND_OVERLAP_PIXELS / GROUND_PIXELS_PER_UNIT + ground.size().y * 0.5f;
+  const float height = static_cast<float>(picture.texture->height()) / GROUND_PIXELS_PER_UNIT;
+  const Vector2 pivot{-e.minX / (e.maxX - e.minX), 1.0f - topAbovePivot / height};
+  return Sprite::FromTexture(std::move(picture.texture), GROUND_PIXELS_PER_UNIT, pivot, shape.name + "_under");
+}
+
+// Fills the caches with every shape's pictures: the baked ones, or freshly painted ones
+// (with one warning each) where the bake is missing or stale.
+void LoadAllPictures(Catalogue& loaded) {
+  struct Job {
+    const GroundShape* shape;
+    GroundPart part;
+    GroundPicture picture;
+    bool painted = false;
+  };
+  std::vector<Job> jobs;
+  for (const GroundShape& shape : *loaded.shapes) {
+    if (!loaded.grounds.contains(shape.name)) jobs.push_back({&shape, GroundPart::Ground, {}});
+    if (shape.underGroundDepth > 0.0f && !loaded.underGrounds.contains(shape.name)) {
+      jobs.push_back({&shape, GroundPart::UnderGround, {}});
+    }
+  }
+  std::atomic<std::size_t> next{0};
+  const auto work = [&jobs, &next] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+      Job& job = jobs[i];
+      job.picture = ReadBakedPicture(BakedPath(*job.shape, job.part), GroundBakeKey(*job.shape, job.part));
+      if (!job.picture.texture) {
+        job.picture = PaintGroundPart(*job.shape, job.part);
+        job.painted = true;
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  const unsigned count = std::min<unsigned>(LOAD_THREADS, static_cast<unsigned>(jobs.size()));
+  for (unsigned t = 1; t < count; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+
+  // The grounds first: an underground part's pivot depends on its ground's picture.
+  for (Job& job : jobs) {
+    if (job.painted) {
+      Log::Warning("ground picture " + BakedPath(*job.shape, job.part) + " is missing or stale: painted \"" +
+                   job.shape->name + "\" now");
+    }
+    if (job.part != GroundPart::Ground) continue;
+    loaded.grounds.emplace(job.shape->name, Sprite::FromTexture(std::move(job.picture.texture), GROUND_PIXELS_PER_UNIT,
+                                                                job.picture.pivot, job.shape->name));
+  }
+  for (Job& job : jobs) {
+    if (job.part != GroundPart::UnderGround) continue;
+    const Sprite& ground = *loaded.grounds.at(job.shape->name);
+    loaded.underGrounds.emplace(job.shape->name, UnderGroundSpriteOf(*job.shape, std::move(job.picture), ground));
+  }
 }
 
 }  // namespace
@@ -236,27 +324,20 @@ const GroundShape* GroundShapes::Find(std::string_view name) {
 }
 
 std::shared_ptr<Sprite> GroundShapes::GroundSprite(std::string_view name) {
-  const GroundShape* shape = Find(name);
-  if (!shape) return nullptr;
-  auto& cache = Loaded().grounds;
-  if (const auto it = cache.find(name); it != cache.end()) return it->second;
-  auto sprite =
-      Sprite::FromTexture(TextureOf(*shape, GroundPart::Ground), GROUND_PIXELS_PER_UNIT, {0.5f, 0.5f}, shape->name);
-  cache.emplace(shape->name, sprite);
-  return sprite;
+  if (!Find(name)) return nullptr;
+  Catalogue& loaded = Loaded();
+  if (const auto it = loaded.grounds.find(name); it != loaded.grounds.end()) return it->second;
+  LoadAllPictures(loaded);
+  return loaded.grounds.find(name)->second;
 }
 
 std::shared_ptr<Sprite> GroundShapes::UnderGroundSprite(std::string_view name) {
   const GroundShape* shape = Find(name);
   if (!shape || shape->underGroundDepth <= 0.0f) return nullptr;
-  auto& cache = Loaded().underGrounds;
-  if (const auto it = cache.find(name); it != cache.end()) return it->second;
-  auto texture = TextureOf(*shape, GroundPart::UnderGround);
-  // The pivot lies at the ground picture's bottom edge, that many rows below the top.
-  const float pivotY = 1.0f - UNDERGROUND_TOP_PIXELS / static_cast<float>(texture->height());
-  auto sprite = Sprite::FromTexture(std::move(texture), GROUND_PIXELS_PER_UNIT, {0.5f, pivotY}, shape->name + "_under");
-  cache.emplace(shape->name, sprite);
-  return sprite;
+  Catalogue& loaded = Loaded();
+  if (const auto it = loaded.underGrounds.find(name); it != loaded.underGrounds.end()) return it->second;
+  LoadAllPictures(loaded);
+  return loaded.underGrounds.find(name)->second;
 }
 
 bool GroundShapes::CheckCatalogue(const LevelInfoSO& catalogue, const std::string& catalogueFile, std::string& error) {
@@ -272,22 +353,22 @@ bool GroundShapes::CheckCatalogue(const LevelInfoSO& catalogue, const std::strin
 
 void GroundShapes::Unload() { Loaded() = Catalogue{}; }
 
-std::shared_ptr<Texture2D> PaintGroundPart(const GroundShape& shape, GroundPart part) {
+GroundPicture PaintGroundPart(const GroundShape& shape, GroundPart part) {
   if (part == GroundPart::UnderGround) {
-    if (shape.underGroundDepth <= 0.0f) return nullptr;
+    if (shape.underGroundDepth <= 0.0f) return {};
     int width = 0, height = 0;
     const std::vector<Vector2> outline = UnderGroundOutline(shape, width, height);
-    return art::DirtGround(outline, width, height, shape.seed * 7919 + 1, StyleOf(part));
+    return {art::DirtGround(outline, width, height, shape.seed * 7919 + 1, StyleOf(part)), {0.5f, 1.0f}};
   }
   const GroundFrame frame = FrameOf(shape);
   std::vector<Vector2> pixels;
   pixels.reserve(shape.outline.size());
   for (const Vector2& p : shape.outline) {
     // Texture rows run top-down.
-    pixels.push_back(
-        {frame.width * 0.5f + p.x * GROUND_PIXELS_PER_UNIT, frame.height * 0.5f - p.y * GROUND_PIXELS_PER_UNIT});
+    pixels.push_back({frame.centre.x + p.x * GROUND_PIXELS_PER_UNIT, frame.centre.y - p.y * GROUND_PIXELS_PER_UNIT});
   }
-  return art::DirtGround(pixels, frame.width, frame.height, shape.seed, StyleOf(part));
+  const auto painted = art::DirtGround(pixels, frame.width, frame.height, shape.seed, StyleOf(part));
+  return CutToOpaque(*painted, frame.centre);
 }
 
 std::uint64_t GroundBakeKey(const GroundShape& shape, GroundPart part) {
@@ -297,6 +378,7 @@ std::uint64_t GroundBakeKey(const GroundShape& shape, GroundPart part) {
   fnv.Value(GROUND_PIXELS_PER_UNIT);
   fnv.Value(GROUND_MARGIN_PIXELS);
   fnv.Value(UNDERGROUND_OVERLAP_PIXELS);
+  // The cut to the opaque pixels and the pivot are part of the painting.
   fnv.Value(shape.seed);
   fnv.Value(shape.underGroundDepth);
   const std::uint64_t points = shape.outline.size();
@@ -320,39 +402,45 @@ std::string GroundBakedFileName(const GroundShape& shape, GroundPart part) {
   return shape.name + (part == GroundPart::Ground ? ".ground.rgba" : ".under.rgba");
 }
 
-bool WriteBakedTexture(const std::string& path, std::uint64_t key, const Texture2D& texture) {
+bool WriteBakedPicture(const std::string& path, std::uint64_t key, const GroundPicture& picture) {
+  if (!picture.texture) return false;
+  const Texture2D& texture = *picture.texture;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
   const std::int32_t size[2] = {texture.width(), texture.height()};
+  const float pivot[2] = {picture.pivot.x, picture.pivot.y};
   out.write(BAKED_MAGIC, sizeof BAKED_MAGIC);
   out.write(reinterpret_cast<const char*>(&key), sizeof key);
   out.write(reinterpret_cast<const char*>(size), sizeof size);
+  out.write(reinterpret_cast<const char*>(pivot), sizeof pivot);
   out.write(reinterpret_cast<const char*>(texture.data()),
             static_cast<std::streamsize>(texture.width()) * texture.height() * 4);
   return static_cast<bool>(out);
 }
 
-std::shared_ptr<Texture2D> ReadBakedTexture(const std::string& path, std::uint64_t key) {
+GroundPicture ReadBakedPicture(const std::string& path, std::uint64_t key) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
+  if (!in) return {};
   char magic[sizeof BAKED_MAGIC];
   std::uint64_t fileKey = 0;
   std::int32_t size[2] = {0, 0};
+  float pivot[2] = {0, 0};
   in.read(magic, sizeof magic);
   in.read(reinterpret_cast<char*>(&fileKey), sizeof fileKey);
   in.read(reinterpret_cast<char*>(size), sizeof size);
+  in.read(reinterpret_cast<char*>(pivot), sizeof pivot);
   // A picture beyond the size limit of a ground is damage, not a picture.
-  constexpr int MAX_SIDE = static_cast<int>(GROUND_LIMIT * 2 * GROUND_PIXELS_PER_UNIT);
+  constexpr int MAX_SIDE = static_cast<int>((GROUND_LIMIT + MAX_UNDERGROUND_DEPTH) * GROUND_PIXELS_PER_UNIT) + 256;
   if (!in || std::memcmp(magic, BAKED_MAGIC, sizeof magic) != 0 || fileKey != key || size[0] <= 0 || size[1] <= 0 ||
-      size[0] > MAX_SIDE || size[1] > MAX_SIDE) {
-    return nullptr;
+      size[0] > MAX_SIDE || size[1] > MAX_SIDE || !std::isfinite(pivot[0]) || !std::isfinite(pivot[1])) {
+    return {};
   }
   auto texture = std::make_shared<Texture2D>(size[0], size[1]);
   const std::streamsize bytes = static_cast<std::streamsize>(size[0]) * size[1] * 4;
   in.read(reinterpret_cast<char*>(texture->data()), bytes);
-  if (in.gcount() != bytes || in.peek() != std::char_traits<char>::eof()) return nullptr;
+  if (in.gcount() != bytes || in.peek() != std::char_traits<char>::eof()) return {};
   texture->MarkAllDirty();
-  return texture;
+  return {texture, {pivot[0], pivot[1]}};
 }
 
 }  // namespace game

@@ -31,8 +31,9 @@ struct GroundShape {
 /// platforms at 100 pixels a unit, and the ground is one of them.
 inline constexpr float GROUND_PIXELS_PER_UNIT = 100.0f;
 /// Bumped whenever the ground painter changes its pixels, so every baked picture goes stale.
-inline constexpr std::uint32_t GROUND_PAINTER_VERSION = 1;
-/// Transparent pixels kept around the outline: room for the grass tufts and the smoothed edge.
+inline constexpr std::uint32_t GROUND_PAINTER_VERSION = 2;
+/// Room painted around the outline for the grass tufts and the smoothed edge (then cut away
+/// where it stayed transparent).
 inline constexpr int GROUND_MARGIN_PIXELS = 20;
 
 /// The two pictures of a shape.
@@ -48,11 +49,12 @@ class GroundShapes {
   /// The painted ground picture of NAME: grass-topped dirt with stones, 100 pixels per world
   /// unit, pivot at the shape's centre; from the texture baked at build time (painted at run
   /// time, with one warning, when the baked file is missing or stale). Null for an unknown name.
-  /// The same sprite on every call.
+  /// The same sprite on every call; the first call reads (or paints) every shape's pictures
+  /// at once, on a few threads.
   static std::shared_ptr<Sprite> GroundSprite(std::string_view name);
   /// The underground part shown below the ground (same scale), or null when the shape has none.
-  /// Its pivot is the ground picture's bottom edge, so placing it half the ground picture's
-  /// height below the ground's centre hangs it under the ground, overlapping it a little.
+  /// Its pivot is set so that placed half the ground picture's height below the ground's
+  /// centre it hangs under the outline's lowest point, overlapping it a little.
   static std::shared_ptr<Sprite> UnderGroundSprite(std::string_view name);
 
   /// Reads a grounds document TEXT (named FILE in errors) into OUT, every shape validated:
@@ -70,9 +72,16 @@ class GroundShapes {
   static void Unload();
 };
 
-/// The pixels of one part of SHAPE, as the bake step and a cold run paint them; null for an
-/// underground part the shape does not have.
-std::shared_ptr<Texture2D> PaintGroundPart(const GroundShape& shape, GroundPart part);
+/// A painted picture and its pivot (a fraction of its size, (0, 0) bottom-left).
+struct GroundPicture {
+  std::shared_ptr<Texture2D> texture;
+  Vector2 pivot{0.5f, 0.5f};
+};
+
+/// One part of SHAPE as the bake step and a cold run paint it. The ground is cut to its
+/// opaque pixels, its pivot at the shape's centre; the underground's pivot is the middle of
+/// its top edge. No texture for an underground part the shape does not have.
+GroundPicture PaintGroundPart(const GroundShape& shape, GroundPart part);
 /// A hash of everything the pixels of PART depend on: outline, size, seed, style and the
 /// painter's version. A baked file is used only when its key is this one.
 std::uint64_t GroundBakeKey(const GroundShape& shape, GroundPart part);
@@ -81,10 +90,10 @@ std::string GroundBakedFileName(const GroundShape& shape, GroundPart part);
 /// The folder of the data folder the build bakes the ground pictures into.
 inline constexpr const char* GROUND_BAKED_FOLDER = "baked";
 
-/// Writes TEXTURE raw with KEY to PATH; false when it cannot be written.
-bool WriteBakedTexture(const std::string& path, std::uint64_t key, const Texture2D& texture);
-/// The texture of the baked file at PATH, or null when the file is missing, damaged or
-/// baked for another key (stale).
-std::shared_ptr<Texture2D> ReadBakedTexture(const std::string& path, std::uint64_t key);
+/// Writes PICTURE raw with KEY to PATH; false when it cannot be written.
+bool WriteBakedPicture(const std::string& path, std::uint64_t key, const GroundPicture& picture);
+/// The picture of the baked file at PATH, or no texture when the file is missing, damaged
+/// or baked for another key (stale).
+GroundPicture ReadBakedPicture(const std::string& path, std::uint64_t key);
 
 }  // namespace game

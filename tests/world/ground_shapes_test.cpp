@@ -52,9 +52,12 @@ bool SamePixels(const Texture2D& a, const Texture2D& b) {
          std::memcmp(a.data(), b.data(), static_cast<std::size_t>(a.width()) * a.height() * 4) == 0;
 }
 
-int StaleWarnings(const testing::LogCapture& log) {
+// The warnings about a missing or stale baked file, of FILE only when given.
+int StaleWarnings(const testing::LogCapture& log, const std::string& file = "") {
   int count = 0;
-  for (const std::string& line : log.warnings) count += line.find("missing or stale") != std::string::npos;
+  for (const std::string& line : log.warnings) {
+    count += line.find("missing or stale") != std::string::npos && line.find(file) != std::string::npos;
+  }
   return count;
 }
 
@@ -126,12 +129,28 @@ TEST(GroundShapes, TheShippedShapesCoverEveryLevelAndPaintAtTheGroundScale) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite, GroundShapes::GroundSprite(shape.name)) << "one sprite a shape";
     EXPECT_EQ(sprite->pixelsPerUnit, GROUND_PIXELS_PER_UNIT);
-    EXPECT_EQ(sprite->pivot, (Vector2{0.5f, 0.5f}));
-    // The picture holds the outline around its centre with the margin on every side.
+    // The pivot is the shape's centre: every outline point lies inside the picture from there.
+    const Vector2 centre{sprite->pivot.x * sprite->rect.width, sprite->pivot.y * sprite->rect.height};
     for (const Vector2& p : shape.outline) {
-      EXPECT_LE(std::abs(p.x) * GROUND_PIXELS_PER_UNIT + GROUND_MARGIN_PIXELS, sprite->rect.width * 0.5f);
-      EXPECT_LE(std::abs(p.y) * GROUND_PIXELS_PER_UNIT + GROUND_MARGIN_PIXELS, sprite->rect.height * 0.5f);
+      const Vector2 at = centre + p * GROUND_PIXELS_PER_UNIT;
+      EXPECT_TRUE(at.x >= -1 && at.x <= sprite->rect.width + 1 && at.y >= -1 && at.y <= sprite->rect.height + 1)
+          << p.x << ", " << p.y;
     }
+    // Cut to its opaque pixels: every border row and column holds one.
+    const Texture2D& t = *sprite->texture;
+    const auto rowHasAlpha = [&](int y) {
+      for (int x = 0; x < t.width(); ++x) {
+        if (t.Pixel(x, y)[3] > 0) return true;
+      }
+      return false;
+    };
+    const auto columnHasAlpha = [&](int x) {
+      for (int y = 0; y < t.height(); ++y) {
+        if (t.Pixel(x, y)[3] > 0) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(rowHasAlpha(0) && rowHasAlpha(t.height() - 1) && columnHasAlpha(0) && columnHasAlpha(t.width() - 1));
     EXPECT_EQ(GroundShapes::UnderGroundSprite(shape.name) != nullptr, shape.underGroundDepth > 0.0f);
   }
   EXPECT_EQ(StaleWarnings(log), 0);
@@ -145,10 +164,12 @@ TEST(GroundShapes, TheBuildsBakedPicturesEqualThePaintedOnesByteForByte) {
   const GroundShape* shape = GroundShapes::Find("ground_flat");
   ASSERT_NE(shape, nullptr);
   testing::LogCapture log;
-  EXPECT_TRUE(
-      SamePixels(*GroundShapes::GroundSprite(shape->name)->texture, *PaintGroundPart(*shape, GroundPart::Ground)));
+  const GroundPicture ground = PaintGroundPart(*shape, GroundPart::Ground);
+  const auto sprite = GroundShapes::GroundSprite(shape->name);
+  EXPECT_TRUE(SamePixels(*sprite->texture, *ground.texture));
+  EXPECT_EQ(sprite->pivot, ground.pivot);
   EXPECT_TRUE(SamePixels(*GroundShapes::UnderGroundSprite(shape->name)->texture,
-                         *PaintGroundPart(*shape, GroundPart::UnderGround)));
+                         *PaintGroundPart(*shape, GroundPart::UnderGround).texture));
   EXPECT_EQ(StaleWarnings(log), 0);
 }
 
@@ -189,17 +210,19 @@ TEST(GroundShapes, ABakedFileIsReadOnlyWholeAndForItsOwnKey) {
   const std::string path = (folder.path / "t.rgba").string();
   Texture2D texture(3, 2);
   for (int i = 0; i < 3 * 2 * 4; ++i) texture.data()[i] = static_cast<std::uint8_t>(i * 7);
-  ASSERT_TRUE(WriteBakedTexture(path, 42, texture));
-  const auto read = ReadBakedTexture(path, 42);
-  ASSERT_NE(read, nullptr);
-  EXPECT_TRUE(SamePixels(*read, texture));
-  EXPECT_EQ(ReadBakedTexture(path, 43), nullptr) << "stale";
-  EXPECT_EQ(ReadBakedTexture((folder.path / "none.rgba").string(), 42), nullptr) << "missing";
+  const GroundPicture picture{std::make_shared<Texture2D>(texture), {0.25f, 0.75f}};
+  ASSERT_TRUE(WriteBakedPicture(path, 42, picture));
+  const GroundPicture read = ReadBakedPicture(path, 42);
+  ASSERT_NE(read.texture, nullptr);
+  EXPECT_TRUE(SamePixels(*read.texture, texture));
+  EXPECT_EQ(read.pivot, picture.pivot);
+  EXPECT_EQ(ReadBakedPicture(path, 43).texture, nullptr) << "stale";
+  EXPECT_EQ(ReadBakedPicture((folder.path / "none.rgba").string(), 42).texture, nullptr) << "missing";
   fs::resize_file(path, fs::file_size(path) - 1);
-  EXPECT_EQ(ReadBakedTexture(path, 42), nullptr) << "cut short";
-  ASSERT_TRUE(WriteBakedTexture(path, 42, texture));
+  EXPECT_EQ(ReadBakedPicture(path, 42).texture, nullptr) << "cut short";
+  ASSERT_TRUE(WriteBakedPicture(path, 42, picture));
   std::ofstream(path, std::ios::app | std::ios::binary) << "x";
-  EXPECT_EQ(ReadBakedTexture(path, 42), nullptr) << "trailing bytes";
+  EXPECT_EQ(ReadBakedPicture(path, 42).texture, nullptr) << "trailing bytes";
 }
 
 TEST(GroundShapes, AMissingOrStaleBakeIsPaintedAtRunTimeWithOneWarning) {
@@ -209,14 +232,14 @@ TEST(GroundShapes, AMissingOrStaleBakeIsPaintedAtRunTimeWithOneWarning) {
   ASSERT_TRUE(GroundShapes::Load(error)) << error;
   // A copy: the loaded shapes go with every Unload below.
   const GroundShape shape = *GroundShapes::Find("ground_small");
-  const auto painted = PaintGroundPart(shape, GroundPart::Ground);
+  const GroundPicture painted = PaintGroundPart(shape, GroundPart::Ground);
 
   fs::create_directories(folder.path / GROUND_BAKED_FOLDER);
   const fs::path baked = folder.path / GROUND_BAKED_FOLDER / GroundBakedFileName(shape, GroundPart::Ground);
   for (const bool stale : {false, true}) {
     SCOPED_TRACE(stale ? "stale" : "missing");
     if (stale) {
-      ASSERT_TRUE(WriteBakedTexture(baked.string(), GroundBakeKey(shape, GroundPart::Ground) + 1, *painted));
+      ASSERT_TRUE(WriteBakedPicture(baked.string(), GroundBakeKey(shape, GroundPart::Ground) + 1, painted));
     }
     GroundShapes::Unload();
     ASSERT_TRUE(GroundShapes::Load(error)) << error;
@@ -224,19 +247,19 @@ TEST(GroundShapes, AMissingOrStaleBakeIsPaintedAtRunTimeWithOneWarning) {
     const auto sprite = GroundShapes::GroundSprite("ground_small");
     GroundShapes::GroundSprite("ground_small");
     ASSERT_NE(sprite, nullptr);
-    EXPECT_TRUE(SamePixels(*sprite->texture, *painted));
-    EXPECT_EQ(StaleWarnings(log), 1);
+    EXPECT_TRUE(SamePixels(*sprite->texture, *painted.texture));
+    EXPECT_EQ(StaleWarnings(log, baked.filename().string()), 1);
   }
 
   // A fresh bake is used as it is: these pixels differ from the painter's on purpose.
-  Texture2D marked = *painted;
-  marked.data()[0] ^= 0xff;
-  ASSERT_TRUE(WriteBakedTexture(baked.string(), GroundBakeKey(shape, GroundPart::Ground), marked));
+  GroundPicture marked{std::make_shared<Texture2D>(*painted.texture), painted.pivot};
+  marked.texture->data()[0] ^= 0xff;
+  ASSERT_TRUE(WriteBakedPicture(baked.string(), GroundBakeKey(shape, GroundPart::Ground), marked));
   GroundShapes::Unload();
   ASSERT_TRUE(GroundShapes::Load(error)) << error;
   testing::LogCapture log;
-  EXPECT_TRUE(SamePixels(*GroundShapes::GroundSprite("ground_small")->texture, marked));
-  EXPECT_EQ(StaleWarnings(log), 0);
+  EXPECT_TRUE(SamePixels(*GroundShapes::GroundSprite("ground_small")->texture, *marked.texture));
+  EXPECT_EQ(StaleWarnings(log, baked.filename().string()), 0);
 }
 
 TEST(GroundShapes, TheUndergroundHangsFromTheGroundPicturesBottomEdge) {
@@ -248,7 +271,7 @@ TEST(GroundShapes, TheUndergroundHangsFromTheGroundPicturesBottomEdge) {
   const auto under = GroundShapes::UnderGroundSprite("ground_small");
   ASSERT_NE(under, nullptr);
   EXPECT_EQ(under->pixelsPerUnit, GROUND_PIXELS_PER_UNIT);
-  EXPECT_EQ(under->rect.width, ground->rect.width);
+  EXPECT_EQ(under->rect.width, 200) << "as wide as the outline";
   // Placed half the ground picture's height below the centre, the underground's solid top
   // must reach just above the outline's bottom (y -0.4), and it must reach the depth below
   // the ground picture.
@@ -257,7 +280,7 @@ TEST(GroundShapes, TheUndergroundHangsFromTheGroundPicturesBottomEdge) {
   const float bottom = pivotY - under->pivot.y * under->size().y;
   EXPECT_GT(top, -0.4f);
   EXPECT_LT(top, -0.4f + 0.2f);
-  EXPECT_NEAR(bottom, pivotY - 0.5f, 0.011f);
+  EXPECT_NEAR(bottom, -0.4f - 0.5f, 0.011f);
   // Its top row is solid dirt where the ground's bottom edge is.
   EXPECT_GT(under->texture->Pixel(under->rect.width / 2, 1)[3], 200);
 }

@@ -54,9 +54,9 @@ int Bake(const std::string& groundsFile, const std::filesystem::path& outDir, co
   const auto work = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
       const Job& job = jobs[i];
-      const auto texture = game::PaintGroundPart(*job.shape, job.part);
+      const game::GroundPicture picture = game::PaintGroundPart(*job.shape, job.part);
       const std::filesystem::path path = outDir / game::GroundBakedFileName(*job.shape, job.part);
-      if (!texture || !game::WriteBakedTexture(path.string(), game::GroundBakeKey(*job.shape, job.part), *texture)) {
+      if (!game::WriteBakedPicture(path.string(), game::GroundBakeKey(*job.shape, job.part), picture)) {
         const std::lock_guard lock(printing);
         std::fprintf(stderr, "bake_art: cannot write %s\n", path.string().c_str());
         failed = true;
