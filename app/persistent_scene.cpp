@@ -70,6 +70,8 @@ void BuildPersistentScene(Scene&) {
     Engine::Current().RequestQuit(1);
     return;
   }
+  // Every ground picture is read now (all at once), not in the middle of the first level of its shape.
+  if (const auto& shapes = GroundShapes::All(); !shapes.empty()) GroundShapes::GroundSprite(shapes.front().name);
   // Ad pacing follows the player id from the first scene on, before the services may store one.
   AudienceManager::ListenForPlayerIds();
 
