@@ -1,23 +1,27 @@
 #include "app/game_app.h"
 
+#include "app/game_scenes.h"
+#include "app/state_hash.h"
+#include "core/user_data.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/base/service_locator.h"
+#include "platform/display/display.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/engine.h"
+#include "platform/system/settings_store.h"
+#include "platform/tween/tween.h"
+
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
-
-#include "app/game_scenes.h"
-#include "app/state_hash.h"
-#include "platform/display/display.h"
-#include "platform/scene/engine.h"
-#include "platform/base/log.h"
-#include "platform/physics/physics_world.h"
-#include "platform/base/random.h"
-#include "platform/base/service_locator.h"
-#include "platform/system/settings_store.h"
-#include "platform/tween/tween.h"
+#include <vector>
 
 namespace game {
 namespace {
@@ -104,7 +108,35 @@ class ScriptedFrames final : public FrameRenderer {
 
 }  // namespace
 
-GameRunResult RunGameSession(const HarnessOptions& options) {
+bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::string& error) {
+  out = GameOptions{};
+  // The harness knows nothing of levels: the game takes its own options out first.
+  std::vector<const char*> rest;
+  rest.push_back(argc > 0 ? argv[0] : "game");
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) != "--level") {
+      rest.push_back(argv[i]);
+      continue;
+    }
+    const std::string_view text = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
+    std::int32_t level = -1;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), level);
+    if (text.empty() || problem != std::errc() || end != text.data() + text.size() || level < 0) {
+      error = "--level needs a catalogue index (a non-negative integer), got \"" + std::string(text) + "\"";
+      return false;
+    }
+    out.level = level;
+    ++i;
+  }
+  return ParseHarnessOptions(static_cast<int>(rest.size()), rest.data(), out.harness, error);
+}
+
+std::string GameUsage() {
+  return HarnessUsage() + "  --level INDEX   start the main scene on this catalogue record (from 0)\n";
+}
+
+GameRunResult RunGameSession(const GameOptions& gameOptions) {
+  const HarnessOptions& options = gameOptions.harness;
   GameRunResult result;
   const auto started = std::chrono::steady_clock::now();
   // First of all, so that SDL, which only takes signals nobody handles, leaves them to this loop.
@@ -118,6 +150,11 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
   SettingsStore store;
   store.Open((std::filesystem::path(userDir) / "settings.sqlite").string());
   const ScopedService<SettingsStore> providedStore(&store);
+  if (gameOptions.level) {
+    // Before any scene builds, so the game manager finds it where a resumed game keeps it.
+    UserData::SetCurrentLevelID(*gameOptions.level);
+    UserData::SetLevelNumber(*gameOptions.level + 1);
+  }
   const std::uint64_t seed = options.seed.value_or(SeedFromClock());
   Random::InitState(seed);
 
@@ -203,14 +240,14 @@ GameRunResult RunGameSession(const HarnessOptions& options) {
 }
 
 int RunGame(int argc, char** argv) {
-  HarnessOptions options;
+  GameOptions options;
   std::string error;
-  if (!ParseHarnessOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "game: %s\n%s", error.c_str(), HarnessUsage().c_str());
+  if (!ParseGameOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "game: %s\n%s", error.c_str(), GameUsage().c_str());
     return 2;
   }
-  if (options.showHelp) {
-    std::printf("%s", HarnessUsage().c_str());
+  if (options.harness.showHelp) {
+    std::printf("%s", GameUsage().c_str());
     return 0;
   }
   return RunGameSession(options).exitCode;

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/harness/harness.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
 
 namespace game {
 
@@ -16,8 +18,24 @@ struct GameRunResult {
   double firstFrameSeconds = 0.0;
 };
 
+/// The desktop options of the game executable: the engine harness's and the game's own.
+struct GameOptions {
+  HarnessOptions harness;
+  /// --level INDEX: the main scene starts on this catalogue record, as if the store held
+  /// it as the level in progress (an index past the catalogue's end then picks a random
+  /// record, as the stored one would).
+  std::optional<std::int32_t> level;
+};
+
+/// Parses the command line: the game's own options, every other one by the harness.
+/// Answers false with a message for anything neither knows or a value it cannot read.
+bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::string& error);
+/// The usage text of the harness options and of the game's own.
+std::string GameUsage();
+
 /// Runs the game until it quits, its frame budget ends or its script quits.
-GameRunResult RunGameSession(const HarnessOptions& options);
+GameRunResult RunGameSession(const GameOptions& options);
+inline GameRunResult RunGameSession(const HarnessOptions& options) { return RunGameSession(GameOptions{options, {}}); }
 
 /// Runs the game with the desktop harness options in ARGV; answers the process exit code.
 int RunGame(int argc, char** argv);

@@ -27,6 +27,7 @@
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
 #include "ui/ui_manager.h"
+#include "world/ground_shapes.h"
 #include "world/map_object_manager.h"
 
 #include <cstdint>
@@ -78,14 +79,18 @@ void BuildPersistentScene(Scene&) {
   auto catalogue = std::make_shared<LevelInfoSO>();
   auto sounds = std::make_shared<SoundDataSO>();
   std::string error;
+  // A level whose ground names no shape could not be built: refuse the catalogue before anything starts.
   if (!DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) ||
       !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error) ||
       !SoundDataSO::Load(DataFolder::PathOf(values.soundData), *sounds, error) ||
-      !HumanTemplateValues::Load(humanValues, error)) {
+      !HumanTemplateValues::Load(humanValues, error) || !GroundShapes::Load(error) ||
+      !GroundShapes::CheckCatalogue(*catalogue, values.levelCatalogue, error)) {
     Log::Error("the game cannot start: " + error);
     Engine::Current().RequestQuit(1);
     return;
   }
+  // Every ground picture is read now (all at once), not in the middle of the first level of its shape.
+  if (const auto& shapes = GroundShapes::All(); !shapes.empty()) GroundShapes::GroundSprite(shapes.front().name);
   // Ad pacing follows the player id from the first scene on, before the services may store one.
   AudienceManager::ListenForPlayerIds();
 

@@ -89,9 +89,10 @@ void BM_PaintGround(benchmark::State& state) {
 BENCHMARK(BM_PaintGround)->Unit(benchmark::kMillisecond);
 GAME_FIGURE("BM_PaintGround", "paint_ground_7x5_units", "ms");
 
-// The game started headless on a fresh user folder until its default scene's
-// first frame is drawn: the sky, the ground and the figures are all painted
-// at start, so this is what a player waits for and what every scripted run pays.
+// The game started headless on a fresh user folder until the main scene's first
+// frame is drawn: the catalogue and the ground shapes are read and every level's
+// template prepared at start, so this is what a player waits for and what every
+// scripted run pays.
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("cold-start-bench-" + std::to_string(::getpid()));
@@ -104,6 +105,7 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
     options.seed = 1;
     options.frames = 1;
     options.userDir = dir.string();
+    options.scene = "PersistentScene";
     const GameRunResult result = RunGameSession(options);
     state.SetIterationTime(result.firstFrameSeconds);
   }

@@ -1,3 +1,4 @@
 list(APPEND GAME_SOURCES
+  world/ground_shapes.cpp
   world/map_object_manager.cpp
 )

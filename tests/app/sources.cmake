@@ -1,3 +1,4 @@
 list(APPEND TEST_SOURCES
   tests/app/game_app_test.cpp
+  tests/app/level_option_test.cpp
 )

@@ -543,6 +543,9 @@ class SpoiledData {
     std::ofstream(store.dir() / "levels.json") << levels.dump();
     std::ofstream(store.dir() / "scene.json") << scene.dump();
     std::filesystem::copy_file(DataFolder::PathOf("sounds.json"), store.dir() / "sounds.json");
+    // The ground shapes and their baked pictures as the build made them.
+    std::filesystem::copy_file(DataFolder::PathOf("grounds.json"), store.dir() / "grounds.json");
+    std::filesystem::create_directory_symlink(DataFolder::PathOf("baked"), store.dir() / "baked");
     redirected = std::make_unique<DataFolderOverride>(store.dir().string());
   }
 

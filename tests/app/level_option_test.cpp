@@ -1,0 +1,128 @@
+#include "app/game_app.h"
+#include "core/user_data.h"
+#include "platform/base/data_folder.h"
+#include "platform/system/settings_store.h"
+#include "tests/support/core_test_support.h"
+#include "world/ground_shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  explicit TempDir(const std::string& name)
+      : path(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+bool Parse(std::vector<const char*> args, GameOptions& options, std::string& error) {
+  args.insert(args.begin(), "game");
+  return ParseGameOptions(static_cast<int>(args.size()), args.data(), options, error);
+}
+
+TEST(LevelOption, IsTakenBesideTheHarnessOptions) {
+  GameOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--headless", "--level", "7", "--seed", "3"}, options, error)) << error;
+  EXPECT_EQ(options.level, 7);
+  EXPECT_TRUE(options.harness.headless);
+  EXPECT_EQ(options.harness.seed, 3u);
+
+  ASSERT_TRUE(Parse({"--headless"}, options, error)) << error;
+  EXPECT_FALSE(options.level.has_value());
+  EXPECT_NE(GameUsage().find("--level INDEX"), std::string::npos);
+}
+
+TEST(LevelOption, RefusesAnythingButACatalogueIndex) {
+  for (const char* bad : {"-1", "two", "3x", "", "99999999999"}) {
+    SCOPED_TRACE(bad);
+    GameOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse({"--level", bad}, options, error));
+    EXPECT_NE(error.find("--level"), std::string::npos) << error;
+  }
+  GameOptions options;
+  std::string error;
+  EXPECT_FALSE(Parse({"--headless", "--level"}, options, error));
+  // The harness still refuses what it does not know.
+  EXPECT_FALSE(Parse({"--level", "1", "--nonsense"}, options, error));
+}
+
+// The stored level in progress after a short run of the main scene.
+std::int32_t LevelInProgressAfterRun(const TempDir& dir, std::optional<std::int32_t> level) {
+  GameOptions options;
+  options.harness.headless = true;
+  options.harness.fixedDt = true;
+  options.harness.seed = 1;
+  options.harness.frames = 5;
+  options.harness.userDir = (dir.path / "user").string();
+  options.harness.scene = "PersistentScene";
+  options.level = level;
+  EXPECT_EQ(RunGameSession(options).exitCode, 0);
+  SettingsStore store;
+  EXPECT_TRUE(store.Open((dir.path / "user" / "settings.sqlite").string()));
+  return store.GetInt(UserData::Level_ID_Number, -100);
+}
+
+TEST(LevelOption, TheMainSceneStartsOnThatRecordWhateverTheStoreHeld) {
+  TempDir dir("level-option");
+  // Without the option a fresh store starts at the first level.
+  EXPECT_EQ(LevelInProgressAfterRun(dir, std::nullopt), 0);
+  // The game manager writes back the record it built, so the store tells which one it was.
+  EXPECT_EQ(LevelInProgressAfterRun(dir, 7), 7);
+  EXPECT_EQ(LevelInProgressAfterRun(dir, 2), 2);
+  // And without the option again, the game resumes where the last run was.
+  EXPECT_EQ(LevelInProgressAfterRun(dir, std::nullopt), 2);
+}
+
+TEST(CatalogueGrounds, ALevelNamingAnUnknownGroundStopsTheGameBeforeItStarts) {
+  TempDir dir("level-catalogue");
+  const fs::path data = dir.path / "data";
+  fs::create_directories(data);
+  for (const auto& entry : fs::directory_iterator(DataFolder::Directory())) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), data / entry.path().filename());
+  }
+  std::stringstream levels;
+  levels << std::ifstream(data / "levels.json").rdbuf();
+  std::string text = levels.str();
+  // The fourth record's ground.
+  std::size_t at = 0;
+  for (int i = 0; i < 4; ++i) at = text.find("\"groundSpriteShape\"", at + 1);
+  const std::size_t open = text.find('"', text.find(':', at)) + 1;
+  text.replace(open, text.find('"', open) - open, "ground_nowhere");
+  std::ofstream(data / "levels.json") << text;
+
+  const DataFolderOverride folder(data.string());
+  GroundShapes::Unload();
+  testing::LogCapture log;
+  HarnessOptions options;
+  options.headless = true;
+  options.fixedDt = true;
+  options.frames = 5;
+  options.userDir = (dir.path / "user").string();
+  options.scene = "PersistentScene";
+  EXPECT_EQ(RunGameSession(options).exitCode, 1);
+  ASSERT_EQ(log.errors.size(), 1u);
+  const std::string& line = log.errors[0];
+  EXPECT_NE(line.find("levels.json"), std::string::npos) << line;
+  EXPECT_NE(line.find("levelInfos[3]"), std::string::npos) << line;
+  EXPECT_NE(line.find("\"ground_nowhere\""), std::string::npos) << line;
+  GroundShapes::Unload();
+}
+
+}  // namespace
+}  // namespace game
