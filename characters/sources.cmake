@@ -1,3 +1,4 @@
 list(APPEND GAME_SOURCES
   characters/enemy_manager.cpp
+  characters/human_rig.cpp
 )

@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/characters/human_rig_test.cpp
+)
