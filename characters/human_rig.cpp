@@ -134,10 +134,14 @@ void AddState(Animator& animator, FigureMove move, const std::string& name, cons
   animator.AddTransition(name, name);
 }
 
+// Effects draw over the figure and the gun.
+inline constexpr int FX_SORTING_ORDER = HUMAN_SORTING_ORDER + 15;
+
 ParticleSystem* AddSystem(SceneObject& object) {
   auto* ps = object.AddComponent<ParticleSystem>();
   ps->playOnAwake = false;
   ps->looping = false;
+  ps->sortingOrder = FX_SORTING_ORDER;
   return ps;
 }
 
@@ -168,18 +172,18 @@ ParticleSystem* BuildBlood(Transform& parent, std::uint64_t seed) {
   SceneObject* splatObject = SceneObject::Create("Splats", &fx->transform());
   ParticleSystem* splats = AddSystem(*splatObject);
   splats->duration = 0.3f;
-  splats->bursts = {{0.0f, 7}};
+  splats->bursts = {{0.0f, 5}};
   splats->startLifetime = ParticleSystem::MinMax::Between(0.35f, 0.6f);
   splats->startSpeed = ParticleSystem::MinMax::Between(0.5f, 1.6f);
-  splats->startSize = ParticleSystem::MinMax::Between(0.14f, 0.26f);
+  splats->startSize = ParticleSystem::MinMax::Between(0.1f, 0.17f);
   splats->startRotation = ParticleSystem::MinMax::Between(0.0f, 360.0f);
   splats->startColor = Color::FromBytes(80, 0, 6);
   splats->startColorMax = Color::FromBytes(150, 10, 16);
   splats->randomizeColor = true;
   splats->gravityModifier = 0.6f;
   splats->shapeRadius = 0.1f;
-  splats->endSizeMultiplier = 1.3f;
-  splats->endColorMultiplier = Color(1, 1, 1, 0.0f);
+  splats->endSizeMultiplier = 1.1f;
+  splats->endColorMultiplier = Color(1, 1, 1, 0.4f);
   splats->sprite = droplet;
   splats->randomSeed = (seed * 3) | 1u;
 
@@ -237,6 +241,7 @@ ParticleSystem* BuildGunfire(Transform& gun, std::uint64_t seed) {
 
   SceneObject* smokeObject = SceneObject::Create("Smoke", &muzzle->transform());
   ParticleSystem* smoke = AddSystem(*smokeObject);
+  smoke->sortingOrder = FX_SORTING_ORDER - 1;
   smoke->duration = 0.15f;
   smoke->bursts = {{0.0f, 3}, {0.05f, 2}};
   smoke->startLifetime = ParticleSystem::MinMax::Between(0.5f, 0.9f);

@@ -309,7 +309,7 @@ TEST_P(RagdollLanding, FallsAndComesToRestOnTheSurfaceWithinItsLimits) {
     ground->transform().SetPosition({0, -2.0f});
     auto* sprite = ground->AddComponent<DestructibleSprite>(SolidPicture(1200, 400));
     ground->AddComponent<DestructibleCollider>();
-    sprite->Stamp(PaintMode::Cut, {0.0f, 0.0f}, {2.6f, 1.8f}, 0.0f, DestructibleShapes::SoftCircle());
+    ASSERT_TRUE(sprite->Stamp(PaintMode::Cut, {0.0f, 0.0f}, {2.6f, 1.8f}, 0.0f, DestructibleShapes::SoftCircle()));
     sprite->Stamp(PaintMode::Cut, {1.6f, 0.1f}, {1.4f, 1.0f}, 0.0f, DestructibleShapes::SoftCircle());
   } else {
     // A platform 0.5 units above a floor.
