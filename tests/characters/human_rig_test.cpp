@@ -295,6 +295,8 @@ struct LandingCase {
   bool carvedGround;
   float x;
   std::uint64_t seed;
+  /// Enemies face the player: mirrored by a negative X scale.
+  bool faceLeft = false;
 };
 
 class RagdollLanding : public ::testing::TestWithParam<LandingCase> {};
@@ -318,6 +320,7 @@ TEST_P(RagdollLanding, FallsAndComesToRestOnTheSurfaceWithinItsLimits) {
   }
   const HumanRig rig = BuildHumanRig("Enemy", HumanLook::Enemy, 1, values, c.seed);
   Human human(rig, {c.x, 3.0f});
+  if (c.faceLeft) human.root->transform().SetLocalScale({-1, 1, 1});
   physics.Steps(1);
   human.GoLimp(c.seed);
 
@@ -360,7 +363,9 @@ INSTANTIATE_TEST_SUITE_P(
     HumanRig, RagdollLanding,
     ::testing::Values(LandingCase{"IntoACrater", true, 0.0f, 1}, LandingCase{"OnACraterRim", true, 1.0f, 2},
                       LandingCase{"OnFlatGround", true, -4.0f, 3}, LandingCase{"OnABox", false, 0.0f, 4},
-                      LandingCase{"OverABoxEdge", false, 0.9f, 5}),
+                      LandingCase{"OverABoxEdge", false, 0.9f, 5},
+                      LandingCase{"MirroredIntoACrater", true, 0.3f, 6, true},
+                      LandingCase{"MirroredOnABox", false, -0.2f, 7, true}),
     [](const ::testing::TestParamInfo<LandingCase>& info) { return std::string(info.param.name); });
 
 // ---- effects ----
