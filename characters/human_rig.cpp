@@ -207,7 +207,7 @@ ParticleSystem* BuildGunfire(Transform& gun, std::uint64_t seed) {
   flash->bursts = {{0.0f, 4}};
   flash->startLifetime = ParticleSystem::MinMax::Between(0.05f, 0.09f);
   flash->startSpeed = ParticleSystem::MinMax::Between(0.2f, 1.2f);
-  flash->startSize = ParticleSystem::MinMax::Between(0.28f, 0.46f);
+  flash->startSize = ParticleSystem::MinMax::Between(0.38f, 0.56f);
   flash->startColor = Color::FromBytes(255, 250, 220);
   flash->startColorMax = Color::FromBytes(255, 200, 80);
   flash->randomizeColor = true;
@@ -249,8 +249,8 @@ ParticleSystem* BuildGunfire(Transform& gun, std::uint64_t seed) {
   smoke->startSize = ParticleSystem::MinMax::Between(0.14f, 0.26f);
   smoke->startRotation = ParticleSystem::MinMax::Between(0.0f, 360.0f);
   smoke->rotationSpeed = ParticleSystem::MinMax::Between(-60.0f, 60.0f);
-  smoke->startColor = Color(0.85f, 0.85f, 0.85f, 0.7f);
-  smoke->startColorMax = Color(0.65f, 0.65f, 0.68f, 0.6f);
+  smoke->startColor = Color(0.88f, 0.88f, 0.88f, 0.85f);
+  smoke->startColorMax = Color(0.7f, 0.7f, 0.72f, 0.75f);
   smoke->randomizeColor = true;
   smoke->gravityModifier = -0.04f;
   smoke->drag = 1.8f;

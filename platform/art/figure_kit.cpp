@@ -685,7 +685,7 @@ AnimationClip JointedFigureClip(FigureMove move, std::string name, std::string n
       return Clip(std::move(name), 0.8f, true, {}, {{0.0f, a}, {0.4f, b}, {0.8f, a}});
     }
     case FigureMove::FistPump: {
-      const Pose down = P({0, y - 0.02f}, 4, -8, 110, 95, -35, 110, 16, -6, -16, -4);
+      const Pose down = P({0, y - 0.02f}, 4, -8, 92, 58, -35, 110, 16, -6, -16, -4);
       const Pose up = P({0, y + 0.01f}, -3, 12, 172, 5, -35, 110, 14, -3, -14, -2);
       return Clip(std::move(name), 0.6f, true, {}, {{0.0f, down}, {0.25f, up}, {0.6f, down}});
     }
