@@ -1,9 +1,10 @@
 #include "app/game_scenes.h"
 
+#include "app/human_rig_preview_scene.h"
 #include "app/persistent_scene.h"
 #include "app/showcase_scene.h"
-#include "platform/scene/engine.h"
 #include "platform/base/log.h"
+#include "platform/scene/engine.h"
 
 namespace game {
 namespace {
@@ -18,11 +19,12 @@ inline constexpr const char* DEFAULT_FIRST_SCENE = SHOWCASE_SCENE;
 GameScenes::GameScenes(Engine& engine) : engine_(engine) {
   engine_.RegisterScene(SHOWCASE_SCENE, {[](Scene& scene) { BuildShowcaseScene(scene); }});
   engine_.RegisterScene(PERSISTENT_SCENE, {[](Scene& scene) { BuildPersistentScene(scene); }});
+  engine_.RegisterScene(HUMAN_RIG_PREVIEW_SCENE, {[](Scene& scene) { BuildHumanRigPreviewScene(scene); }});
 }
 
 bool GameScenes::LoadFirstScene(const std::string& name) {
   const std::string scene = name.empty() ? DEFAULT_FIRST_SCENE : name;
-  if (scene != SHOWCASE_SCENE && scene != PERSISTENT_SCENE) {
+  if (scene != SHOWCASE_SCENE && scene != PERSISTENT_SCENE && scene != HUMAN_RIG_PREVIEW_SCENE) {
     Log::Error("no scene named \"" + scene + "\"; the scenes are " + SHOWCASE_SCENE + " and " + PERSISTENT_SCENE);
     return false;
   }

@@ -1,13 +1,19 @@
 #include "bench/figure.h"
+#include "characters/human_rig.h"
+#include "platform/art/figure_kit.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
 #include "platform/destructible/destructible_collider.h"
 #include "platform/destructible/destructible_shapes.h"
 #include "platform/destructible/destructible_sprite.h"
 #include "platform/physics/box_collider2d.h"
 #include "platform/physics/circle_collider2d.h"
+#include "platform/physics/collider2d.h"
 #include "platform/physics/hinge_joint2d.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/render/animator.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 
@@ -169,6 +175,86 @@ void BM_WorldStepAfterExplosion200Bodies10Ragdolls(benchmark::State& state) {
 BENCHMARK(BM_WorldStepAfterExplosion200Bodies10Ragdolls)->Unit(benchmark::kMicrosecond);
 GAME_FIGURE("BM_WorldStepAfterExplosion200Bodies10Ragdolls", "physics_step_after_explosion_200_bodies_10_ragdolls",
             "ms");
+
+// The game's own human figures: ten of them dropped from 3 units onto a carved
+// ground, going limp as a death makes them, timed while they fall, tumble and
+// settle. They are dropped again (untimed) every STEPS_PER_DROP steps.
+constexpr int STEPS_PER_DROP = 150;
+
+struct FallingHumans {
+  ManualFrameClock clock;
+  Engine engine{&clock};
+  PhysicsWorld world;
+  HumanRig rig;
+  std::vector<SceneObject*> humans;
+  RandomSource random{7};
+
+  FallingHumans() {
+    engine.SetPhysics(&world);
+    SceneObject* ground = SceneObject::Create("ground");
+    ground->transform().SetPosition({0.0f, -4.0f, 0.0f});
+    auto* sprite = ground->AddComponent<DestructibleSprite>(Picture(4000, 800));
+    ground->AddComponent<DestructibleCollider>();
+    for (int i = 0; i < 8; ++i) {
+      sprite->Stamp(PaintMode::Cut, {-17.0f + 4.8f * static_cast<float>(i), 0.0f}, {2.0f, 1.6f}, 0.0f,
+                    DestructibleShapes::SoftCircle());
+    }
+    HumanTemplateValues values;
+    std::string error;
+    if (!HumanTemplateValues::Load(values, error)) Log::Error(error);
+    rig = BuildHumanRig("Enemy", HumanLook::Enemy, 0, values, 1);
+  }
+
+  void Drop() {
+    for (SceneObject* human : humans) DestroyImmediate(human);
+    humans.clear();
+    for (int i = 0; i < 10; ++i) {
+      SceneObject* human = Instantiate(*rig.root);
+      human->transform().SetPosition({-16.0f + 3.5f * static_cast<float>(i), 3.0f});
+      GoLimp(*human);
+      humans.push_back(human);
+    }
+  }
+
+  // What a death does to the bodies: the standing body static without its
+  // collider, the ragdoll shown and limp with a small random kick.
+  void GoLimp(SceneObject& human) {
+    human.GetComponent<Animator>()->SetEnabled(false);
+    human.transform().Find("NormalRender")->gameObject().SetActive(false);
+    human.transform().Find("AnimAndRagdollRender")->gameObject().SetActive(true);
+    human.GetComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Static);
+    human.GetComponent<Collider2D>()->SetEnabled(false);
+    for (int i = 0; i < art::FIGURE_PART_COUNT; ++i) {
+      SceneObject& part =
+          human.transform()
+              .Find(std::string("AnimAndRagdollRender/") + art::JointedFigurePath(static_cast<art::FigurePart>(i)))
+              ->gameObject();
+      auto* body = part.GetComponent<Rigidbody2D>();
+      body->SetBodyType(RigidbodyType2D::Dynamic);
+      part.GetComponent<Collider2D>()->SetEnabled(true);
+      if (auto* joint = part.GetComponent<HingeJoint2D>()) joint->SetEnabled(true);
+      body->AddForce({random.Range(-0.4f, 0.4f), random.Range(-0.4f, 0.4f)}, ForceMode2D::Impulse);
+    }
+  }
+};
+
+void BM_WorldStep10RagdollsFallingOnCarvedGround(benchmark::State& state) {
+  FallingHumans scene;
+  int step = 0;
+  for (auto _ : state) {
+    if (step % STEPS_PER_DROP == 0) {
+      state.PauseTiming();
+      scene.Drop();
+      scene.world.Step(PHYSICS_TIME_STEP);
+      state.ResumeTiming();
+    }
+    scene.world.Step(PHYSICS_TIME_STEP);
+    ++step;
+  }
+  state.counters["bodies"] = scene.world.bodyCount();
+}
+BENCHMARK(BM_WorldStep10RagdollsFallingOnCarvedGround)->Unit(benchmark::kMicrosecond);
+GAME_FIGURE("BM_WorldStep10RagdollsFallingOnCarvedGround", "physics_step_10_ragdolls_falling_on_carved_ground", "ms");
 
 }  // namespace
 }  // namespace game

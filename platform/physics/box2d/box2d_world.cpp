@@ -25,6 +25,8 @@
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -62,6 +64,57 @@ float AngleOf(const Quaternion& q) {
   return q.eulerAngles().z * DEG2RAD;
 }
 
+// Whether an odd number of the ancestors of T mirror (a negative X or Y scale).
+// Under a mirror a child's local turn shows the other way round, so a mirrored
+// figure's limbs need their angles read and written through the mirror.
+bool MirroredAbove(const Transform& t) {
+  bool mirrored = false;
+  for (const Transform* p = t.parent(); p; p = p->parent()) {
+    const Vector3 s = p->localScale();
+    if ((s.x < 0.0f) != (s.y < 0.0f)) mirrored = !mirrored;
+  }
+  return mirrored;
+}
+
+// The angle, in radians, at which T's local X axis is drawn in the world,
+// with mirrored ancestors taken into account: V(t) = V(parent) ± local angle.
+float ShownAngleOf(const Transform& t) {
+  const Transform* p = t.parent();
+  const float local = AngleOf(t.localRotation());
+  if (!p) return local;
+  return ShownAngleOf(*p) + (MirroredAbove(t) ? -local : local);
+}
+
+// The angle of the body whose object is T: the drawn angle, so that the body's
+// shapes stay where the object is drawn.
+float BodyAngleOf(const Transform& t) {
+  if (!MirroredAbove(t)) return AngleOf(t.rotation());
+  return ShownAngleOf(t);
+}
+
+// Turns T so that it is drawn at ANGLE radians (the inverse of BodyAngleOf).
+void SetBodyAngle(Transform& t, float angle) {
+  if (!MirroredAbove(t)) {
+    t.SetRotation(Quaternion::Euler(0.0f, 0.0f, angle * RAD2DEG));
+    return;
+  }
+  const float local = -(angle - ShownAngleOf(*t.parent()));
+  t.SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, local * RAD2DEG));
+}
+
+// A hinge's limits and motor are in its own object's turning sense, which a
+// mirror reverses: +1, or -1 under an odd number of mirrors (its own included).
+float HingeTurnSign(const Transform& t) {
+  const Vector3 s = t.lossyScale();
+  return (s.x < 0.0f) != (s.y < 0.0f) ? -1.0f : 1.0f;
+}
+
+// The limits of H in Box2D's radians, lower first.
+std::pair<float, float> HingeLimitsOf(const HingeJoint2D& h, float sign) {
+  const float a = h.limits().min * sign * DEG2RAD, b = h.limits().max * sign * DEG2RAD;
+  return {std::min(a, b), std::max(a, b)};
+}
+
 // The collider object's local space in world space, scale included.
 Affine2 WorldAffineOf(const Transform& t) {
   const Vector3 o = t.TransformPoint({0.0f, 0.0f, 0.0f});
@@ -75,7 +128,7 @@ Affine2 WorldAffineOf(const Transform& t) {
 // moved the object since the last step, and the body follows before the next.
 Affine2 BodyFrameOf(const Transform& bodyTransform, const Affine2& world) {
   const Vector3 p = bodyTransform.position();
-  const float angle = AngleOf(bodyTransform.rotation());
+  const float angle = BodyAngleOf(bodyTransform);
   const float c = std::cos(angle);
   const float s = std::sin(angle);
   auto unrotate = [&](Vector2 v) { return Vector2{c * v.x + s * v.y, -s * v.x + c * v.y}; };
@@ -294,7 +347,7 @@ struct PhysicsAccess::Internals {
     b2BodyDef def;
     def.type = ToB2(rb.type_);
     def.position = {s->lastPosition.x, s->lastPosition.y};
-    def.angle = AngleOf(s->lastRotation);
+    def.angle = BodyAngleOf(t);
     def.linearVelocity = ToB2(rb.velocity_);
     def.angularVelocity = rb.angularVelocity_ * DEG2RAD;
     def.linearDamping = rb.drag_;
@@ -387,7 +440,7 @@ struct PhysicsAccess::Internals {
     if (p == s.lastPosition && SameQuaternion(q, s.lastRotation)) return;
     s.lastPosition = p;
     s.lastRotation = q;
-    s.body->SetTransform({p.x, p.y}, AngleOf(q));
+    s.body->SetTransform({p.x, p.y}, BodyAngleOf(t));
     if (s.body->GetType() != b2_staticBody) s.body->SetAwake(true);
   }
 
@@ -432,7 +485,7 @@ struct PhysicsAccess::Internals {
       b2BodyDef def;
       def.type = b2_staticBody;
       def.position = {s.lastPosition.x, s.lastPosition.y};
-      def.angle = AngleOf(s.lastRotation);
+      def.angle = BodyAngleOf(t);
       s.body = w->world.CreateBody(&def);
       s.ownsBody = true;
     }
@@ -665,7 +718,7 @@ struct PhysicsAccess::Internals {
     if (p == s.lastPosition && SameQuaternion(q, s.lastRotation)) return;
     s.lastPosition = p;
     s.lastRotation = q;
-    s.body->SetTransform({p.x, p.y}, AngleOf(q));
+    s.body->SetTransform({p.x, p.y}, BodyAngleOf(t));
   }
 
   // ---- joints ----
@@ -700,8 +753,8 @@ struct PhysicsAccess::Internals {
     // turn relative to the connected body, which is what the limits restrict.
     b2Body* bodyA = other ? other->state_->body : w->ground;
     b2Body* bodyB = own->state_->body;
-    const float angleA = other ? AngleOf(other->transform().rotation()) : 0.0f;
-    const float angleB = AngleOf(ownT.rotation());
+    const float angleA = other ? BodyAngleOf(other->transform()) : 0.0f;
+    const float angleB = BodyAngleOf(ownT);
     const b2Vec2 localA = LocalPoint(other ? &other->transform() : nullptr, connectedWorld);
     const b2Vec2 localB = LocalPoint(&ownT, worldAnchor);
 
@@ -715,10 +768,10 @@ struct PhysicsAccess::Internals {
       def.referenceAngle = angleB - angleA;
       def.collideConnected = j.enableCollision_;
       def.enableLimit = hinge->useLimits_;
-      def.lowerAngle = std::min(hinge->limits_.min, hinge->limits_.max) * DEG2RAD;
-      def.upperAngle = std::max(hinge->limits_.min, hinge->limits_.max) * DEG2RAD;
+      const float sign = HingeTurnSign(ownT);
+      std::tie(def.lowerAngle, def.upperAngle) = HingeLimitsOf(*hinge, sign);
       def.enableMotor = hinge->useMotor_;
-      def.motorSpeed = hinge->motor_.motorSpeed * DEG2RAD;
+      def.motorSpeed = hinge->motor_.motorSpeed * sign * DEG2RAD;
       def.maxMotorTorque = hinge->motor_.maxMotorTorque;
       def.userData.pointer = 0;
       joint = w->world.CreateJoint(&def);
@@ -831,7 +884,7 @@ struct PhysicsAccess::Internals {
       world.x = p.x;
       world.y = p.y;
       t.SetPosition(world);
-      t.SetRotation(Quaternion::Euler(0.0f, 0.0f, s->body->GetAngle() * RAD2DEG));
+      SetBodyAngle(t, s->body->GetAngle());
     }
     for (const auto& [depth, s] : order) {
       const Transform& t = s->owner->transform();
@@ -1288,7 +1341,8 @@ void PhysicsAccess::ApplyHingeUseLimits(HingeJoint2D& h) {
 
 void PhysicsAccess::ApplyHingeLimits(HingeJoint2D& h) {
   if (auto* j = static_cast<b2RevoluteJoint*>(Internals::JointOf(h))) {
-    j->SetLimits(std::min(h.limits_.min, h.limits_.max) * DEG2RAD, std::max(h.limits_.min, h.limits_.max) * DEG2RAD);
+    const auto [lower, upper] = HingeLimitsOf(h, HingeTurnSign(h.transform()));
+    j->SetLimits(lower, upper);
   }
 }
 
@@ -1298,14 +1352,14 @@ void PhysicsAccess::ApplyHingeUseMotor(HingeJoint2D& h) {
 
 void PhysicsAccess::ApplyHingeMotor(HingeJoint2D& h) {
   if (auto* j = static_cast<b2RevoluteJoint*>(Internals::JointOf(h))) {
-    j->SetMotorSpeed(h.motor_.motorSpeed * DEG2RAD);
+    j->SetMotorSpeed(h.motor_.motorSpeed * HingeTurnSign(h.transform()) * DEG2RAD);
     j->SetMaxMotorTorque(h.motor_.maxMotorTorque);
   }
 }
 
 float PhysicsAccess::HingeAngle(const HingeJoint2D& h) {
   const auto* j = static_cast<const b2RevoluteJoint*>(Internals::JointOf(h));
-  return j ? j->GetJointAngle() * RAD2DEG : 0.0f;
+  return j ? j->GetJointAngle() * HingeTurnSign(h.transform()) * RAD2DEG : 0.0f;
 }
 
 }  // namespace detail

@@ -519,6 +519,61 @@ TEST(Joints, RagdollLimbUnderItsParentStaysOnItsHinge) {
   EXPECT_LE(hinge->jointAngle(), 47.0f);
 }
 
+// A figure facing the other way is mirrored by a negative scale on its root.
+// Its limbs must still be drawn where their bodies collide, and a one-way
+// hinge (a knee) must still bend the way it was authored.
+TEST(Joints, LimbsOfAMirroredFigureStayOnTheirHingesAndBendTheAuthoredWay) {
+  for (const bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "mirrored" : "as authored");
+    PhysicsFixture f;
+    MakeStaticBox({0.0f, -0.5f}, {20.0f, 1.0f});
+    SceneObject* figure = SceneObject::Create("figure");
+    figure->transform().SetPosition({0.0f, 3.0f, 0.0f});
+    if (mirrored) figure->transform().SetLocalScale({-1.0f, 1.0f, 1.0f});
+    SceneObject* thigh = SceneObject::Create("thigh", &figure->transform());
+    thigh->transform().SetLocalEulerAngles({0.0f, 0.0f, 25.0f});
+    auto* thighBody = thigh->AddComponent<Rigidbody2D>();
+    thigh->AddComponent<BoxCollider2D>(Vector2{0.2f, 0.8f});
+    SceneObject* shin = SceneObject::Create("shin", &thigh->transform());
+    shin->transform().SetLocalPosition({0.0f, -0.8f, 0.0f});
+    shin->transform().SetLocalEulerAngles({0.0f, 0.0f, -20.0f});
+    auto* shinBody = shin->AddComponent<Rigidbody2D>();
+    auto* shinBox = shin->AddComponent<BoxCollider2D>(Vector2{0.15f, 0.8f});
+    shinBox->SetOffset({0.0f, -0.4f});
+    auto* knee = shin->AddComponent<HingeJoint2D>();
+    knee->SetConnectedBody(thighBody);
+    knee->SetUseLimits(true);
+    // Bends only backwards, up to 90 degrees, from the pose it was made in.
+    knee->SetLimits({-70.0f, 20.0f});
+    // Turning speeds are the world's: under the mirror, the same bend turns the other way.
+    const float sense = mirrored ? -1.0f : 1.0f;
+    thighBody->SetAngularVelocity(sense * 60.0f);
+    shinBody->SetAngularVelocity(sense * -200.0f);
+    float least = 0.0f, most = 0.0f;
+    for (int i = 0; i < 150; ++i) {
+      f.Steps(1);
+      least = std::min(least, knee->jointAngle());
+      most = std::max(most, knee->jointAngle());
+      // The bend as drawn: the shin's local turn in the figure's own sense.
+      const float drawn = std::remainder(shin->transform().localEulerAngles().z + 20.0f, 360.0f);
+      EXPECT_NEAR(drawn, knee->jointAngle(), 0.5f);
+    }
+    // Hard landings may press a limit a little for a moment; at rest it holds.
+    EXPECT_GE(least, -82.0f);
+    EXPECT_LE(most, 32.0f);
+    EXPECT_LT(least, -40.0f) << "the knee never bent backwards";
+    EXPECT_GE(knee->jointAngle(), -72.0f);
+    EXPECT_LE(knee->jointAngle(), 22.0f);
+    // Drawn where it collides: the shin's box, as Box2D holds it, is around the drawn middle of the shin.
+    const Vector3 middle = shin->transform().TransformPoint({0.0f, -0.4f, 0.0f});
+    EXPECT_NEAR(shinBox->bounds().center().x, middle.x, 0.02f);
+    EXPECT_NEAR(shinBox->bounds().center().y, middle.y, 0.02f);
+    const Vector3 kneeOnThigh = thigh->transform().TransformPoint(knee->connectedAnchor());
+    EXPECT_NEAR(shin->transform().position().x, kneeOnThigh.x, 0.02f);
+    EXPECT_NEAR(shin->transform().position().y, kneeOnThigh.y, 0.02f);
+  }
+}
+
 TEST(Joints, FixedJointAnchorStaysPutOnceAutomaticConfigurationIsOff) {
   struct Case {
     bool keepAutomatic;
