@@ -24,7 +24,9 @@
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
 #include "ui/ui_manager.h"
+#include "world/ground_shapes.h"
 #include "world/map_object_manager.h"
+#include "world/map_templates.h"
 
 #include <memory>
 #include <string>
@@ -60,9 +62,11 @@ T* CreateWith(const char* name, Transform* parent = nullptr) {
 void BuildPersistentScene(Scene&) {
   SceneValues values;
   auto catalogue = std::make_shared<LevelInfoSO>();
+  MapObjectValues mapObjectValues;
   std::string error;
   if (!DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) ||
-      !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error)) {
+      !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error) ||
+      !GroundShapes::Load(error) || !MapObjectValues::Load(mapObjectValues, error)) {
     Log::Error("the game cannot start: " + error);
     Engine::Current().RequestQuit(1);
     return;
@@ -90,6 +94,7 @@ void BuildPersistentScene(Scene&) {
   CreateWith<PlayerResourcesController>("PlayerResourcesController");
   auto* enemyManager = CreateWith<EnemyManager>("EnemyManager");
   auto* mapObjectManager = CreateWith<MapObjectManager>("MapObjectManager");
+  SetUpMapObjectManager(*mapObjectManager, mapObjectValues);
 
   SceneObject* ui = SceneObject::Create("UI");
   auto* uiManager = ui->AddComponent<UIManager>();

@@ -8,6 +8,7 @@
 #include "platform/base/data_folder.h"
 #include "platform/base/random.h"
 #include "platform/base/service_locator.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
@@ -88,6 +89,8 @@ class GameRun {
   GameRun() : engine_(std::make_unique<Engine>(&clock_)) {
     engine_->SetInputSource(&input_);
     engine_->SetTweens(&tweens_);
+    // The map objects and humans of the main scene have bodies, as in the game.
+    engine_->SetPhysics(&physics_);
     engine_->RegisterScene(PERSISTENT_SCENE, {[](Scene& scene) { BuildPersistentScene(scene); }});
     engine_->LoadScene(PERSISTENT_SCENE);
     Frames(1);
@@ -116,6 +119,7 @@ class GameRun {
   ManualFrameClock clock_;
   QueuedInput input_;
   TweenSystem tweens_;
+  PhysicsWorld physics_;
   std::unique_ptr<Engine> engine_;
 };
 
@@ -536,6 +540,13 @@ class SpoiledData {
     spoil(levels, scene);
     std::ofstream(store.dir() / "levels.json") << levels.dump();
     std::ofstream(store.dir() / "scene.json") << scene.dump();
+    // The other assets come along unchanged, so only the spoiled one can stop the start.
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder::Directory())) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() == ".json" && name != "levels.json" && name != "scene.json") {
+        std::filesystem::copy_file(entry.path(), store.dir() / name);
+      }
+    }
     redirected = std::make_unique<DataFolderOverride>(store.dir().string());
   }
 
