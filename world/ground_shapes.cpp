@@ -9,8 +9,8 @@ namespace game {
 namespace {
 
 constexpr float PIXELS_PER_UNIT = 100.0f;
-// Room above the top for the grass blades, in pixels.
-constexpr float TOP_MARGIN = 20.0f;
+// Room above the top for the anti-aliased edge, in pixels.
+constexpr float TOP_MARGIN = 6.0f;
 constexpr float SIDE_MARGIN = 4.0f;
 
 // The shapes the level catalogue names, painted at run time until the baked
@@ -18,7 +18,7 @@ constexpr float SIDE_MARGIN = 4.0f;
 // centre, where the records stand their humans.
 std::vector<GroundShape> MakeShapes() {
   return {
-      {"ground_flat", {{-5.5f, -1.6f}, {5.5f, -1.6f}, {5.5f, 1.1f}, {-5.5f, 1.1f}}},
+      {"ground_flat", {{-5.5f, -1.6f}, {5.5f, -1.6f}, {5.5f, 0.8f}, {-5.5f, 0.8f}}},
       {"ground_hill",
        {{-5.5f, -1.6f},
         {5.5f, -1.6f},
@@ -52,7 +52,7 @@ std::vector<GroundShape> MakeShapes() {
         {-5.5f, 1.4f}}},
       {"ground_cliff",
        {{-5.5f, -1.6f}, {5.5f, -1.6f}, {5.5f, 0.9f}, {0.2f, 0.9f}, {-0.6f, 2.3f}, {-1.2f, 2.8f}, {-5.5f, 2.8f}}},
-      {"ground_island", {{-4.8f, -0.8f}, {-1.2f, -1.4f}, {1.0f, -1.5f}, {4.8f, -0.9f}, {5.0f, 1.6f}, {-5.0f, 1.6f}}},
+      {"ground_island", {{-4.8f, -0.8f}, {-1.2f, -1.4f}, {1.0f, -1.5f}, {4.8f, -0.9f}, {5.0f, 1.5f}, {-5.0f, 1.5f}}},
       {"ground_ramp", {{-5.5f, -1.6f}, {5.5f, -1.6f}, {5.5f, 1.3f}, {0.4f, 1.3f}, {-2.4f, 2.0f}, {-5.5f, 2.0f}}},
   };
 }
@@ -87,8 +87,11 @@ Painted Paint(const GroundShape& shape) {
   const Vector2 pivot{(-x0 * PIXELS_PER_UNIT + SIDE_MARGIN) / static_cast<float>(width),
                       (-y0 * PIXELS_PER_UNIT + SIDE_MARGIN) / static_cast<float>(height)};
   Painted painted;
+  // No standing blades: the kit collides with every solid pixel, and tufts would make a bumpy floor.
+  art::GroundStyle style;
+  style.grassBlades = false;
   painted.ground =
-      Sprite::FromTexture(art::DirtGround(pixels, width, height, seed), PIXELS_PER_UNIT, pivot, shape.name);
+      Sprite::FromTexture(art::DirtGround(pixels, width, height, seed, style), PIXELS_PER_UNIT, pivot, shape.name);
   // Dark earth hanging below the shape, so the screen's lower edge never shows sky under the ground.
   art::GroundStyle deep;
   deep.dirtLight = Color::FromBytes(120, 78, 46);
@@ -100,8 +103,15 @@ Painted Paint(const GroundShape& shape) {
                                    {static_cast<float>(width), 0.0f},
                                    {static_cast<float>(width), static_cast<float>(deepHeight)},
                                    {0.0f, static_cast<float>(deepHeight)}};
+  // The ground places this part at half its picture's height below its centre;
+  // the pivot lifts the part's top to just above the ground's bottom edge.
+  const float placedAt = -static_cast<float>(height) / PIXELS_PER_UNIT * 0.5f;
+  const float groundBottom = -pivot.y * static_cast<float>(height) / PIXELS_PER_UNIT;
+  const float overlap = 0.05f;
+  const float underPivotY =
+      1.0f - (groundBottom + overlap - placedAt) * PIXELS_PER_UNIT / static_cast<float>(deepHeight);
   painted.underGround = Sprite::FromTexture(art::DirtGround(block, width, deepHeight, seed + 1, deep), PIXELS_PER_UNIT,
-                                            {pivot.x, 1.0f}, shape.name + "_under");
+                                            {pivot.x, underPivotY}, shape.name + "_under");
   return painted;
 }
 
