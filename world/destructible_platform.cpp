@@ -25,4 +25,14 @@ void DestructiblePlatform::Reset() {
   _destructibleSprite->Trim();
 }
 
+void DestructiblePlatform::SetSprite(std::shared_ptr<Sprite> sprite) {
+  DestructibleSprite* kit = _destructibleSprite.Get();
+  if (!kit || !kit->sprite()) {
+    ShowPicture(std::move(sprite));
+    return;
+  }
+  if (kit->shape() != sprite) kit->SetShape(sprite);
+  ShowPicture(kit->sprite());
+}
+
 }  // namespace game

@@ -28,6 +28,8 @@ class DestructiblePlatform : public PlatformBase {
   void Enable(bool enable) override;
   /// The platform's reset, then the carving dropped: whole again.
   void Reset() override;
+  /// The kit builds its data from SPRITE; the renderer shows the kit's carved copy.
+  void SetSprite(std::shared_ptr<Sprite> sprite) override;
 
   DestructibleSprite* destructibleSprite() const { return _destructibleSprite.Get(); }
   DestructibleCollider* destructibleCollider() const { return _d2DCollider.Get(); }

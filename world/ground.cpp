@@ -35,7 +35,7 @@ void Ground::Init(Vector3 pos, Vector3 /*groundCenterPos*/) {
 void Ground::SetShape(std::shared_ptr<Sprite> newShape) {
   if (_destructibleSprite) {
     _destructibleSprite->Clear();
-    SetSprite(newShape);
+    ShowPicture(newShape);
     // Building here also makes the data of a template, which its copies then share out.
     _destructibleSprite->SetShape(newShape);
     _destructibleSprite->Clear();
@@ -43,9 +43,9 @@ void Ground::SetShape(std::shared_ptr<Sprite> newShape) {
     _destructibleSprite->Trim();
     for (int i = 0; i < optimizeCount; ++i) _destructibleSprite->Optimise();
     // The renderer shows the kit's carved picture, not the shared shape.
-    if (_destructibleSprite->sprite()) SetSprite(_destructibleSprite->sprite());
+    if (_destructibleSprite->sprite()) ShowPicture(_destructibleSprite->sprite());
   } else {
-    SetSprite(newShape);
+    ShowPicture(newShape);
   }
   spriteShape = newShape;
   if (underGroundTransform && spriteShape) {

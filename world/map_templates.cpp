@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace game {
@@ -37,7 +38,7 @@ constexpr std::array<const char*, 18> SOUND_NAMES = {
 
 void ReadPlatform(DataRecord& record, PlatformTemplateValues& out) {
   record.Read("pixels", out.pixels, NumberLimits::Between(8, 1024));
-  record.Read("paintSize", out.paintSize, NumberLimits::Between(8, 2048));
+  record.Read("paintLength", out.paintLength, NumberLimits::Between(16, 2048));
   record.Read("seed", out.seed, NumberLimits::Between(0, 1 << 30));
   record.Read("sortingOrder", out.sortingOrder, NumberLimits::Between(-1000, 1000));
   record.Read("useAutoMass", out.useAutoMass);
@@ -108,8 +109,45 @@ std::shared_ptr<Sprite> SquareSprite(const std::shared_ptr<Texture2D>& painted, 
   return Sprite::FromTexture(FitSquare(*painted, side), static_cast<float>(side), {0.5f, 0.5f}, name);
 }
 
-int PaintWidth(const PlatformTemplateValues& v) { return static_cast<int>(std::lround(v.paintSize.x)); }
-int PaintHeight(const PlatformTemplateValues& v) { return static_cast<int>(std::lround(v.paintSize.y)); }
+// Width / height of the pictures painted for a kind: the platforms of the
+// levels run from posts to long planks, and each gets the closest of these.
+constexpr std::array<float, 9> PICTURE_ASPECTS = {1.0f / 8, 1.0f / 5, 1.0f / 3, 1.0f / 2, 1.0f, 2.0f, 3.0f, 5.0f, 8.0f};
+// The picture the template shows before it is first sized: a plank's proportion.
+constexpr float FIRST_ASPECT = 5.0f;
+
+// A quarter turn, so that an upright post has its grain and cracks along its length.
+std::shared_ptr<Texture2D> QuarterTurn(const Texture2D& source) {
+  auto out = std::make_shared<Texture2D>(source.height(), source.width());
+  for (int y = 0; y < out->height(); ++y) {
+    for (int x = 0; x < out->width(); ++x) {
+      std::memcpy(out->Pixel(x, y), source.Pixel(source.width() - 1 - y, x), 4);
+    }
+  }
+  return out;
+}
+
+using Painter = std::shared_ptr<Texture2D> (*)(int width, int height, std::uint64_t seed);
+
+std::shared_ptr<const std::vector<SizedPicture>> PaintPictures(Painter paint, const PlatformTemplateValues& v,
+                                                               const char* name) {
+  auto pictures = std::make_shared<std::vector<SizedPicture>>();
+  std::uint64_t seed = static_cast<std::uint64_t>(v.seed);
+  for (const float aspect : PICTURE_ASPECTS) {
+    const float ratio = std::max(aspect, 1.0f / aspect);
+    const int across = std::max(8, static_cast<int>(std::lround(static_cast<float>(v.paintLength) / ratio)));
+    std::shared_ptr<Texture2D> painted = paint(v.paintLength, across, seed++);
+    if (aspect < 1.0f) painted = QuarterTurn(*painted);
+    pictures->push_back({aspect, SquareSprite(painted, v.pixels, name)});
+  }
+  return pictures;
+}
+
+std::shared_ptr<Sprite> PictureOf(const std::vector<SizedPicture>& pictures, float aspect) {
+  for (const SizedPicture& picture : pictures) {
+    if (picture.aspect == aspect) return picture.sprite;
+  }
+  return pictures.front().sprite;
+}
 
 void SetUpBody(Rigidbody2D& body, const PlatformTemplateValues& v) { body.SetUseAutoMass(v.useAutoMass); }
 
@@ -127,7 +165,7 @@ void SetUpPlatform(PlatformBase& platform, const PlatformTemplateValues& v, Plat
 
 // The renderer shows the kit's own carved picture, in the original and in every copy.
 void ShowCarvedPicture(DestructibleSprite& sprite) {
-  if (auto* platform = sprite.GetComponent<PlatformBase>()) platform->SetSprite(sprite.sprite());
+  if (auto* platform = sprite.GetComponent<PlatformBase>()) platform->ShowPicture(sprite.sprite());
 }
 
 }  // namespace
@@ -150,8 +188,8 @@ SceneObject* BuildWoodTemplate(const MapObjectValues& values) {
   SetUpBody(*body, v);
   // The wood before its kit sprite: its first picture is replaced by the kit's announcement.
   auto* wood = o->AddComponent<Wood>();
-  wood->_woodSprite =
-      SquareSprite(art::WoodPlank(PaintWidth(v), PaintHeight(v), static_cast<std::uint64_t>(v.seed)), v.pixels, "wood");
+  wood->sizedPictures = PaintPictures(art::WoodPlank, v, "wood");
+  wood->_woodSprite = PictureOf(*wood->sizedPictures, FIRST_ASPECT);
   auto* sprite = o->AddComponent<DestructibleSprite>(wood->_woodSprite);
   wood->_splitter = {true, values.woodSplitMinPixels};
   sprite->SetSplitting(wood->_splitter.splits, wood->_splitter.minPixels);
@@ -171,8 +209,8 @@ SceneObject* BuildStoneTemplate(const MapObjectValues& values) {
   const PlatformTemplateValues& v = values.stone;
   SceneObject* o = SceneObject::CreateTemplate("Stone");
   o->SetTag(SceneObjectTag::NonDestructibleObjects);
-  auto* renderer = o->AddComponent<SpriteRenderer>(SquareSprite(
-      art::StoneBlock(PaintWidth(v), PaintHeight(v), static_cast<std::uint64_t>(v.seed)), v.pixels, "stone"));
+  auto pictures = PaintPictures(art::StoneBlock, v, "stone");
+  auto* renderer = o->AddComponent<SpriteRenderer>(PictureOf(*pictures, FIRST_ASPECT));
   renderer->sortingOrder = v.sortingOrder;
   auto* body = o->AddComponent<Rigidbody2D>();
   SetUpBody(*body, v);
@@ -180,6 +218,7 @@ SceneObject* BuildStoneTemplate(const MapObjectValues& values) {
   SetUpCollider(*collider, v);
   auto* stone = o->AddComponent<Stone>();
   SetUpPlatform(*stone, v, PlatformType::Stone);
+  stone->sizedPictures = std::move(pictures);
   stone->_spriteRenderer = renderer;
   stone->_rb2D = body;
   stone->_collider = collider;
@@ -191,7 +230,7 @@ SceneObject* BuildRoundStoneTemplate(const MapObjectValues& values) {
   SceneObject* o = SceneObject::CreateTemplate("Round Stone");
   o->SetTag(SceneObjectTag::NonDestructibleObjects);
   auto* renderer = o->AddComponent<SpriteRenderer>(
-      SquareSprite(art::StoneRound(PaintWidth(v), static_cast<std::uint64_t>(v.seed)), v.pixels, "round stone"));
+      SquareSprite(art::StoneRound(v.paintLength, static_cast<std::uint64_t>(v.seed)), v.pixels, "round stone"));
   renderer->sortingOrder = v.sortingOrder;
   auto* body = o->AddComponent<Rigidbody2D>();
   SetUpBody(*body, v);

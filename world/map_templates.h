@@ -16,9 +16,10 @@ struct PlatformTemplateValues {
   /// Side of the square picture in pixels: the template is one world unit
   /// across and SetSize scales it.
   int pixels = 128;
-  /// Pixels the picture is painted at before it is fitted into the square, so
-  /// that a platform of about these proportions shows it undistorted.
-  Vector2 paintSize{128.0f, 128.0f};
+  /// Pixels along the long side of each picture as painted, before it is
+  /// fitted into the square; one picture is painted per proportion the
+  /// platforms come in (a round stone: its diameter, one picture).
+  int paintLength = 320;
   int seed = 1;
   int sortingOrder = 0;
   /// Whether the body's mass follows its colliders (wood: its pixels left).

@@ -7,6 +7,8 @@
 #include "platform/scene/transform.h"
 #include "presentation/audio_manager.h"
 
+#include <cmath>
+
 namespace game {
 
 void PlatformBase::OnCollisionEnter2D(const Collision2D& collision) {
@@ -36,9 +38,19 @@ void PlatformBase::SetSize(Vector2 newSize) {
   transform().SetLocalScale(cachedSizeVec3);
   size = newSize;
   if (_rb2D && !_rb2D->useAutoMass()) _rb2D->SetMass(newSize.x * newSize.y);
+  if (!sizedPictures || sizedPictures->empty() || newSize.x <= 0.0f || newSize.y <= 0.0f) return;
+  // Closest in ratio, not in difference: 1:8 is as far from 1:4 as 4:1 from 8:1.
+  const float wanted = std::log(newSize.x / newSize.y);
+  const SizedPicture* best = &sizedPictures->front();
+  for (const SizedPicture& picture : *sizedPictures) {
+    if (std::abs(std::log(picture.aspect) - wanted) < std::abs(std::log(best->aspect) - wanted)) best = &picture;
+  }
+  SetSprite(best->sprite);
 }
 
-void PlatformBase::SetSprite(std::shared_ptr<Sprite> sprite) {
+void PlatformBase::SetSprite(std::shared_ptr<Sprite> sprite) { ShowPicture(std::move(sprite)); }
+
+void PlatformBase::ShowPicture(std::shared_ptr<Sprite> sprite) {
   if (_spriteRenderer) _spriteRenderer->sprite = std::move(sprite);
 }
 

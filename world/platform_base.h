@@ -7,12 +7,19 @@
 #include "world/platform_type.h"
 
 #include <memory>
+#include <vector>
 
 namespace game {
 
 class Rigidbody2D;
 class SpriteRenderer;
 struct Sprite;
+
+/// A picture painted for one proportion (width / height) of a platform.
+struct SizedPicture {
+  float aspect = 1.0f;
+  std::shared_ptr<Sprite> sprite;
+};
 
 /// A map object with a picture, a rigid body and a size. Its start pose is
 /// recorded at Init and restored by every Reset; a copy split off during play
@@ -27,6 +34,7 @@ class PlatformBase : public ObjectBase {
   /// Back to the start pose; a split-off piece destroys its scene object.
   void Reset() override;
   /// Scale (size.x, size.y, 1); a body without automatic mass gets mass x * y.
+  /// With sizedPictures, the picture painted closest to the new proportion is shown.
   virtual void SetSize(Vector2 newSize);
   virtual void SetSprite(std::shared_ptr<Sprite> sprite);
   /// Places the object at CENTERPOS (local) and records its start pose and
@@ -36,6 +44,8 @@ class PlatformBase : public ObjectBase {
   /// Moves the object to CENTERPOS (local) and makes that its start position.
   void SetPosition(Vector3 centerPos);
   Vector2 GetSizeSquare() const { return size; }
+  /// Only the renderer's picture, whatever the kind does with a new sprite.
+  void ShowPicture(std::shared_ptr<Sprite> sprite);
   /// Whether a contact is hard enough for the sound: its relative speed, or
   /// the platform's own speed when the contact carries none, strictly above
   /// minForcePlaySound (world units per second).
@@ -54,6 +64,10 @@ class PlatformBase : public ObjectBase {
   PlatformType platformType = PlatformType::Wood;
   float minForcePlaySound = 50.0f;
   SoundName soundNamePlatform = SoundName::None;
+  /// Set with the template, shared by its copies: pictures painted for several
+  /// proportions, so that a long plank and a short post both keep their grain
+  /// and cracks undistorted under the scale. Empty: the one picture stretches.
+  std::shared_ptr<const std::vector<SizedPicture>> sizedPictures;
 };
 
 }  // namespace game

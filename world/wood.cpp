@@ -10,7 +10,7 @@ namespace game {
 
 GAME_COMPONENT_IMPL(Wood)
 
-void Wood::Awake() { SetSprite(_woodSprite); }
+void Wood::Awake() { ShowPicture(_woodSprite); }
 
 void Wood::Init(Vector3 centerPos, Vector3 groundCenterPos) {
   DestructiblePlatform::Init(centerPos, groundCenterPos);

@@ -93,6 +93,48 @@ INSTANTIATE_TEST_SUITE_P(
             "WoodMassFollowsItsPixels", "wood", {2.0f, 0.25f}, true, 2.0f, {2.0f, 0.25f, 1.0f}, 1.0f, {2.0f, 0.25f}}),
     [](const ::testing::TestParamInfo<SizingCase>& info) { return std::string(info.param.name); });
 
+// ---- pictures per proportion ----
+
+TEST(PlatformPictures, EachSizeShowsThePicturePaintedClosestToItsProportionAndResetKeepsIt) {
+  struct Case {
+    Vector2 size;
+    float aspect;
+  };
+  const Case cases[] = {{{0.3f, 1.6f}, 1.0f / 5},
+                        {{2.4f, 0.25f}, 8.0f},
+                        {{1.0f, 1.0f}, 1.0f},
+                        {{1.5f, 0.25f}, 5.0f},
+                        {{0.3f, 1.0f}, 1.0f / 3}};
+  WorldFixture f;
+  SceneObject* woodTemplate = BuildWoodTemplate(f.values);
+  SceneObject* stoneTemplate = BuildStoneTemplate(f.values);
+  auto* wood = Place<Wood>(woodTemplate, {0, 0, 0});
+  auto* stone = Place<Stone>(stoneTemplate, {0, 3, 0});
+  ASSERT_TRUE(wood->sizedPictures);
+  ASSERT_EQ(wood->sizedPictures, woodTemplate->GetComponent<Wood>()->sizedPictures) << "shared, painted once";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.aspect);
+    std::shared_ptr<Sprite> woodPicture, stonePicture;
+    for (const SizedPicture& p : *wood->sizedPictures) {
+      if (p.aspect == c.aspect) woodPicture = p.sprite;
+    }
+    for (const SizedPicture& p : *stone->sizedPictures) {
+      if (p.aspect == c.aspect) stonePicture = p.sprite;
+    }
+    ASSERT_TRUE(woodPicture && stonePicture);
+    wood->SetSize(c.size);
+    stone->SetSize(c.size);
+    EXPECT_EQ(stone->spriteRenderer()->sprite, stonePicture);
+    EXPECT_EQ(wood->destructibleSprite()->shape(), woodPicture) << "the kit carves the sized picture";
+    EXPECT_EQ(wood->spriteRenderer()->sprite, wood->destructibleSprite()->sprite());
+    const int whole = wood->destructibleSprite()->solidPixelCount();
+    wood->destructibleSprite()->Stamp(PaintMode::Cut, {0.0f, 0.0f}, {0.2f, 0.2f}, 0.0f, nullptr);
+    wood->Reset();
+    EXPECT_EQ(wood->destructibleSprite()->shape(), woodPicture);
+    EXPECT_EQ(wood->destructibleSprite()->solidPixelCount(), whole);
+  }
+}
+
 // ---- contact sound ----
 
 struct SoundCase {
