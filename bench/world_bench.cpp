@@ -61,6 +61,37 @@ void BM_LevelBuildLargest(benchmark::State& state) {
   }
   state.counters["objects"] = static_cast<double>(level.woods.size() + level.stones.size() + level.roundStones.size());
 }
+// The whole turnover between two levels: the reset every map object runs
+// (carvings restored, split pieces and the old ground going) and the build.
+void BM_LevelResetAndBuildLargest(benchmark::State& state) {
+  ManualFrameClock clock;
+  Engine engine(&clock);
+  PhysicsWorld physics;
+  engine.SetPhysics(&physics);
+  LevelInfoSO catalogue;
+  MapObjectValues values;
+  std::string error;
+  if (!LevelInfoSO::LoadFile(DataFolder::PathOf("levels.json"), catalogue, error) ||
+      !MapObjectValues::Load(values, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto* manager = SceneObject::Create("MapObjectManager")->AddComponent<MapObjectManager>();
+  SetUpMapObjectManager(*manager, values);
+  manager->Init();
+  const LevelInfo& level = *Largest(catalogue);
+  manager->LoadObjectsInMap(level);
+  for (auto _ : state) {
+    EventDispatcher::Instance().PostEvent(EventID::ResetDataLevel);
+    manager->LoadObjectsInMap(level);
+    state.PauseTiming();
+    engine.RunFrames(1, &clock);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LevelResetAndBuildLargest)->Unit(benchmark::kMillisecond)->Iterations(60);
+GAME_FIGURE("BM_LevelResetAndBuildLargest/iterations:60", "level_reset_and_build_largest", "ms");
+
 BENCHMARK(BM_LevelBuildLargest)->Unit(benchmark::kMillisecond)->Iterations(60);
 GAME_FIGURE("BM_LevelBuildLargest/iterations:60", "level_build_largest", "ms");
 

@@ -12,7 +12,7 @@
 namespace game {
 
 void PlatformBase::OnCollisionEnter2D(const Collision2D& collision) {
-  if (!ContactPlaysSound(collision)) return;
+  if (soundNamePlatform == SoundName::None || !ContactPlaysSound(collision)) return;
   if (AudioManager* audio = AudioManager::instance()) audio->PlaySound(soundNamePlatform, false, false);
 }
 
