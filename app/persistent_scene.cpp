@@ -29,6 +29,7 @@
 #include "ui/ui_manager.h"
 #include "world/ground_shapes.h"
 #include "world/map_object_manager.h"
+#include "world/map_templates.h"
 
 #include <cstdint>
 #include <memory>
@@ -78,13 +79,15 @@ void BuildPersistentScene(Scene&) {
   HumanTemplateValues humanValues;
   auto catalogue = std::make_shared<LevelInfoSO>();
   auto sounds = std::make_shared<SoundDataSO>();
+  MapObjectValues mapObjectValues;
   std::string error;
   // A level whose ground names no shape could not be built: refuse the catalogue before anything starts.
   if (!DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) ||
       !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error) ||
       !SoundDataSO::Load(DataFolder::PathOf(values.soundData), *sounds, error) ||
       !HumanTemplateValues::Load(humanValues, error) || !GroundShapes::Load(error) ||
-      !GroundShapes::CheckCatalogue(*catalogue, values.levelCatalogue, error)) {
+      !GroundShapes::CheckCatalogue(*catalogue, values.levelCatalogue, error) ||
+      !MapObjectValues::Load(mapObjectValues, error)) {
     Log::Error("the game cannot start: " + error);
     Engine::Current().RequestQuit(1);
     return;
@@ -119,6 +122,7 @@ void BuildPersistentScene(Scene&) {
   enemyManager->enemyTemplate = BuildEnemyTemplate(humanValues, 0, HUMAN_ART_SEED)->GetComponent<Enemy>();
   enemyManager->enemyContainer = &SceneObject::Create("Enemies")->transform();
   auto* mapObjectManager = CreateWith<MapObjectManager>("MapObjectManager");
+  SetUpMapObjectManager(*mapObjectManager, mapObjectValues);
 
   SceneObject* ui = SceneObject::Create("UI");
   auto* uiManager = ui->AddComponent<UIManager>();

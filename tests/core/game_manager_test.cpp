@@ -542,9 +542,14 @@ class SpoiledData {
     spoil(levels, scene);
     std::ofstream(store.dir() / "levels.json") << levels.dump();
     std::ofstream(store.dir() / "scene.json") << scene.dump();
-    std::filesystem::copy_file(DataFolder::PathOf("sounds.json"), store.dir() / "sounds.json");
-    // The ground shapes and their baked pictures as the build made them.
-    std::filesystem::copy_file(DataFolder::PathOf("grounds.json"), store.dir() / "grounds.json");
+    // The other assets come along unchanged, so only the spoiled one can stop the start.
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder::Directory())) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() == ".json" && name != "levels.json" && name != "scene.json") {
+        std::filesystem::copy_file(entry.path(), store.dir() / name);
+      }
+    }
+    // The baked ground pictures as the build made them.
     std::filesystem::create_directory_symlink(DataFolder::PathOf("baked"), store.dir() / "baked");
     redirected = std::make_unique<DataFolderOverride>(store.dir().string());
   }

@@ -1,3 +1,5 @@
 list(APPEND TEST_SOURCES
   tests/world/ground_shapes_test.cpp
+  tests/world/map_object_manager_test.cpp
+  tests/world/map_objects_test.cpp
 )
