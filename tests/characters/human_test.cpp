@@ -10,9 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -124,6 +123,8 @@ TEST(HumanDeathAndReset, DeathHandsOverToTheRagdollAndResetStandsTheHumanUpForAn
   Enemy& enemy = game.enemy(0);
   AnimationComponent& look = *enemy._animationComponent;
   const Pose standing = PoseOf(enemy);
+  // The idle animation keeps moving the limbs, so the pose to come back to is the one the figure was built in.
+  const std::vector<Vector3> builtLimbs = PoseOf(*game.enemyManager->enemyTemplate).limbPositions;
 
   for (int life = 0; life < 2; ++life) {
     SCOPED_TRACE("life " + std::to_string(life));
@@ -143,6 +144,7 @@ TEST(HumanDeathAndReset, DeathHandsOverToTheRagdollAndResetStandsTheHumanUpForAn
     game.Frames(1);
     EXPECT_LT(look._ragDollComponent->mainBodyRb2D->velocity().y, -0.1f) << "the limp body carries on the fall";
     game.Frames(30);
+    ASSERT_NE(PoseOf(enemy).limbPositions, builtLimbs) << "the limp body has moved its limbs";
 
     enemy.Reset();
     const Pose reset = PoseOf(enemy);
@@ -151,7 +153,7 @@ TEST(HumanDeathAndReset, DeathHandsOverToTheRagdollAndResetStandsTheHumanUpForAn
     EXPECT_EQ(reset.position, standing.position);
     EXPECT_EQ(reset.gunParent, standing.gunParent) << "the gun is back in the hand";
     EXPECT_EQ(reset.gunLocalPosition, standing.gunLocalPosition);
-    EXPECT_EQ(reset.limbPositions, standing.limbPositions);
+    EXPECT_EQ(reset.limbPositions, builtLimbs);
     EXPECT_TRUE(look.normalRenderObject->activeSelf());
     EXPECT_FALSE(look.animAndRagdollRenderObject->activeSelf());
     EXPECT_EQ(enemy._physicComponent->_rb2D->bodyType(), RigidbodyType2D::Dynamic);
