@@ -13,10 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -235,6 +234,9 @@ class EnemyIdle : public ::testing::TestWithParam<IdleCase> {};
 // seconds of game time later.
 TEST_P(EnemyIdle, AHappyIdleComesWithAboutHalfTheLoadsAndAfterTheDrawnSeconds) {
   CharacterWorld game({LevelWithEnemies(0, Row(1))});
+  // The fixture's own load may have left an unscripted happy idle waiting behind its "idle" trigger (the
+  // animator takes one trigger a frame): let the animator take it before the scripted load.
+  game.Frames(2);
   FixedDraw draw(GetParam().draw);
   ScopedService<RandomSource> scripted(&draw);
   game.gameManager->LoadLevel(0);
