@@ -529,7 +529,8 @@ TEST_F(LevelCycle, PopupCountNeverGoesBelowZero) {
 }
 
 // The shipped levels.json and scene.json, spoiled by a case and written to a
-// folder of their own that the game then reads its data from.
+// folder of their own that the game then reads its data from, next to copies
+// of the other start-up data so only the spoiled file can stop the game.
 class SpoiledData {
  public:
   explicit SpoiledData(const std::function<void(nlohmann::json& levels, nlohmann::json& scene)>& spoil) {
@@ -543,6 +544,7 @@ class SpoiledData {
     std::ofstream(store.dir() / "levels.json") << levels.dump();
     std::ofstream(store.dir() / "scene.json") << scene.dump();
     std::filesystem::copy_file(DataFolder::PathOf("sounds.json"), store.dir() / "sounds.json");
+    std::filesystem::copy_file(DataFolder::PathOf("humans.json"), store.dir() / "humans.json");
     // The ground shapes and their baked pictures as the build made them.
     std::filesystem::copy_file(DataFolder::PathOf("grounds.json"), store.dir() / "grounds.json");
     std::filesystem::create_directory_symlink(DataFolder::PathOf("baked"), store.dir() / "baked");
