@@ -258,6 +258,25 @@ INSTANTIATE_TEST_SUITE_P(Draws, EnemyIdle,
                          ::testing::Values(IdleCase{"LowDraw", 1.9f, true}, IdleCase{"HighDraw", 2.5f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every level puts the enemies to the right of the player: each side holds its gun towards the other, also after a
+// death and the next level's reset.
+TEST(EnemyPlacement, EnemiesAndThePlayerHoldTheirGunsTowardsEachOther) {
+  CharacterWorld game({LevelWithEnemies(0, {{2.0f, 0.0f}})});
+  game.Settle();
+  game.Play();
+  const auto gunAhead = [](Human& human) {
+    return human._animationComponent->gunTransform->position().x - human.transform().position().x;
+  };
+  Enemy& enemy = game.enemy(0);
+  EXPECT_GT(gunAhead(*game.player), 0.0f) << "the player aims to the right";
+  EXPECT_LT(gunAhead(enemy), 0.0f) << "the enemy aims to the left";
+  enemy.Death();
+  game.gameManager->ResetDataLevel();
+  game.gameManager->LoadLevel(0);
+  game.Frames(1);
+  EXPECT_LT(gunAhead(enemy), 0.0f) << "a reset enemy still faces the player";
+}
+
 TEST(EnemyReset, EveryLevelResetHidesTheEnemyWithItsPhysicsOff) {
   CharacterWorld game({LevelWithEnemies(0, Row(1))});
   Enemy& enemy = game.enemy(0);
