@@ -162,6 +162,42 @@ TEST(HumanDeathAndReset, DeathHandsOverToTheRagdollAndResetStandsTheHumanUpForAn
   }
 }
 
+// Every local rotation below ROOT, depth first: the pose a visual shows.
+void CollectAngles(const Transform& root, std::vector<Vector3>& out) {
+  for (int i = 0; i < root.childCount(); ++i) {
+    const Transform& child = *root.GetChild(i);
+    out.push_back(child.localEulerAngles());
+    CollectAngles(child, out);
+  }
+}
+
+std::vector<Vector3> StandingPose(Human& human) {
+  std::vector<Vector3> angles;
+  CollectAngles(human._animationComponent->normalRenderObject->transform(), angles);
+  return angles;
+}
+
+// The one animator poses both visuals and the player's is off while it stands, so the celebration must not stay
+// on the standing figure into the next level.
+TEST(PlayerWin, TheNextLevelStandsThePlayerInItsStandingPoseAgain) {
+  HumanWorld game;
+  game.Settle();
+  Player& player = *game.player;
+  const std::vector<Vector3> standing = StandingPose(player);
+  game.Play();
+  player.HandleAllEnemiesDie();
+  game.Frames(testing::FramesFor(1.0));
+  ASSERT_EQ(player.humanState(), HumanState::Win);
+  ASSERT_NE(StandingPose(player), standing) << "the celebration moves the limbs";
+
+  game.gameManager->ResetDataLevel();
+  game.gameManager->LoadLevel(0);
+  game.Frames(testing::FramesFor(0.5));
+  EXPECT_EQ(player.humanState(), HumanState::Idle);
+  EXPECT_TRUE(player._animationComponent->normalRenderObject->activeSelf());
+  EXPECT_EQ(StandingPose(player), standing);
+}
+
 // Answers every real-valued draw with one scripted value.
 class FixedDraw final : public RandomSource {
  public:
