@@ -65,6 +65,9 @@ SceneObject* BuildPlayerTemplate(const HumanTemplateValues& values, std::uint64_
 
 SceneObject* BuildEnemyTemplate(const HumanTemplateValues& values, int variant, std::uint64_t seed) {
   HumanRig rig = BuildHumanRig("Enemy", HumanLook::Enemy, variant, values, seed);
+  // The rig is drawn facing +X like the player's; every level puts its enemies to the player's right, so they
+  // are mirrored to face the player and hold their guns towards it.
+  rig.root->transform().SetLocalScale({-1.0f, 1.0f, 1.0f});
   auto* enemy = rig.root->AddComponent<Enemy>();
   auto* animation = rig.root->AddComponent<EnemyAnimationComponent>();
   WireHuman(rig, *enemy, *animation, values.enemyForceCanSuffer);

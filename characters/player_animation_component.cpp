@@ -12,6 +12,9 @@ GAME_COMPONENT_IMPL(PlayerAnimationComponent)
 
 void PlayerAnimationComponent::SetIdleState() {
   AnimationComponent::SetIdleState();
+  // The animator poses the standing figure too and stays off while the player stands (the aim turns the body),
+  // so it first puts the standing pose back over whatever a celebration left there.
+  if (_animator) _animator->Play("idle");
   EnableAnimation(false);
 }
 

@@ -15,7 +15,10 @@
 #include "tests/support/core_test_support.h"
 #include "tests/support/physics_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,6 +31,14 @@ inline LevelInfo LevelWithEnemies(int levelID, std::vector<Vector2> enemies) {
   level.playerPos = {-3.0f, 0.0f};
   for (Vector2 at : enemies) level.enemies.push_back({EnemyType::Normal, at});
   return level;
+}
+
+/// The authored template values of data/humans.json, so the tests see the speeds the game plays with.
+inline HumanTemplateValues AuthoredHumanValues() {
+  HumanTemplateValues values;
+  std::string error;
+  EXPECT_TRUE(HumanTemplateValues::Load(values, error)) << error;
+  return values;
 }
 
 /// A headless game without gravity holding only what the characters need: a game manager over LEVELS, the
@@ -61,7 +72,7 @@ class CharacterWorld : public PhysicsFixture {
   static void SetVelocity(Human& human, Vector2 velocity) { human._physicComponent->_rb2D->SetVelocity(velocity); }
 
   TempStore store;
-  HumanTemplateValues values;
+  HumanTemplateValues values = AuthoredHumanValues();
   Player* player = nullptr;
   EnemyManager* enemyManager = nullptr;
   GameManager* gameManager = nullptr;

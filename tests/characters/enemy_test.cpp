@@ -13,10 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -235,6 +234,9 @@ class EnemyIdle : public ::testing::TestWithParam<IdleCase> {};
 // seconds of game time later.
 TEST_P(EnemyIdle, AHappyIdleComesWithAboutHalfTheLoadsAndAfterTheDrawnSeconds) {
   CharacterWorld game({LevelWithEnemies(0, Row(1))});
+  // The fixture's own load may have left an unscripted happy idle waiting behind its "idle" trigger (the
+  // animator takes one trigger a frame): let the animator take it before the scripted load.
+  game.Frames(2);
   FixedDraw draw(GetParam().draw);
   ScopedService<RandomSource> scripted(&draw);
   game.gameManager->LoadLevel(0);
@@ -255,6 +257,25 @@ TEST_P(EnemyIdle, AHappyIdleComesWithAboutHalfTheLoadsAndAfterTheDrawnSeconds) {
 INSTANTIATE_TEST_SUITE_P(Draws, EnemyIdle,
                          ::testing::Values(IdleCase{"LowDraw", 1.9f, true}, IdleCase{"HighDraw", 2.5f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every level puts the enemies to the right of the player: each side holds its gun towards the other, also after a
+// death and the next level's reset.
+TEST(EnemyPlacement, EnemiesAndThePlayerHoldTheirGunsTowardsEachOther) {
+  CharacterWorld game({LevelWithEnemies(0, {{2.0f, 0.0f}})});
+  game.Settle();
+  game.Play();
+  const auto gunAhead = [](Human& human) {
+    return human._animationComponent->gunTransform->position().x - human.transform().position().x;
+  };
+  Enemy& enemy = game.enemy(0);
+  EXPECT_GT(gunAhead(*game.player), 0.0f) << "the player aims to the right";
+  EXPECT_LT(gunAhead(enemy), 0.0f) << "the enemy aims to the left";
+  enemy.Death();
+  game.gameManager->ResetDataLevel();
+  game.gameManager->LoadLevel(0);
+  game.Frames(1);
+  EXPECT_LT(gunAhead(enemy), 0.0f) << "a reset enemy still faces the player";
+}
 
 TEST(EnemyReset, EveryLevelResetHidesTheEnemyWithItsPhysicsOff) {
   CharacterWorld game({LevelWithEnemies(0, Row(1))});

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,7 @@ struct FaultCase {
   const char* from;  // text replaced in the authored file
   const char* to;
   const char* expected;  // in the error line
+  friend void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class HumanValuesFault : public ::testing::TestWithParam<FaultCase> {};
@@ -137,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct RigCase {
   const char* name;
   HumanLook look;
+  friend void PrintTo(const RigCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class HumanRigBuild : public ::testing::TestWithParam<RigCase> {
@@ -297,6 +300,7 @@ struct LandingCase {
   std::uint64_t seed;
   /// Enemies face the player: mirrored by a negative X scale.
   bool faceLeft = false;
+  friend void PrintTo(const LandingCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RagdollLanding : public ::testing::TestWithParam<LandingCase> {};

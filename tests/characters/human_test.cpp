@@ -10,9 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -124,6 +123,8 @@ TEST(HumanDeathAndReset, DeathHandsOverToTheRagdollAndResetStandsTheHumanUpForAn
   Enemy& enemy = game.enemy(0);
   AnimationComponent& look = *enemy._animationComponent;
   const Pose standing = PoseOf(enemy);
+  // The idle animation keeps moving the limbs, so the pose to come back to is the one the figure was built in.
+  const std::vector<Vector3> builtLimbs = PoseOf(*game.enemyManager->enemyTemplate).limbPositions;
 
   for (int life = 0; life < 2; ++life) {
     SCOPED_TRACE("life " + std::to_string(life));
@@ -143,6 +144,7 @@ TEST(HumanDeathAndReset, DeathHandsOverToTheRagdollAndResetStandsTheHumanUpForAn
     game.Frames(1);
     EXPECT_LT(look._ragDollComponent->mainBodyRb2D->velocity().y, -0.1f) << "the limp body carries on the fall";
     game.Frames(30);
+    ASSERT_NE(PoseOf(enemy).limbPositions, builtLimbs) << "the limp body has moved its limbs";
 
     enemy.Reset();
     const Pose reset = PoseOf(enemy);
@@ -151,13 +153,49 @@ TEST(HumanDeathAndReset, DeathHandsOverToTheRagdollAndResetStandsTheHumanUpForAn
     EXPECT_EQ(reset.position, standing.position);
     EXPECT_EQ(reset.gunParent, standing.gunParent) << "the gun is back in the hand";
     EXPECT_EQ(reset.gunLocalPosition, standing.gunLocalPosition);
-    EXPECT_EQ(reset.limbPositions, standing.limbPositions);
+    EXPECT_EQ(reset.limbPositions, builtLimbs);
     EXPECT_TRUE(look.normalRenderObject->activeSelf());
     EXPECT_FALSE(look.animAndRagdollRenderObject->activeSelf());
     EXPECT_EQ(enemy._physicComponent->_rb2D->bodyType(), RigidbodyType2D::Dynamic);
     EXPECT_TRUE(enemy._physicComponent->_collider->enabled());
     game.Frames(1);
   }
+}
+
+// Every local rotation below ROOT, depth first: the pose a visual shows.
+void CollectAngles(const Transform& root, std::vector<Vector3>& out) {
+  for (int i = 0; i < root.childCount(); ++i) {
+    const Transform& child = *root.GetChild(i);
+    out.push_back(child.localEulerAngles());
+    CollectAngles(child, out);
+  }
+}
+
+std::vector<Vector3> StandingPose(Human& human) {
+  std::vector<Vector3> angles;
+  CollectAngles(human._animationComponent->normalRenderObject->transform(), angles);
+  return angles;
+}
+
+// The one animator poses both visuals and the player's is off while it stands, so the celebration must not stay
+// on the standing figure into the next level.
+TEST(PlayerWin, TheNextLevelStandsThePlayerInItsStandingPoseAgain) {
+  HumanWorld game;
+  game.Settle();
+  Player& player = *game.player;
+  const std::vector<Vector3> standing = StandingPose(player);
+  game.Play();
+  player.HandleAllEnemiesDie();
+  game.Frames(testing::FramesFor(1.0));
+  ASSERT_EQ(player.humanState(), HumanState::Win);
+  ASSERT_NE(StandingPose(player), standing) << "the celebration moves the limbs";
+
+  game.gameManager->ResetDataLevel();
+  game.gameManager->LoadLevel(0);
+  game.Frames(testing::FramesFor(0.5));
+  EXPECT_EQ(player.humanState(), HumanState::Idle);
+  EXPECT_TRUE(player._animationComponent->normalRenderObject->activeSelf());
+  EXPECT_EQ(StandingPose(player), standing);
 }
 
 // Answers every real-valued draw with one scripted value.

@@ -529,7 +529,8 @@ TEST_F(LevelCycle, PopupCountNeverGoesBelowZero) {
 }
 
 // The shipped levels.json and scene.json, spoiled by a case and written to a
-// folder of their own that the game then reads its data from.
+// folder of their own that the game then reads its data from, next to copies
+// of the other start-up data so only the spoiled file can stop the game.
 class SpoiledData {
  public:
   explicit SpoiledData(const std::function<void(nlohmann::json& levels, nlohmann::json& scene)>& spoil) {
