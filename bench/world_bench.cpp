@@ -32,60 +32,67 @@ const LevelInfo* Largest(const LevelInfoSO& catalogue) {
   return largest;
 }
 
+// The level builder of the main scene with the largest level of the catalogue
+// built once, so every pooled object it needs exists already.
+struct LargestLevel {
+  ManualFrameClock clock;
+  Engine engine{&clock};
+  PhysicsWorld physics;
+  LevelInfoSO catalogue;
+  MapObjectValues values;
+  MapObjectManager* manager = nullptr;
+  const LevelInfo* level = nullptr;
+
+  /// False with ERROR set when the data cannot be read.
+  bool SetUp(std::string& error) {
+    engine.SetPhysics(&physics);
+    if (!LevelInfoSO::LoadFile(DataFolder::PathOf("levels.json"), catalogue, error) ||
+        !MapObjectValues::Load(values, error)) {
+      return false;
+    }
+    manager = SceneObject::Create("MapObjectManager")->AddComponent<MapObjectManager>();
+    SetUpMapObjectManager(*manager, values);
+    manager->Init();
+    level = Largest(catalogue);
+    manager->LoadObjectsInMap(*level);
+    return true;
+  }
+};
+
 // Building the largest level again and again, as a replay does: every pooled
 // object exists already and the ground is a fresh copy of its prepared template.
 void BM_LevelBuildLargest(benchmark::State& state) {
-  ManualFrameClock clock;
-  Engine engine(&clock);
-  PhysicsWorld physics;
-  engine.SetPhysics(&physics);
-  LevelInfoSO catalogue;
-  MapObjectValues values;
+  LargestLevel bench;
   std::string error;
-  if (!LevelInfoSO::LoadFile(DataFolder::PathOf("levels.json"), catalogue, error) ||
-      !MapObjectValues::Load(values, error)) {
+  if (!bench.SetUp(error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  auto* manager = SceneObject::Create("MapObjectManager")->AddComponent<MapObjectManager>();
-  SetUpMapObjectManager(*manager, values);
-  manager->Init();
-  const LevelInfo& level = *Largest(catalogue);
-  manager->LoadObjectsInMap(level);
   for (auto _ : state) {
     state.PauseTiming();
     EventDispatcher::Instance().PostEvent(EventID::ResetDataLevel);
-    engine.RunFrames(1, &clock);
+    bench.engine.RunFrames(1, &bench.clock);
     state.ResumeTiming();
-    manager->LoadObjectsInMap(level);
+    bench.manager->LoadObjectsInMap(*bench.level);
   }
+  const LevelInfo& level = *bench.level;
   state.counters["objects"] = static_cast<double>(level.woods.size() + level.stones.size() + level.roundStones.size());
 }
+
 // The whole turnover between two levels: the reset every map object runs
 // (carvings restored, split pieces and the old ground going) and the build.
 void BM_LevelResetAndBuildLargest(benchmark::State& state) {
-  ManualFrameClock clock;
-  Engine engine(&clock);
-  PhysicsWorld physics;
-  engine.SetPhysics(&physics);
-  LevelInfoSO catalogue;
-  MapObjectValues values;
+  LargestLevel bench;
   std::string error;
-  if (!LevelInfoSO::LoadFile(DataFolder::PathOf("levels.json"), catalogue, error) ||
-      !MapObjectValues::Load(values, error)) {
+  if (!bench.SetUp(error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  auto* manager = SceneObject::Create("MapObjectManager")->AddComponent<MapObjectManager>();
-  SetUpMapObjectManager(*manager, values);
-  manager->Init();
-  const LevelInfo& level = *Largest(catalogue);
-  manager->LoadObjectsInMap(level);
   for (auto _ : state) {
     EventDispatcher::Instance().PostEvent(EventID::ResetDataLevel);
-    manager->LoadObjectsInMap(level);
+    bench.manager->LoadObjectsInMap(*bench.level);
     state.PauseTiming();
-    engine.RunFrames(1, &clock);
+    bench.engine.RunFrames(1, &bench.clock);
     state.ResumeTiming();
   }
 }
