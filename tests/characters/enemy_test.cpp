@@ -10,6 +10,7 @@
 #include "platform/render/animator.h"
 #include "platform/scene/time.h"
 #include "tests/characters/characters_fixture.h"
+#include "tests/support/fixed_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -211,15 +212,7 @@ TEST(EnemyCelebration, ALivingEnemyCelebratesWithAWinStateAndADeadOneDoesNot) {
   EXPECT_EQ(game.enemy(1).humanState(), HumanState::Die);
 }
 
-// Answers every real-valued draw with one scripted value.
-class FixedDraw final : public RandomSource {
- public:
-  explicit FixedDraw(float value) : RandomSource(1), value_(value) {}
-  float Range(float, float) override { return value_; }
-
- private:
-  float value_;
-};
+using testing::FixedDraw;
 
 struct IdleCase {
   const char* name;

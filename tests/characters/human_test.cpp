@@ -7,6 +7,7 @@
 #include "platform/physics/collider2d.h"
 #include "platform/physics/hinge_joint2d.h"
 #include "tests/characters/characters_fixture.h"
+#include "tests/support/fixed_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -198,15 +199,7 @@ TEST(PlayerWin, TheNextLevelStandsThePlayerInItsStandingPoseAgain) {
   EXPECT_EQ(StandingPose(player), standing);
 }
 
-// Answers every real-valued draw with one scripted value.
-class FixedDraw final : public RandomSource {
- public:
-  explicit FixedDraw(float value) : RandomSource(1), value_(value) {}
-  float Range(float, float) override { return value_; }
-
- private:
-  float value_;
-};
+using testing::FixedDraw;
 
 struct GunDrawCase {
   const char* name;
