@@ -11,22 +11,14 @@
 
 #include "app/game_app.h"
 #include "platform/render/image_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh user folder per run, removed afterwards.
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const std::string& name)
-      : path(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
+using testing::TempDir;
 
 HarnessOptions ScriptedRun(const TempDir& dir, const std::string& script, std::uint64_t seed) {
   const fs::path scriptPath = dir.path / "play.txt";
