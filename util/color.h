@@ -1,8 +1,16 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace game {
+
+/// A colour channel or coverage in [0, 1] as a byte, rounded to the nearest
+/// (values outside the range are clamped first).
+inline std::uint8_t UnitToByte(float value) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
 
 /// A colour with float channels in 0..1.
 struct Color {

@@ -31,7 +31,7 @@ struct GroundShape {
 /// platforms at 100 pixels a unit, and the ground is one of them.
 inline constexpr float GROUND_PIXELS_PER_UNIT = 100.0f;
 /// Bumped whenever the ground painter changes its pixels, so every baked picture goes stale.
-inline constexpr std::uint32_t GROUND_PAINTER_VERSION = 2;
+inline constexpr std::uint32_t GROUND_PAINTER_VERSION = 3;
 /// Room painted around the outline for the grass tufts and the smoothed edge (then cut away
 /// where it stayed transparent).
 inline constexpr int GROUND_MARGIN_PIXELS = 20;

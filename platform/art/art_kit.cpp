@@ -287,10 +287,10 @@ std::shared_ptr<Texture2D> DirtGround(const std::vector<Vector2>& outline, int w
       const Color edge = grass ? style.grassOutline : style.outline;
       c = Color::Lerp(c, edge, Smooth(-style.outlineWidth - 1.0f, -style.outlineWidth + 0.5f, d));
       std::uint8_t* p = texture->Pixel(x, y);
-      p[0] = static_cast<std::uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255.0f + 0.5f);
-      p[1] = static_cast<std::uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255.0f + 0.5f);
-      p[2] = static_cast<std::uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255.0f + 0.5f);
-      p[3] = static_cast<std::uint8_t>(coverage * 255.0f + 0.5f);
+      p[0] = UnitToByte(c.r);
+      p[1] = UnitToByte(c.g);
+      p[2] = UnitToByte(c.b);
+      p[3] = UnitToByte(coverage);
     }
   }
   PaintPebbles(*texture, field, surface, style.grassDepth, seed);
@@ -503,7 +503,7 @@ std::shared_ptr<Texture2D> SoftGlow(int size) {
       const float halo = std::pow(std::max(0.0f, 1.0f - d), 2.0f);
       std::uint8_t* p = texture->Pixel(x, y);
       p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<std::uint8_t>(std::clamp(0.55f * halo + 0.45f * core, 0.0f, 1.0f) * 255.0f + 0.5f);
+      p[3] = UnitToByte(0.55f * halo + 0.45f * core);
     }
   }
   return texture;

@@ -156,9 +156,9 @@ void Painter::Blend(int x, int y, const Color& color, float coverage) {
   const float src[3] = {color.r, color.g, color.b};
   for (int k = 0; k < 3; ++k) {
     const float mixed = (std::clamp(src[k], 0.0f, 1.0f) * sa + p[k] / 255.0f * keep) / outA;
-    p[k] = static_cast<std::uint8_t>(std::clamp(mixed, 0.0f, 1.0f) * 255.0f + 0.5f);
+    p[k] = UnitToByte(mixed);
   }
-  p[3] = static_cast<std::uint8_t>(outA * 255.0f + 0.5f);
+  p[3] = UnitToByte(outA);
 }
 
 void Painter::Cover(const Shape& shape, float grow, const std::function<void(int, int, float, Vector2, float)>& plot) {
@@ -271,10 +271,10 @@ void Painter::Shadow(const Shape& shape, Vector2 offset, float softness, const C
 }
 
 void Painter::Clear(const Color& color) {
-  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(std::clamp(color.r, 0.0f, 1.0f) * 255.0f + 0.5f),
-                                 static_cast<std::uint8_t>(std::clamp(color.g, 0.0f, 1.0f) * 255.0f + 0.5f),
-                                 static_cast<std::uint8_t>(std::clamp(color.b, 0.0f, 1.0f) * 255.0f + 0.5f),
-                                 static_cast<std::uint8_t>(std::clamp(color.a, 0.0f, 1.0f) * 255.0f + 0.5f)};
+  const std::uint8_t bytes[4] = {UnitToByte(color.r),
+                                 UnitToByte(color.g),
+                                 UnitToByte(color.b),
+                                 UnitToByte(color.a)};
   std::uint8_t* p = target_.data();
   for (int i = 0; i < target_.width() * target_.height(); ++i, p += 4) std::memcpy(p, bytes, 4);
   target_.MarkAllDirty();
@@ -285,7 +285,7 @@ void Painter::Mask(const Shape& shape) {
     for (int x = 0; x < target_.width(); ++x) {
       const float coverage = std::clamp(0.5f - shape.Distance({x + 0.5f, y + 0.5f}), 0.0f, 1.0f);
       std::uint8_t* p = target_.Pixel(x, y);
-      p[3] = static_cast<std::uint8_t>(p[3] * coverage + 0.5f);
+      p[3] = static_cast<std::uint8_t>(std::lround(p[3] * coverage));
     }
   }
   target_.MarkAllDirty();

@@ -10,6 +10,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/ui_toolkit/canvas.h"
+#include "util/color.h"
 #include "platform/scene/engine.h"
 #include "platform/render/image_file.h"
 #include "platform/base/log.h"
@@ -25,7 +26,7 @@ namespace {
 /// Frames a mirrored texture may go unused before its GPU copy is released.
 inline constexpr int MIRROR_IDLE_FRAMES = 300;
 
-Uint8 ToByte(float channel) { return static_cast<Uint8>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Uint8 ToByte(float channel) { return UnitToByte(channel); }
 
 /// GPU copies of the CPU textures. A copy is refreshed from the dirty
 /// rectangle when the texture's version moves, so carving a hole uploads only

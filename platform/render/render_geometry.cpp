@@ -29,7 +29,7 @@ const std::shared_ptr<Texture2D>& DiscTexture() {
         const float coverage = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
         std::uint8_t* p = texture->Pixel(x, y);
         p[0] = p[1] = p[2] = 255;
-        p[3] = static_cast<std::uint8_t>(coverage * 255.0f + 0.5f);
+        p[3] = UnitToByte(coverage);
       }
     }
     return texture;
