@@ -9,6 +9,7 @@
 #include "core/game_manager.h"
 #include "core/level_info_so.h"
 #include "platform/art/art_kit.h"
+#include "platform/art/painter.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/data_reader.h"
 #include "platform/base/log.h"
@@ -35,6 +36,7 @@
 #include "world/map_object_manager.h"
 #include "world/map_templates.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -111,6 +113,22 @@ T* CreateWith(const char* name, Transform* parent = nullptr) {
   return SceneObject::Create(name, parent)->AddComponent<T>();
 }
 
+// The sun with its halo, apart from the sky so that the time of day can fade it.
+std::shared_ptr<Texture2D> SunPicture(int size) {
+  auto texture = std::make_shared<Texture2D>(size, size);
+  Painter painter(*texture);
+  const float half = static_cast<float>(size) / 2.0f;
+  const Vector2 centre{half, half};
+  const float radius = half / 3.0f;
+  painter.Fill(Shape::Circle(centre, half), [&](Vector2 p, float) {
+    const float t = std::min(1.0f, Vector2::Distance(p, centre) / half);
+    return Color(1.0f, 0.98f, 0.85f, 0.4f * (1.0f - t) * (1.0f - t));
+  });
+  painter.FillGradient(Shape::Circle(centre, radius), centre - Vector2{0, radius}, Color::FromBytes(255, 250, 214),
+                       centre + Vector2{0, radius}, Color::FromBytes(255, 228, 140));
+  return texture;
+}
+
 // The sky rides with the camera far behind the level, so every frame and every zoom shows it whole.
 void BuildBackdrop(Camera& camera, const SceneValues& values) {
   SceneObject* sky = SceneObject::Create("Backdrop", &camera.transform());
@@ -130,17 +148,22 @@ void BuildBackdrop(Camera& camera, const SceneValues& values) {
     const auto& [top, bottom] = skies[static_cast<std::size_t>(i) % skies.size()];
     backgrounds->bgSprites.push_back(
         art::MakeSprite(art::SkyBackdrop(BACKDROP_WIDTH, BACKDROP_HEIGHT, 31 + static_cast<std::uint64_t>(i),
-                                         0.5f + 0.04f * static_cast<float>(i), top, bottom),
+                                         0.5f + 0.04f * static_cast<float>(i), top, bottom, false),
                         pixelsPerUnit));
   }
   backgrounds->backgroundImage = skyRenderer;
   skyRenderer->sprite = backgrounds->bgSprites.front();
 
   SceneObject* sun = SceneObject::Create("Sun", &sky->transform());
-  sun->transform().SetLocalPosition({height * 0.2f, height * 0.33f, -0.1f});
-  auto* sunRenderer = sun->AddComponent<SpriteRenderer>(art::MakeSprite(art::SoftGlow(256), 256.0f / (height * 0.16f)));
+  // High on the right, where the painted skies leave room for it.
+  const float width = height * static_cast<float>(BACKDROP_WIDTH) / static_cast<float>(BACKDROP_HEIGHT);
+  sun->transform().SetLocalPosition({width * 0.3f, height * 0.3f, -0.1f});
+  constexpr int SUN_PIXELS = 256;
+  auto* sunRenderer = sun->AddComponent<SpriteRenderer>(
+      art::MakeSprite(SunPicture(SUN_PIXELS), static_cast<float>(SUN_PIXELS) / (width * 0.42f)));
   sunRenderer->sortingOrder = -99;
-  sunRenderer->color = Color::FromBytes(255, 236, 150, 0);
+  // Faded in by the time of day.
+  sunRenderer->color.a = 0.0f;
 
   auto* tint = sky->AddComponent<UpdateBgMaterialAsRealTime>();
   tint->_renderer = skyRenderer;

@@ -32,7 +32,7 @@ UpdateBgMaterialAsRealTime::Look UpdateBgMaterialAsRealTime::LookAt(int hour) {
 void UpdateBgMaterialAsRealTime::Start() { UpdateMaterial(); }
 
 void UpdateBgMaterialAsRealTime::UpdateMaterial() {
-  const Look look = LookAt(localHour ? localHour() : ClockHour());
+  const Look look = LookAt(ClockHour());
   if (_renderer) _renderer->color = materialBgRealtimes[static_cast<std::size_t>(look.entry)].material;
   if (!sunSprite) return;
   Ref<SpriteRenderer> sun = sunSprite;

@@ -5,7 +5,6 @@
 #include "util/color.h"
 
 #include <array>
-#include <functional>
 
 namespace game {
 
@@ -33,8 +32,6 @@ class UpdateBgMaterialAsRealTime : public Component {
   /// Morning, midday, afternoon and night, in that order.
   std::array<GradientColorPoint, 4> materialBgRealtimes;
   Ref<SpriteRenderer> sunSprite;
-  /// The local hour (0-23); the game clock's when empty. Tests set a fixed one.
-  std::function<int()> localHour;
 
   static constexpr float SUN_FADE_SECONDS = 0.5f;
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ struct FramingCase {
   float minCamZoomPosZ, maxCamZoomPosZ;
   float expectedTravel;
 };
+
+void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.name; }
 
 const FramingCase FRAMING_CASES[] = {
     // Left gap (300 - 100) / 13.8 = 14.49 is tighter than the right one, (1080 - 700 - 100) / 13.8 = 20.29.
