@@ -15,9 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
