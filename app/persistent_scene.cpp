@@ -8,17 +8,22 @@
 #include "core/game_initializer.h"
 #include "core/game_manager.h"
 #include "core/level_info_so.h"
+#include "platform/art/art_kit.h"
+#include "platform/art/painter.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/data_reader.h"
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "presentation/audio_manager.h"
+#include "presentation/back_ground_manager.h"
 #include "presentation/fx_manager.h"
 #include "presentation/resposive_camera.h"
 #include "presentation/sound_data_so.h"
+#include "presentation/update_bg_material_as_real_time.h"
 #include "shooting/aim_system.h"
 #include "shooting/bullet_manager.h"
 #include "shooting/gun_manager.h"
@@ -31,6 +36,8 @@
 #include "world/map_object_manager.h"
 #include "world/map_templates.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,7 +58,22 @@ struct SceneValues {
   std::string soundData;
   int maxAudioSourceAmount = 0;
   float woodStoneVolume = 0.0f;
+  bool activeResposive = true;
+  Vector3 standartCamPos;
+  float minCamZoomPosZ = 0.0f;
+  float maxCamZoomPosZ = 0.0f;
+  float paddingLeftRight = 0.0f;
+  float fieldOfView = 0.0f;
+  int backdropCount = 0;
+  float backdropDepth = 0.0f;
+  std::array<Vector3, 4> backdropTints;
 };
+
+// Tints of the backdrop by time of day, in the order the backdrop uses them.
+constexpr std::array<const char*, 4> BACKDROP_TINT_FIELDS = {"tintMorning", "tintLunch", "tintAfternoon", "tintNight"};
+// Painted at the reference screen's size, so the sky is drawn at its own resolution.
+constexpr int BACKDROP_WIDTH = 1080;
+constexpr int BACKDROP_HEIGHT = 1920;
 
 void ReadSceneValues(DataRecord& root, SceneValues& values) {
   root.Object("GameManager",
@@ -65,11 +87,91 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
     audio.Read("maxAudioSourceAmount", values.maxAudioSourceAmount, NumberLimits::Between(1, 32));
     audio.Read("woodStoneVolume", values.woodStoneVolume, NumberLimits::Between(0.0, 1.0));
   });
+  root.Object("ResposiveCamera", [&values](DataRecord& camera) {
+    camera.Read("activeResposive", values.activeResposive);
+    // The camera looks at the level plane from in front of it: every Z is negative.
+    camera.Read("standartCamPos", values.standartCamPos, NumberLimits::Between(-1000.0, 1000.0));
+    camera.Read("minCamZoomPosZ", values.minCamZoomPosZ, NumberLimits::Between(-1000.0, -1.0));
+    camera.Read("maxCamZoomPosZ", values.maxCamZoomPosZ, NumberLimits::Between(-1000.0, -1.0));
+    camera.Read("paddingLeftRight", values.paddingLeftRight, NumberLimits::Between(0.0, 500.0));
+    camera.Read("fieldOfView", values.fieldOfView, NumberLimits::Between(5.0, 120.0));
+    if (values.maxCamZoomPosZ > values.minCamZoomPosZ)
+      camera.Fail("maxCamZoomPosZ", "is closer than minCamZoomPosZ; the farthest Z must be the smaller one");
+  });
+  root.Object("BackGroundManager", [&values](DataRecord& background) {
+    background.Read("backdropCount", values.backdropCount, NumberLimits::Between(1, 8));
+    background.Read("backdropDepth", values.backdropDepth, NumberLimits::Between(1.0, 500.0));
+  });
+  root.Object("UpdateBgMaterialAsRealTime", [&values](DataRecord& tint) {
+    for (std::size_t i = 0; i < BACKDROP_TINT_FIELDS.size(); ++i)
+      tint.Read(BACKDROP_TINT_FIELDS[i], values.backdropTints[i], NumberLimits::Between(0.0, 1.0));
+  });
 }
 
 template <class T>
 T* CreateWith(const char* name, Transform* parent = nullptr) {
   return SceneObject::Create(name, parent)->AddComponent<T>();
+}
+
+// The sun with its halo, apart from the sky so that the time of day can fade it.
+std::shared_ptr<Texture2D> SunPicture(int size) {
+  auto texture = std::make_shared<Texture2D>(size, size);
+  Painter painter(*texture);
+  const float half = static_cast<float>(size) / 2.0f;
+  const Vector2 centre{half, half};
+  const float radius = half / 3.0f;
+  painter.Fill(Shape::Circle(centre, half), [&](Vector2 p, float) {
+    const float t = std::min(1.0f, Vector2::Distance(p, centre) / half);
+    return Color(1.0f, 0.98f, 0.85f, 0.4f * (1.0f - t) * (1.0f - t));
+  });
+  painter.FillGradient(Shape::Circle(centre, radius), centre - Vector2{0, radius}, Color::FromBytes(255, 250, 214),
+                       centre + Vector2{0, radius}, Color::FromBytes(255, 228, 140));
+  return texture;
+}
+
+// The sky rides with the camera far behind the level, so every frame and every zoom shows it whole.
+void BuildBackdrop(Camera& camera, const SceneValues& values) {
+  SceneObject* sky = SceneObject::Create("Backdrop", &camera.transform());
+  sky->transform().SetLocalPosition({0.0f, 0.0f, values.backdropDepth});
+  const float height = 2.0f * camera.VisibleHalfHeight(values.backdropDepth) * 1.05f;
+  const float pixelsPerUnit = static_cast<float>(BACKDROP_HEIGHT) / height;
+  auto* skyRenderer = sky->AddComponent<SpriteRenderer>();
+  skyRenderer->sortingOrder = -100;
+  auto* backgrounds = sky->AddComponent<BackGroundManager>();
+  // Morning blue, a deeper midday blue, a hazy teal: the hills and clouds differ with the seed.
+  const std::array<std::pair<Color, Color>, 3> skies = {{
+      {Color::FromBytes(74, 163, 236), Color::FromBytes(196, 236, 255)},
+      {Color::FromBytes(58, 140, 224), Color::FromBytes(170, 222, 250)},
+      {Color::FromBytes(92, 176, 226), Color::FromBytes(214, 240, 236)},
+  }};
+  for (int i = 0; i < values.backdropCount; ++i) {
+    const auto& [top, bottom] = skies[static_cast<std::size_t>(i) % skies.size()];
+    backgrounds->bgSprites.push_back(
+        art::MakeSprite(art::SkyBackdrop(BACKDROP_WIDTH, BACKDROP_HEIGHT, 31 + static_cast<std::uint64_t>(i),
+                                         0.5f + 0.04f * static_cast<float>(i), top, bottom, false),
+                        pixelsPerUnit));
+  }
+  backgrounds->backgroundImage = skyRenderer;
+  skyRenderer->sprite = backgrounds->bgSprites.front();
+
+  SceneObject* sun = SceneObject::Create("Sun", &sky->transform());
+  // High on the right, where the painted skies leave room for it.
+  const float width = height * static_cast<float>(BACKDROP_WIDTH) / static_cast<float>(BACKDROP_HEIGHT);
+  sun->transform().SetLocalPosition({width * 0.3f, height * 0.3f, -0.1f});
+  constexpr int SUN_PIXELS = 256;
+  auto* sunRenderer = sun->AddComponent<SpriteRenderer>(
+      art::MakeSprite(SunPicture(SUN_PIXELS), static_cast<float>(SUN_PIXELS) / (width * 0.42f)));
+  sunRenderer->sortingOrder = -99;
+  // Faded in by the time of day.
+  sunRenderer->color.a = 0.0f;
+
+  auto* tint = sky->AddComponent<UpdateBgMaterialAsRealTime>();
+  tint->_renderer = skyRenderer;
+  tint->sunSprite = sunRenderer;
+  for (std::size_t i = 0; i < tint->materialBgRealtimes.size(); ++i) {
+    const Vector3 rgb = values.backdropTints[i];
+    tint->materialBgRealtimes[i] = {static_cast<ColorPoint>(i), Color(rgb.x, rgb.y, rgb.z)};
+  }
 }
 
 }  // namespace
@@ -99,8 +201,17 @@ void BuildPersistentScene(Scene&) {
 
   SceneObject* camera = SceneObject::Create("Main Camera");
   camera->SetTag("MainCamera");
-  camera->AddComponent<Camera>();
+  camera->transform().SetPosition(values.standartCamPos);
+  auto* cameraView = camera->AddComponent<Camera>();
+  cameraView->fieldOfView = values.fieldOfView;
   auto* responsiveCamera = camera->AddComponent<ResposiveCamera>();
+  responsiveCamera->activeResposive = values.activeResposive;
+  responsiveCamera->standartCamPos = values.standartCamPos;
+  responsiveCamera->minCamZoomPosZ = values.minCamZoomPosZ;
+  responsiveCamera->maxCamZoomPosZ = values.maxCamZoomPosZ;
+  responsiveCamera->paddingLeftRight = values.paddingLeftRight;
+  AttachScreenMarkers(*responsiveCamera);
+  BuildBackdrop(*cameraView, values);
 
   auto* gameManager = CreateWith<GameManager>("GameManager");
   auto* initializer = CreateWith<GameInitializer>("GameInitializer");
@@ -134,6 +245,7 @@ void BuildPersistentScene(Scene&) {
   gameManager->dataLevel = std::move(catalogue);
   gameManager->_endLevelPanel = endLevelPanel;
   gameManager->_enemyManager = enemyManager;
+  responsiveCamera->_enemyManager = enemyManager;
   gameManager->_mapObjectManager = mapObjectManager;
   gameManager->_player = player;
   gameManager->gameInitializer = initializer;

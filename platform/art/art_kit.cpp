@@ -200,7 +200,8 @@ std::shared_ptr<Sprite> MakeSprite(std::shared_ptr<Texture2D> texture, float pix
   return Sprite::FromTexture(std::move(texture), pixelsPerUnit, pivot);
 }
 
-std::shared_ptr<Texture2D> SkyBackdrop(int width, int height, std::uint64_t seed, float horizon, Color top, Color bottom) {
+std::shared_ptr<Texture2D> SkyBackdrop(int width, int height, std::uint64_t seed, float horizon, Color top, Color bottom,
+                                       bool withSun) {
   auto texture = NewTexture(width, height);
   Painter painter(*texture);
   const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -214,12 +215,14 @@ std::shared_ptr<Texture2D> SkyBackdrop(int width, int height, std::uint64_t seed
   // The sun, high on the right, with its halo.
   const Vector2 sun{w * 0.8f, h * 0.2f};
   const float sunR = w * 0.07f;
-  painter.Fill(Shape::Circle(sun, sunR * 3.0f), [&](Vector2 p, float) {
-    const float t = Vector2::Distance(p, sun) / (sunR * 3.0f);
-    return Color(1.0f, 0.98f, 0.85f, 0.4f * (1.0f - t) * (1.0f - t));
-  });
-  painter.FillGradient(Shape::Circle(sun, sunR), sun - Vector2{0, sunR}, Color::FromBytes(255, 250, 214), sun + Vector2{0, sunR},
-                       Color::FromBytes(255, 228, 140));
+  if (withSun) {
+    painter.Fill(Shape::Circle(sun, sunR * 3.0f), [&](Vector2 p, float) {
+      const float t = Vector2::Distance(p, sun) / (sunR * 3.0f);
+      return Color(1.0f, 0.98f, 0.85f, 0.4f * (1.0f - t) * (1.0f - t));
+    });
+    painter.FillGradient(Shape::Circle(sun, sunR), sun - Vector2{0, sunR}, Color::FromBytes(255, 250, 214),
+                         sun + Vector2{0, sunR}, Color::FromBytes(255, 228, 140));
+  }
   RandomSource random(seed);
   const int clouds = std::max(2, width / 260);
   for (int i = 0; i < clouds; ++i) {

@@ -29,9 +29,10 @@ std::shared_ptr<Sprite> MakeSprite(std::shared_ptr<Texture2D> texture, float pix
 
 /// A sky from TOP to BOTTOM colour with soft clouds and, unless HORIZON is 0,
 /// two rows of distant hills from HORIZON (a fraction of the height from the top) down.
+/// Without WITHSUN the sky leaves out the sun, for a sun drawn (and faded) on its own.
 std::shared_ptr<Texture2D> SkyBackdrop(int width, int height, std::uint64_t seed, float horizon = 0.78f,
                                        Color top = Color::FromBytes(74, 163, 236),
-                                       Color bottom = Color::FromBytes(196, 236, 255));
+                                       Color bottom = Color::FromBytes(196, 236, 255), bool withSun = true);
 
 // Materials -----------------------------------------------------------------
 
