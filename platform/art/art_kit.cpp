@@ -325,7 +325,9 @@ std::shared_ptr<Texture2D> WoodPlank(int width, int height, std::uint64_t seed) 
   Painter painter(*texture);
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float outlineWidth = std::clamp(h * 0.09f, 3.0f, 6.0f);
-  const Shape plank = Shape::RoundedRect({0.5f, 0.5f}, {w - 0.5f, h - 0.5f}, std::min(h * 0.22f, 14.0f));
+  // Nearly square corners: the picture's outline is the plank's collider, and rounded ends
+  // would leave a standing post too little flat bottom to stand on.
+  const Shape plank = Shape::RoundedRect({0.5f, 0.5f}, {w - 0.5f, h - 0.5f}, std::min(std::min(w, h) * 0.1f, 5.0f));
   const Noise noise(seed);
   RandomSource random(seed);
   const Color light = Color::FromBytes(222, 158, 88), dark = Color::FromBytes(184, 114, 56);
@@ -417,7 +419,8 @@ std::shared_ptr<Texture2D> StoneBlock(int width, int height, std::uint64_t seed)
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const Noise noise(seed);
   const float outlineWidth = std::clamp(std::min(w, h) * 0.05f, 3.0f, 6.0f);
-  const Shape box = Shape::RoundedRect({0.5f, 0.5f}, {w - 0.5f, h - 0.5f}, std::min(w, h) * 0.2f);
+  // Slightly rounded: the outline is the slab's collider, and a standing slab needs its flat foot.
+  const Shape box = Shape::RoundedRect({0.5f, 0.5f}, {w - 0.5f, h - 0.5f}, std::min(std::min(w, h) * 0.08f, 6.0f));
   // The rim wobbles a little so the slab looks hewn, staying inside the texture.
   const Shape stone([box, &noise](Vector2 p) { return box.Distance(p) + 1.5f + (noise.Sample(p.x / 18.0f, p.y / 18.0f) - 0.5f) * 3.0f; },
                     box.boundsMin(), box.boundsMax());
