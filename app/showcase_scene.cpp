@@ -1,32 +1,32 @@
 #include "app/showcase_scene.h"
 
+#include "platform/art/art_kit.h"
+#include "platform/art/figure_kit.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/sound_bank.h"
+#include "platform/base/log.h"
+#include "platform/render/animator.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/time.h"
+#include "platform/system/haptics.h"
+#include "platform/ui_toolkit/button.h"
+#include "platform/ui_toolkit/canvas.h"
+#include "platform/ui_toolkit/canvas_group.h"
+#include "platform/ui_toolkit/image.h"
+#include "platform/ui_toolkit/rect_transform.h"
+#include "platform/ui_toolkit/slider.h"
+#include "platform/ui_toolkit/text.h"
+#include "presentation/sound_data_so.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include "platform/render/animator.h"
-#include "platform/art/art_kit.h"
-#include "platform/audio/audio_source.h"
-#include "platform/ui_toolkit/button.h"
-#include "platform/render/camera.h"
-#include "platform/ui_toolkit/canvas.h"
-#include "platform/ui_toolkit/canvas_group.h"
-#include "platform/art/figure_kit.h"
-#include "platform/system/haptics.h"
-#include "platform/ui_toolkit/image.h"
-#include "platform/render/line_renderer.h"
-#include "platform/base/log.h"
-#include "platform/render/particle_system.h"
-#include "platform/ui_toolkit/rect_transform.h"
-#include "platform/scene/scene.h"
-#include "platform/scene/scene_object.h"
-#include "platform/ui_toolkit/slider.h"
-#include "platform/audio/sound_bank.h"
-#include "presentation/sound_data_so.h"
-#include "platform/render/sprite_renderer.h"
-#include "platform/ui_toolkit/text.h"
-#include "platform/scene/time.h"
 
 namespace game {
 namespace {
@@ -176,8 +176,8 @@ Image* AddSliced(RectTransform* rt, const art::SlicedArt& art) {
   return image;
 }
 
-Text* AddText(Transform* parent, const std::string& content, Vector2 anchor, Vector2 position, Vector2 size, int fontSize,
-              TextAnchor alignment = TextAnchor::MiddleCenter) {
+Text* AddText(Transform* parent, const std::string& content, Vector2 anchor, Vector2 position, Vector2 size,
+              int fontSize, TextAnchor alignment = TextAnchor::MiddleCenter) {
   RectTransform* rt = Element("Text", parent, anchor, position, size);
   auto* text = rt->gameObject().AddComponent<Text>(content);
   text->fontSize = fontSize;
@@ -194,7 +194,8 @@ Text* AddText(Transform* parent, const std::string& content, Vector2 anchor, Vec
 Button* AddButton(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size, Color base,
                   art::IconKind icon, const std::string& label = {}) {
   RectTransform* rt = Element(name, parent, anchor, position, size);
-  Image* face = AddSliced(rt, art::ButtonFace(static_cast<int>(std::min(size.x, 260.0f)), static_cast<int>(size.y), base));
+  Image* face =
+      AddSliced(rt, art::ButtonFace(static_cast<int>(std::min(size.x, 260.0f)), static_cast<int>(size.y), base));
   auto* button = rt->gameObject().AddComponent<Button>();
   button->targetGraphic = face;
   button->pressScale = 0.92f;
@@ -203,7 +204,8 @@ Button* AddButton(const char* name, Transform* parent, Vector2 anchor, Vector2 p
   RectTransform* iconRt = Element("Icon", rt, {0.5f, 0.5f}, {iconX, size.y * 0.045f}, {iconSize, iconSize});
   AddImage(iconRt, art::MakeSprite(art::Icon(icon, static_cast<int>(iconSize)), 100.0f));
   if (!label.empty()) {
-    AddText(rt, label, {0.5f, 0.5f}, {size.y * 0.3f, size.y * 0.05f}, {size.x - size.y, size.y}, static_cast<int>(size.y * 0.4f));
+    AddText(rt, label, {0.5f, 0.5f}, {size.y * 0.3f, size.y * 0.05f}, {size.x - size.y, size.y},
+            static_cast<int>(size.y * 0.4f));
   }
   return button;
 }
@@ -268,7 +270,8 @@ void BuildWorld(ShowcaseDirector& director) {
   // The sky sits far behind the level, so it moves less than the level when the camera does.
   const float skyDepth = 14.0f;
   const float skyHeight = 2.0f * camera->VisibleHalfHeight(8.6f + skyDepth) * 1.05f;
-  AddSprite("Sky", art::MakeSprite(art::SkyBackdrop(1080, 1920, 3, 0.6f), 1920.0f / skyHeight), {0, 1.4f, skyDepth}, -100);
+  AddSprite("Sky", art::MakeSprite(art::SkyBackdrop(1080, 1920, 3, 0.6f), 1920.0f / skyHeight), {0, 1.4f, skyDepth},
+            -100);
 
   // Ground: 7 x 5 units of dirt with a rolling grassy top.
   std::vector<Vector2> outline;
@@ -281,12 +284,19 @@ void BuildWorld(ShowcaseDirector& director) {
   // A stone with a wooden plank across it, and a boulder.
   const float stoneX = 1.55f;
   const float stoneBase = surface(stoneX) - 0.06f;
-  AddSprite("Stone", art::MakeSprite(art::StoneBlock(static_cast<int>(0.95f * PPU), static_cast<int>(0.8f * PPU), 8), PPU, {0.5f, 0}), {stoneX, stoneBase}, 5);
+  AddSprite(
+      "Stone",
+      art::MakeSprite(art::StoneBlock(static_cast<int>(0.95f * PPU), static_cast<int>(0.8f * PPU), 8), PPU, {0.5f, 0}),
+      {stoneX, stoneBase}, 5);
   const float plankY = stoneBase + 0.8f - 0.04f;
-  SpriteRenderer* plank = AddSprite("Plank", art::MakeSprite(art::WoodPlank(static_cast<int>(2.1f * PPU), static_cast<int>(0.28f * PPU), 4), PPU, {0.5f, 0}), {stoneX + 0.15f, plankY}, 6);
+  SpriteRenderer* plank = AddSprite(
+      "Plank",
+      art::MakeSprite(art::WoodPlank(static_cast<int>(2.1f * PPU), static_cast<int>(0.28f * PPU), 4), PPU, {0.5f, 0}),
+      {stoneX + 0.15f, plankY}, 6);
   plank->transform().SetLocalEulerAngles({0, 0, 2.0f});
   const float boulderX = -0.55f;
-  AddSprite("Boulder", art::MakeSprite(art::StoneRound(static_cast<int>(0.6f * PPU), 5), PPU, {0.5f, 0.08f}), {boulderX, surface(boulderX)}, 5);
+  AddSprite("Boulder", art::MakeSprite(art::StoneRound(static_cast<int>(0.6f * PPU), 5), PPU, {0.5f, 0.08f}),
+            {boulderX, surface(boulderX)}, 5);
 
   // The player on the left, an enemy on the plank.
   const float playerX = -2.05f;
@@ -301,14 +311,15 @@ void BuildWorld(ShowcaseDirector& director) {
   guard->transform().SetLocalScale({-1, 1, 1});
 
   // A floating island of the same ground, its grass only on the upward faces, with a lookout on it.
-  const std::vector<Vector2> island = {{8, 30}, {60, 16}, {140, 22}, {230, 12}, {330, 20}, {392, 34}, {400, 62},
-                                       {372, 96}, {318, 120}, {270, 168}, {220, 214}, {176, 196}, {130, 150},
-                                       {70, 118}, {20, 80}};
+  const std::vector<Vector2> island = {{8, 30},    {60, 16},   {140, 22},  {230, 12},  {330, 20},
+                                       {392, 34},  {400, 62},  {372, 96},  {318, 120}, {270, 168},
+                                       {220, 214}, {176, 196}, {130, 150}, {70, 118},  {20, 80}};
   std::vector<Vector2> islandPixels;
   for (const Vector2& p : island) islandPixels.push_back(p * (PPU / 160.0f) + Vector2{0, 14});
   const int islandWidth = static_cast<int>(410 * PPU / 160.0f), islandHeight = static_cast<int>(240 * PPU / 160.0f);
   const Vector2 islandTopLeft{0.12f, 2.6f};
-  AddSprite("Island", art::MakeSprite(art::DirtGround(islandPixels, islandWidth, islandHeight, 33), PPU, {0, 1}), islandTopLeft, 0);
+  AddSprite("Island", art::MakeSprite(art::DirtGround(islandPixels, islandWidth, islandHeight, 33), PPU, {0, 1}),
+            islandTopLeft, 0);
   const float lookoutX = islandTopLeft.x + 1.25f;
   SceneObject* lookout = art::BuildFigure("Lookout", art::FigureStyle::Enemy(2), nullptr, 10, 4, PPU);
   lookout->transform().SetPosition({lookoutX, islandTopLeft.y - (14 + 18 * PPU / 160.0f) / PPU + 0.01f});
@@ -316,7 +327,8 @@ void BuildWorld(ShowcaseDirector& director) {
 
   // A bomb by the stone, waiting for a spark.
   const float bombX = 0.95f;
-  AddSprite("Bomb", art::MakeSprite(art::Bomb(static_cast<int>(0.42f * PPU), 6), PPU, {0.5f, 0.02f}), {bombX, surface(bombX) - 0.02f}, 7);
+  AddSprite("Bomb", art::MakeSprite(art::Bomb(static_cast<int>(0.42f * PPU), 6), PPU, {0.5f, 0.02f}),
+            {bombX, surface(bombX) - 0.02f}, 7);
 
   // The predicted flight from the player's hand, dotted and fading.
   SceneObject* lineObject = SceneObject::Create("Trajectory");
@@ -342,18 +354,20 @@ void BuildInterface(ShowcaseDirector& director) {
   Transform* canvas = &canvasObject->transform();
 
   // HUD: level badge, coins, settings.
-  const art::SlicedArt hudPill = art::Pill(120, 84, Color::FromBytes(40, 52, 92, 235), Color::FromBytes(26, 34, 66, 235),
-                                           Color::FromBytes(18, 22, 40));
+  const art::SlicedArt hudPill = art::Pill(120, 84, Color::FromBytes(40, 52, 92, 235),
+                                           Color::FromBytes(26, 34, 66, 235), Color::FromBytes(18, 22, 40));
   RectTransform* level = Element("Level", canvas, {0.5f, 1}, {0, -120}, {330, 96});
   AddSliced(level, hudPill);
   AddText(level, "LEVEL 7", {0.5f, 0.5f}, {0, 2}, {320, 90}, 50);
 
   RectTransform* coins = Element("Coins", canvas, {0, 1}, {190, -120}, {300, 84});
   AddSliced(coins, hudPill);
-  AddImage(Element("CoinIcon", coins, {0, 0.5f}, {30, 2}, {104, 104}), art::MakeSprite(art::Icon(art::IconKind::Coin, 104), 100.0f));
+  AddImage(Element("CoinIcon", coins, {0, 0.5f}, {30, 2}, {104, 104}),
+           art::MakeSprite(art::Icon(art::IconKind::Coin, 104), 100.0f));
   AddText(coins, "1,250", {0.5f, 0.5f}, {34, 0}, {220, 80}, 44);
 
-  AddButton("Settings", canvas, {1, 1}, {-110, -120}, {128, 128}, Color::FromBytes(66, 150, 240), art::IconKind::Settings);
+  AddButton("Settings", canvas, {1, 1}, {-110, -120}, {128, 128}, Color::FromBytes(66, 150, 240),
+            art::IconKind::Settings);
 
   // The panel at the bottom.
   RectTransform* panel = Element("Panel", canvas, {0.5f, 0}, {0, 330}, {980, 560});
@@ -364,14 +378,17 @@ void BuildInterface(ShowcaseDirector& director) {
   AddText(ribbon, "READY?", {0.5f, 0.5f}, {0, 10}, {540, 100}, 60);
 
   // Power slider.
-  AddText(panel, "POWER", {0, 1}, {170, -175}, {220, 60}, 40, TextAnchor::MiddleLeft)->color = Color::FromBytes(255, 210, 90);
+  AddText(panel, "POWER", {0, 1}, {170, -175}, {220, 60}, 40, TextAnchor::MiddleLeft)->color =
+      Color::FromBytes(255, 210, 90);
   RectTransform* sliderRt = Element("Slider", panel, {0.5f, 1}, {110, -175}, {540, 52});
-  AddSliced(sliderRt, art::Pill(160, 52, Color::FromBytes(96, 72, 56), Color::FromBytes(132, 100, 78), Color::FromBytes(74, 44, 24)));
+  AddSliced(sliderRt, art::Pill(160, 52, Color::FromBytes(96, 72, 56), Color::FromBytes(132, 100, 78),
+                                Color::FromBytes(74, 44, 24)));
   auto* slider = sliderRt->gameObject().AddComponent<Slider>();
   RectTransform* fill = Element("Fill", sliderRt, {0, 0}, {0, 0}, {0, 0});
   fill->SetAnchors({0, 0}, {0.7f, 1});
   fill->SetSizeDelta({0, 0});
-  AddSliced(fill, art::Pill(160, 52, Color::FromBytes(140, 230, 90), Color::FromBytes(70, 170, 50), Color::FromBytes(40, 90, 28)));
+  AddSliced(fill, art::Pill(160, 52, Color::FromBytes(140, 230, 90), Color::FromBytes(70, 170, 50),
+                            Color::FromBytes(40, 90, 28)));
   RectTransform* knob = Element("Knob", sliderRt, {0.7f, 0.5f}, {0, 4}, {92, 92});
   AddImage(knob, art::MakeSprite(art::Knob(92, Color::FromBytes(255, 200, 60)), 100.0f));
   slider->fillRect = fill;
@@ -379,7 +396,8 @@ void BuildInterface(ShowcaseDirector& director) {
   slider->SetValueWithoutNotify(0.7f);
 
   // The main button and the round ones beside it.
-  Button* play = AddButton("Play", panel, {0.5f, 0}, {0, 250}, {470, 150}, Color::FromBytes(96, 200, 70), art::IconKind::Play, "PLAY");
+  Button* play = AddButton("Play", panel, {0.5f, 0}, {0, 250}, {470, 150}, Color::FromBytes(96, 200, 70),
+                           art::IconKind::Play, "PLAY");
   Ref<ShowcaseDirector> directorRef(director);
   play->onClick.AddListener([directorRef] {
     if (ShowcaseDirector* d = directorRef.Get()) d->Play(d->voice, "ButtonClick");
@@ -393,7 +411,8 @@ void BuildInterface(ShowcaseDirector& director) {
   group->alpha = 0.45f;
   group->interactable = false;
   AddButton("Skip", skipGroup, {0.5f, 0.5f}, {0, 0}, {130, 130}, Color::FromBytes(250, 170, 40), art::IconKind::Skip);
-  AddImage(Element("Ad", skipGroup, {1, 1}, {-14, -14}, {64, 64}), art::MakeSprite(art::Icon(art::IconKind::Video, 64), 100.0f));
+  AddImage(Element("Ad", skipGroup, {1, 1}, {-14, -14}, {64, 64}),
+           art::MakeSprite(art::Icon(art::IconKind::Video, 64), 100.0f));
 
   // A hint in the middle of the play area.
   RectTransform* hint = Element("Hint", canvas, {0.5f, 1}, {0, -290}, {760, 90});

@@ -1,11 +1,11 @@
 #include "app/state_hash.h"
 
-#include <cstring>
-#include <string_view>
-
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/settings_store.h"
+
+#include <cstring>
+#include <string_view>
 
 namespace game {
 namespace {

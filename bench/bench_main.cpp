@@ -1,3 +1,5 @@
+#include "bench/figure.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -5,8 +7,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include "bench/figure.h"
 
 namespace game::bench {
 namespace {
@@ -59,10 +59,14 @@ class FigureReporter : public benchmark::ConsoleReporter {
  private:
   static double TimeUnitToNs(benchmark::TimeUnit unit) {
     switch (unit) {
-      case benchmark::kNanosecond: return 1.0;
-      case benchmark::kMicrosecond: return 1e3;
-      case benchmark::kMillisecond: return 1e6;
-      case benchmark::kSecond: return 1e9;
+      case benchmark::kNanosecond:
+        return 1.0;
+      case benchmark::kMicrosecond:
+        return 1e3;
+      case benchmark::kMillisecond:
+        return 1e6;
+      case benchmark::kSecond:
+        return 1e9;
     }
     return 1.0;
   }

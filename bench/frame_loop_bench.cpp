@@ -1,9 +1,9 @@
-#include <benchmark/benchmark.h>
-
 #include "bench/figure.h"
 #include "platform/scene/component.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+
+#include <benchmark/benchmark.h>
 
 namespace game {
 namespace {

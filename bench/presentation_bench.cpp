@@ -1,20 +1,20 @@
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-
 #include "app/game_app.h"
 #include "app/showcase_scene.h"
 #include "bench/figure.h"
 #include "platform/art/art_kit.h"
-#include "platform/render/camera.h"
 #include "platform/display/display.h"
+#include "platform/render/camera.h"
 #include "platform/render/image_file.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
-#include "platform/render/sprite_renderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
 
 namespace game {
 namespace {

@@ -1,13 +1,13 @@
-#include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "bench/figure.h"
 #include "platform/base/log.h"
 #include "platform/system/settings_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <stdlib.h>
+#include <string>
+#include <vector>
 
 namespace game {
 namespace {

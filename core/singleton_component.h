@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/scene/component.h"
 #include "platform/base/object.h"
+#include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
 
 namespace game {

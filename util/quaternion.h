@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cmath>
-
 #include "util/vector.h"
+
+#include <cmath>
 
 namespace game {
 

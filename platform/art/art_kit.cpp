@@ -1,11 +1,11 @@
 #include "platform/art/art_kit.h"
 
+#include "platform/art/painter.h"
+#include "platform/base/random.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
-
-#include "platform/art/painter.h"
-#include "platform/base/random.h"
 
 namespace game::art {
 namespace {
@@ -71,8 +71,8 @@ void PaintHills(Painter& painter, int width, int height, float baseline, float a
   outline.push_back({static_cast<float>(width) + 10.0f, static_cast<float>(height) + 10.0f});
   // Most of a backdrop is far above or below the hills' edge: an exact
   // polygon distance at every pixel was most of the cost of a cold start.
-  painter.FillGradientExactField(Shape::Polygon(outline), {0, baseline - amplitude}, top, {0, static_cast<float>(height)},
-                                 bottom);
+  painter.FillGradientExactField(Shape::Polygon(outline), {0, baseline - amplitude}, top,
+                                 {0, static_cast<float>(height)}, bottom);
 }
 
 /// F at pixel centres, evaluated every STEP pixels and bilinearly interpolated between.
@@ -144,8 +144,8 @@ std::vector<float> SurfaceRows(const std::vector<float>& field, int width, int h
 }
 
 /// Grey pebbles with a light top and a dark rim, only where the shape is solid.
-void PaintPebbles(Texture2D& texture, const std::vector<float>& field, const std::vector<float>& surface, float grassDepth,
-                  std::uint64_t seed) {
+void PaintPebbles(Texture2D& texture, const std::vector<float>& field, const std::vector<float>& surface,
+                  float grassDepth, std::uint64_t seed) {
   Painter painter(texture);
   RandomSource random(seed * 31 + 5);
   const int count = texture.width() * texture.height() / 9000;
@@ -200,8 +200,8 @@ std::shared_ptr<Sprite> MakeSprite(std::shared_ptr<Texture2D> texture, float pix
   return Sprite::FromTexture(std::move(texture), pixelsPerUnit, pivot);
 }
 
-std::shared_ptr<Texture2D> SkyBackdrop(int width, int height, std::uint64_t seed, float horizon, Color top, Color bottom,
-                                       bool withSun) {
+std::shared_ptr<Texture2D> SkyBackdrop(int width, int height, std::uint64_t seed, float horizon, Color top,
+                                       Color bottom, bool withSun) {
   auto texture = NewTexture(width, height);
   Painter painter(*texture);
   const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -251,7 +251,8 @@ std::shared_ptr<Texture2D> DirtGround(const std::vector<Vector2>& outline, int w
   const Noise grain(seed ^ 0x5bd1e995);
   // Slow-changing values are computed coarsely and interpolated.
   std::vector<float> grassDepths(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x) grassDepths[static_cast<std::size_t>(x)] = style.grassDepth * (0.75f + 0.5f * noise.Sample(x / 36.0f, 3.7f));
+  for (int x = 0; x < width; ++x)
+    grassDepths[static_cast<std::size_t>(x)] = style.grassDepth * (0.75f + 0.5f * noise.Sample(x / 36.0f, 3.7f));
   const std::vector<float> patchField =
       SmoothField(width, height, 4, [&](float x, float y) { return noise.Fractal(x / 110.0f, y / 80.0f, 4); });
   for (int y = 0; y < height; ++y) {
@@ -286,7 +287,8 @@ std::shared_ptr<Texture2D> DirtGround(const std::vector<Vector2>& outline, int w
         if (depth - grassDepth < 7.0f) c = Shade(c, -0.35f * (1.0f - (depth - grassDepth) / 7.0f));
       }
       // A darker rim inside the edge, then the outline itself.
-      if (d > -style.outlineWidth - 6.0f) c = Shade(c, -0.18f * Smooth(-style.outlineWidth - 6.0f, -style.outlineWidth, d));
+      if (d > -style.outlineWidth - 6.0f)
+        c = Shade(c, -0.18f * Smooth(-style.outlineWidth - 6.0f, -style.outlineWidth, d));
       const Color edge = grass ? style.grassOutline : style.outline;
       c = Color::Lerp(c, edge, Smooth(-style.outlineWidth - 1.0f, -style.outlineWidth + 0.5f, d));
       std::uint8_t* p = texture->Pixel(x, y);
@@ -422,8 +424,11 @@ std::shared_ptr<Texture2D> StoneBlock(int width, int height, std::uint64_t seed)
   // Slightly rounded: the outline is the slab's collider, and a standing slab needs its flat foot.
   const Shape box = Shape::RoundedRect({0.5f, 0.5f}, {w - 0.5f, h - 0.5f}, std::min(std::min(w, h) * 0.08f, 6.0f));
   // The rim wobbles a little so the slab looks hewn, staying inside the texture.
-  const Shape stone([box, &noise](Vector2 p) { return box.Distance(p) + 1.5f + (noise.Sample(p.x / 18.0f, p.y / 18.0f) - 0.5f) * 3.0f; },
-                    box.boundsMin(), box.boundsMax());
+  const Shape stone(
+      [box, &noise](Vector2 p) {
+        return box.Distance(p) + 1.5f + (noise.Sample(p.x / 18.0f, p.y / 18.0f) - 0.5f) * 3.0f;
+      },
+      box.boundsMin(), box.boundsMax());
   const Vector2 centre{w * 0.5f, h * 0.5f};
   painter.Fill(stone, StonePaint(noise, centre, outlineWidth));
   RandomSource random(seed);
@@ -442,7 +447,8 @@ std::shared_ptr<Texture2D> StoneRound(int diameter, std::uint64_t seed) {
       [centre, r, &noise](Vector2 p) {
         const Vector2 q = p - centre;
         const float angle = std::atan2(q.y, q.x);
-        const float wobble = (noise.Sample(std::cos(angle) * 2.0f + 5.0f, std::sin(angle) * 2.0f + 5.0f) - 0.5f) * r * 0.12f;
+        const float wobble =
+            (noise.Sample(std::cos(angle) * 2.0f + 5.0f, std::sin(angle) * 2.0f + 5.0f) - 0.5f) * r * 0.12f;
         return q.Magnitude() - (r * 0.93f + wobble);
       },
       {0, 0}, {static_cast<float>(diameter), static_cast<float>(diameter)});
@@ -478,10 +484,12 @@ std::shared_ptr<Texture2D> Bomb(int diameter, std::uint64_t seed) {
     const float light = std::clamp(1.0f - Vector2::Distance(q, {-0.4f, -0.45f}) * 0.8f, 0.0f, 1.0f);
     return Color::Lerp(Color::FromBytes(38, 40, 52), Color::FromBytes(110, 118, 140), light * light);
   });
-  painter.Fill(Shape::Ellipse(c + Vector2{-r * 0.38f, -r * 0.45f}, {r * 0.22f, r * 0.13f}).Rotate(-35.0f, c), Color(1, 1, 1, 0.55f));
+  painter.Fill(Shape::Ellipse(c + Vector2{-r * 0.38f, -r * 0.45f}, {r * 0.22f, r * 0.13f}).Rotate(-35.0f, c),
+               Color(1, 1, 1, 0.55f));
   // The brass cap the fuse comes out of.
-  const Shape cap = Shape::RoundedRect(c + Vector2{r * 0.12f, -r * 1.12f}, c + Vector2{r * 0.72f, -r * 0.78f}, r * 0.08f)
-                        .Rotate(30.0f, c + Vector2{r * 0.42f, -r * 0.95f});
+  const Shape cap =
+      Shape::RoundedRect(c + Vector2{r * 0.12f, -r * 1.12f}, c + Vector2{r * 0.72f, -r * 0.78f}, r * 0.08f)
+          .Rotate(30.0f, c + Vector2{r * 0.42f, -r * 0.95f});
   painter.Fill(cap.Grow(ow * 0.8f), outline);
   painter.FillGradient(cap, c + Vector2{0, -r * 1.1f}, Color::FromBytes(250, 206, 100), c + Vector2{0, -r * 0.8f},
                        Color::FromBytes(190, 130, 40));
@@ -524,13 +532,15 @@ std::shared_ptr<Texture2D> SmokePuff(int size, std::uint64_t seed) {
   Shape puff = Shape::Circle({s * 0.5f, s * 0.55f}, s * 0.3f);
   for (int i = 0; i < 5; ++i) {
     const float a = i * 1.2566f + random.Range(-0.3f, 0.3f);
-    puff = puff.Union(Shape::Circle({s * (0.5f + 0.17f * std::cos(a)), s * (0.52f + 0.15f * std::sin(a))}, s * random.Range(0.17f, 0.23f)));
+    puff = puff.Union(Shape::Circle({s * (0.5f + 0.17f * std::cos(a)), s * (0.52f + 0.15f * std::sin(a))},
+                                    s * random.Range(0.17f, 0.23f)));
   }
   const float soft = s * 0.08f;
   painter.Fill(puff.Grow(soft), [&](Vector2 p, float d) {
     // A feathered rim: full inside, fading over the outer band.
     const float edge = 1.0f - Smooth(-soft, soft, d + soft * 0.5f);
-    const float shade = 0.78f + 0.22f * (1.0f - p.y / s) + (noise.Fractal(p.x / (s * 0.18f), p.y / (s * 0.18f), 3) - 0.5f) * 0.25f;
+    const float shade =
+        0.78f + 0.22f * (1.0f - p.y / s) + (noise.Fractal(p.x / (s * 0.18f), p.y / (s * 0.18f), 3) - 0.5f) * 0.25f;
     return Color(shade, shade, shade, edge);
   });
   return texture;
@@ -590,8 +600,8 @@ SlicedArt ButtonFace(int width, int height, Color base) {
   // Gloss across the upper half of the face.
   const float glossBottom = side + (h - shadow - lip - side) * 0.48f;
   painter.Fill(faceInner.Intersect(Shape::RoundedRect({0, 0}, {w, glossBottom}, 0)).Grow(-3.0f), Color(1, 1, 1, 0.22f));
-  painter.Fill(Shape::Capsule({side + radius * 0.9f, side + outlineWidth + 6.0f}, {side + radius * 1.6f, side + outlineWidth + 6.0f},
-                              std::max(2.0f, h * 0.03f)),
+  painter.Fill(Shape::Capsule({side + radius * 0.9f, side + outlineWidth + 6.0f},
+                              {side + radius * 1.6f, side + outlineWidth + 6.0f}, std::max(2.0f, h * 0.03f)),
                Color(1, 1, 1, 0.6f));
   const float m = radius + outlineWidth + side + 2.0f;
   return {MakeSprite(texture, 100.0f), {m, m + shadow + lip, m, m}};
@@ -619,8 +629,8 @@ std::shared_ptr<Texture2D> Knob(int diameter, Color base) {
   const float outlineWidth = std::clamp(diameter * 0.07f, 2.0f, 6.0f);
   painter.Shadow(Shape::Circle(c, r - 5.0f), {0, 3}, 3.0f, Color(0.05f, 0.05f, 0.15f, 0.4f));
   painter.Fill(Shape::Circle(c, r - 4.0f), Shade(base, -0.6f));
-  painter.FillGradient(Shape::Circle(c, r - 4.0f - outlineWidth), c - Vector2{0, r}, Shade(base, 0.4f), c + Vector2{0, r},
-                       Shade(base, -0.1f));
+  painter.FillGradient(Shape::Circle(c, r - 4.0f - outlineWidth), c - Vector2{0, r}, Shade(base, 0.4f),
+                       c + Vector2{0, r}, Shade(base, -0.1f));
   painter.Fill(Shape::Ellipse(c - Vector2{0, r * 0.35f}, {r * 0.45f, r * 0.22f}), Color(1, 1, 1, 0.45f));
   return texture;
 }
@@ -639,7 +649,8 @@ Shape IconShape(IconKind kind, float s) {
     case IconKind::Settings: {
       Shape gear = Shape::Circle(P(0.5f, 0.5f), s * 0.27f);
       for (int i = 0; i < 8; ++i) {
-        gear = gear.Union(Shape::RoundedRect(P(0.44f, 0.13f), P(0.56f, 0.3f), s * 0.03f).Rotate(i * 45.0f, P(0.5f, 0.5f)));
+        gear =
+            gear.Union(Shape::RoundedRect(P(0.44f, 0.13f), P(0.56f, 0.3f), s * 0.03f).Rotate(i * 45.0f, P(0.5f, 0.5f)));
       }
       return gear.Subtract(Shape::Circle(P(0.5f, 0.5f), s * 0.11f));
     }
@@ -647,9 +658,11 @@ Shape IconShape(IconKind kind, float s) {
       const Shape body = Shape::RoundedRect(P(0.24f, 0.44f), P(0.76f, 0.86f), s * 0.08f);
       const Shape shackle =
           Shape::Ring(P(0.5f, 0.42f), s * 0.17f, s * 0.09f).Intersect(Shape::RoundedRect(P(0, 0), P(1, 0.46f), 0));
-      const Shape legs = Shape::RoundedRect(P(0.285f, 0.4f), P(0.375f, 0.5f), 0).Union(Shape::RoundedRect(P(0.625f, 0.4f), P(0.715f, 0.5f), 0));
+      const Shape legs = Shape::RoundedRect(P(0.285f, 0.4f), P(0.375f, 0.5f), 0)
+                             .Union(Shape::RoundedRect(P(0.625f, 0.4f), P(0.715f, 0.5f), 0));
       const Shape keyhole =
-          Shape::Circle(P(0.5f, 0.6f), s * 0.055f).Union(Shape::Polygon({P(0.47f, 0.62f), P(0.53f, 0.62f), P(0.55f, 0.74f), P(0.45f, 0.74f)}));
+          Shape::Circle(P(0.5f, 0.6f), s * 0.055f)
+              .Union(Shape::Polygon({P(0.47f, 0.62f), P(0.53f, 0.62f), P(0.55f, 0.74f), P(0.45f, 0.74f)}));
       return body.Union(shackle).Union(legs).Subtract(keyhole);
     }
     case IconKind::Home: {
@@ -680,8 +693,9 @@ Shape IconShape(IconKind kind, float s) {
     }
     case IconKind::SoundOn:
     case IconKind::SoundOff: {
-      const Shape speaker = Shape::Polygon({P(0.14f, 0.4f), P(0.3f, 0.4f), P(0.5f, 0.22f), P(0.5f, 0.78f), P(0.3f, 0.6f), P(0.14f, 0.6f)})
-                                .Grow(s * 0.03f);
+      const Shape speaker =
+          Shape::Polygon({P(0.14f, 0.4f), P(0.3f, 0.4f), P(0.5f, 0.22f), P(0.5f, 0.78f), P(0.3f, 0.6f), P(0.14f, 0.6f)})
+              .Grow(s * 0.03f);
       if (kind == IconKind::SoundOff) {
         return speaker.Union(Shape::Capsule(P(0.62f, 0.38f), P(0.84f, 0.62f), s * 0.045f))
             .Union(Shape::Capsule(P(0.62f, 0.62f), P(0.84f, 0.38f), s * 0.045f));
@@ -733,7 +747,8 @@ std::shared_ptr<Texture2D> Icon(IconKind kind, int size, Color fill, Color outli
     const Color gold = Color::FromBytes(255, 196, 46), rim = Color::FromBytes(224, 140, 22);
     painter.Shadow(Shape::Circle(c, s * 0.42f), {0, s * 0.03f}, s * 0.03f, Color(0.1f, 0.05f, 0, 0.35f));
     painter.Fill(Shape::Circle(c, s * 0.44f), Shade(rim, -0.45f));
-    painter.FillGradient(Shape::Circle(c, s * 0.44f - outlineWidth), {0, s * 0.1f}, Shade(gold, 0.3f), {0, s * 0.9f}, rim);
+    painter.FillGradient(Shape::Circle(c, s * 0.44f - outlineWidth), {0, s * 0.1f}, Shade(gold, 0.3f), {0, s * 0.9f},
+                         rim);
     painter.FillGradient(Shape::Circle(c, s * 0.31f), {0, s * 0.2f}, rim, {0, s * 0.8f}, Shade(gold, 0.2f));
     const Shape star = IconShape(IconKind::Star, s * 0.62f).Translate({s * 0.19f, s * 0.17f});
     painter.Fill(star.Grow(1.5f), Shade(rim, -0.3f));

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
+#include "platform/ui_toolkit/image.h"
+#include "util/color.h"
+#include "util/vector.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "platform/ui_toolkit/image.h"
-#include "platform/render/sprite.h"
-#include "platform/render/texture.h"
-#include "util/color.h"
-#include "util/vector.h"
 
 namespace game::art {
 

@@ -1,11 +1,11 @@
 #include "platform/art/painter.h"
 
+#include "util/quaternion.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-
-#include "util/quaternion.h"
 
 namespace game {
 namespace {
@@ -271,10 +271,7 @@ void Painter::Shadow(const Shape& shape, Vector2 offset, float softness, const C
 }
 
 void Painter::Clear(const Color& color) {
-  const std::uint8_t bytes[4] = {UnitToByte(color.r),
-                                 UnitToByte(color.g),
-                                 UnitToByte(color.b),
-                                 UnitToByte(color.a)};
+  const std::uint8_t bytes[4] = {UnitToByte(color.r), UnitToByte(color.g), UnitToByte(color.b), UnitToByte(color.a)};
   std::uint8_t* p = target_.data();
   for (int i = 0; i < target_.width() * target_.height(); ++i, p += 4) std::memcpy(p, bytes, 4);
   target_.MarkAllDirty();

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/render/texture.h"
+#include "util/color.h"
+#include "util/vector.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "platform/render/texture.h"
-#include "util/color.h"
-#include "util/vector.h"
 
 namespace game {
 

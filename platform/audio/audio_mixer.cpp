@@ -1,13 +1,13 @@
 #include "platform/audio/audio_mixer.h"
 
+#include "platform/base/log.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#include "platform/base/log.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "platform/audio/audio_source.h"
 
-#include <cmath>
-
 #include "platform/audio/audio_mixer.h"
 #include "platform/scene/engine.h"
+
+#include <cmath>
 
 namespace game {
 

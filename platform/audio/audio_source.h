@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/component.h"
+
+#include <memory>
 
 namespace game {
 

@@ -91,8 +91,8 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT: implicit, like a pointer
-  Ref(T* object) { Reset(object); }  // NOLINT: implicit, like a pointer
+  Ref(std::nullptr_t) {}              // NOLINT: implicit, like a pointer
+  Ref(T* object) { Reset(object); }   // NOLINT: implicit, like a pointer
   Ref(T& object) { Reset(&object); }  // NOLINT: implicit, like a pointer
   Ref(const Ref& other) : token_(other.token_), ptr_(other.ptr_) { RegisterForClone(); }
   Ref(Ref&& other) noexcept = default;

@@ -1,5 +1,17 @@
 #include "platform/display/display.h"
 
+#include "platform/base/log.h"
+#include "platform/display/pointer_translator.h"
+#include "platform/render/camera.h"
+#include "platform/render/image_file.h"
+#include "platform/render/render_geometry.h"
+#include "platform/render/renderer.h"
+#include "platform/render/screen.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui_toolkit/canvas.h"
+#include "util/color.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -7,18 +19,6 @@
 #include <cstring>
 #include <unordered_map>
 #include <vector>
-
-#include "platform/render/camera.h"
-#include "platform/ui_toolkit/canvas.h"
-#include "util/color.h"
-#include "platform/scene/engine.h"
-#include "platform/render/image_file.h"
-#include "platform/base/log.h"
-#include "platform/display/pointer_translator.h"
-#include "platform/render/render_geometry.h"
-#include "platform/render/renderer.h"
-#include "platform/scene/scene_object.h"
-#include "platform/render/screen.h"
 
 namespace game {
 namespace {

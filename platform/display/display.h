@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/render/texture.h"
+#include "platform/scene/engine_hooks.h"
+
 #include <memory>
 #include <string>
-
-#include "platform/scene/engine_hooks.h"
-#include "platform/render/texture.h"
 
 namespace game {
 

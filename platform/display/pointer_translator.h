@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/render/screen.h"
+#include "platform/scene/input.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "platform/scene/input.h"
-#include "platform/render/screen.h"
 
 namespace game {
 

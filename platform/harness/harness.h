@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/scene/engine_hooks.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/scene/engine_hooks.h"
 
 namespace game {
 

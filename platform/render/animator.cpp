@@ -1,11 +1,11 @@
 #include "platform/render/animator.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/base/log.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/time.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 namespace {
@@ -16,8 +16,8 @@ float Ease(float t) { return t * t * (3.0f - 2.0f * t); }
 PoseKey Sample(const std::vector<PoseKey>& keys, float time) {
   if (time <= keys.front().time) return keys.front();
   if (time >= keys.back().time) return keys.back();
-  const auto after = std::upper_bound(keys.begin(), keys.end(), time,
-                                      [](float t, const PoseKey& key) { return t < key.time; });
+  const auto after =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const PoseKey& key) { return t < key.time; });
   const PoseKey& b = *after;
   const PoseKey& a = *(after - 1);
   const float span = b.time - a.time;

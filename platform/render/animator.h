@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/base/object.h"
+#include "platform/scene/component.h"
+#include "platform/scene/transform.h"
+#include "util/vector.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/scene/component.h"
-#include "platform/base/object.h"
-#include "platform/scene/transform.h"
-#include "util/vector.h"
 
 namespace game {
 

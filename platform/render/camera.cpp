@@ -1,11 +1,11 @@
 #include "platform/render/camera.h"
 
-#include <cmath>
-
+#include "platform/render/screen.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
-#include "platform/render/screen.h"
 #include "util/quaternion.h"
+
+#include <cmath>
 
 namespace game {
 namespace {

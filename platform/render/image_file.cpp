@@ -1,12 +1,12 @@
 #include "platform/render/image_file.h"
 
+#include "platform/base/log.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstddef>
 #include <cstring>
-
-#include "platform/base/log.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -41,7 +41,8 @@ std::shared_ptr<Texture2D> LoadImageFile(const std::string& path) {
   auto texture = std::make_shared<Texture2D>(rgba->w, rgba->h);
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y) {
-    std::memcpy(texture->Pixel(0, y), static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+    std::memcpy(texture->Pixel(0, y),
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
                 static_cast<std::size_t>(rgba->w) * 4);
   }
   SDL_UnlockSurface(rgba);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/render/texture.h"
+
 #include <memory>
 #include <string>
-
-#include "platform/render/texture.h"
 
 namespace game {
 

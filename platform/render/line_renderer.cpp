@@ -1,11 +1,11 @@
 #include "platform/render/line_renderer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/render/camera.h"
 #include "platform/render/render_geometry.h"
 #include "platform/scene/transform.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -21,7 +21,9 @@ Vector3 LineRenderer::GetPosition(int index) const {
   return positions_[static_cast<std::size_t>(index)];
 }
 
-void LineRenderer::SetPositions(std::span<const Vector3> positions) { positions_.assign(positions.begin(), positions.end()); }
+void LineRenderer::SetPositions(std::span<const Vector3> positions) {
+  positions_.assign(positions.begin(), positions.end());
+}
 
 void LineRenderer::BuildGeometry(const Camera& camera, GeometrySink& sink) const {
   if (positions_.size() < (style == Style::Dotted ? 1u : 2u)) return;

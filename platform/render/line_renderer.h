@@ -1,13 +1,13 @@
 #pragma once
 
-#include <memory>
-#include <span>
-#include <vector>
-
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 #include "util/color.h"
 #include "util/vector.h"
+
+#include <memory>
+#include <span>
+#include <vector>
 
 namespace game {
 

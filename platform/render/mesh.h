@@ -1,12 +1,12 @@
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/render/texture.h"
 #include "util/color.h"
 #include "util/vector.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #include "platform/render/mesh_renderer.h"
 
-#include <vector>
-
 #include "platform/render/camera.h"
 #include "platform/render/render_geometry.h"
 #include "platform/scene/transform.h"
+
+#include <vector>
 
 namespace game {
 

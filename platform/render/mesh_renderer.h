@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
+
+#include <memory>
 
 namespace game {
 

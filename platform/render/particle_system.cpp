@@ -1,13 +1,13 @@
 #include "platform/render/particle_system.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/render/camera.h"
 #include "platform/render/render_geometry.h"
 #include "platform/scene/time.h"
 #include "platform/scene/transform.h"
 #include "util/quaternion.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 namespace {
@@ -116,8 +116,9 @@ void ParticleSystem::Simulate(float seconds) {
     p.position += p.velocity * seconds;
     p.rotation += p.angularVelocity * seconds;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
-                   particles_.end());
+  particles_.erase(
+      std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+      particles_.end());
   if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
 }
 

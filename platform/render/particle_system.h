@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <vector>
-
 #include "platform/base/random.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 #include "util/color.h"
 #include "util/vector.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace game {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
-#include <memory>
-#include <span>
-
 #include "platform/render/texture.h"
 #include "util/color.h"
 #include "util/vector.h"
+
+#include <array>
+#include <memory>
+#include <span>
 
 namespace game {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "platform/render/texture.h"
 #include "util/rect.h"
 #include "util/vector.h"
+
+#include <memory>
+#include <string>
 
 namespace game {
 

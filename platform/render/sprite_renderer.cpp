@@ -15,7 +15,8 @@ void SpriteRenderer::BuildGeometry(const Camera& camera, GeometrySink& sink) con
   const float top = bottom + size.y;
   const float sx = flipX ? -1.0f : 1.0f;
   const float sy = flipY ? -1.0f : 1.0f;
-  const Vector2 local[4] = {{left * sx, bottom * sy}, {left * sx, top * sy}, {right * sx, top * sy}, {right * sx, bottom * sy}};
+  const Vector2 local[4] = {
+      {left * sx, bottom * sy}, {left * sx, top * sy}, {right * sx, top * sy}, {right * sx, bottom * sy}};
   std::array<Vector2, 4> corners;
   for (int i = 0; i < 4; ++i) {
     const Vector3 screen = camera.WorldToScreenPoint(transform().TransformPoint(local[i]));

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 #include "util/color.h"
+
+#include <memory>
 
 namespace game {
 

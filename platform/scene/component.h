@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "platform/base/object.h"
 #include "platform/scene/routine.h"
+
+#include <functional>
+#include <memory>
 
 namespace game {
 

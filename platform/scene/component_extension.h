@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include "platform/scene/component.h"
+
+#include <functional>
 
 namespace game {
 

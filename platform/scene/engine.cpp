@@ -281,8 +281,8 @@ void Engine::DestroyComponentNow(Component& c) {
   routines_.StopAll(&c);
   if (c.awoken_) c.OnDestroy();
   c.ReleaseLife();
-  auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
-                         [&](const auto& p) { return p.get() == &c; });
+  auto it =
+      std::find_if(owner.components_.begin(), owner.components_.end(), [&](const auto& p) { return p.get() == &c; });
   if (it == owner.components_.end()) return;
   std::unique_ptr<Component> holder = std::move(*it);
   owner.components_.erase(it);
@@ -300,8 +300,7 @@ void Engine::AttachRoot(Scene& scene, std::unique_ptr<SceneObject> object) {
 std::unique_ptr<SceneObject> Engine::DetachRoot(SceneObject& object) {
   Scene* scene = object.scene_;
   if (!scene) return nullptr;
-  auto it = std::find_if(scene->roots_.begin(), scene->roots_.end(),
-                         [&](const auto& r) { return r.get() == &object; });
+  auto it = std::find_if(scene->roots_.begin(), scene->roots_.end(), [&](const auto& r) { return r.get() == &object; });
   if (it == scene->roots_.end()) return nullptr;
   std::unique_ptr<SceneObject> holder = std::move(*it);
   scene->roots_.erase(it);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/scene/input.h"
+
+#include <vector>
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+
+#include <vector>
 
 namespace game {
 

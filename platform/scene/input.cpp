@@ -15,7 +15,8 @@ void PointerState::Apply(const PointerEvent& e) {
       if (held || pressedThisFrame) releasedThisFrame = true;
       held = false;
       break;
-    case PointerEvent::Type::Move: break;
+    case PointerEvent::Type::Move:
+      break;
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "util/vector.h"
+
+#include <vector>
 
 namespace game {
 

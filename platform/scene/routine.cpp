@@ -1,10 +1,10 @@
 #include "platform/scene/routine.h"
 
-#include <algorithm>
-#include <string>
-
 #include "platform/base/log.h"
 #include "platform/scene/time.h"
+
+#include <algorithm>
+#include <string>
 
 namespace game {
 namespace {
@@ -119,9 +119,8 @@ void RoutineScheduler::StopEverything() {
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-  return std::any_of(states_.begin(), states_.end(), [&](const auto& s) {
-    return s->id == handle.id && !s->stopped && !s->finished;
-  });
+  return std::any_of(states_.begin(), states_.end(),
+                     [&](const auto& s) { return s->id == handle.id && !s->stopped && !s->finished; });
 }
 
 std::size_t RoutineScheduler::RunningCount() const {
@@ -135,14 +134,20 @@ bool RoutineScheduler::Ready(const RoutineState& state) const {
   if (state.suspendedFrame >= time_.frameCount) return false;
   switch (state.wait) {
     case WaitKind::Immediate:
-    case WaitKind::NextFrame: return true;
+    case WaitKind::NextFrame:
+      return true;
     // The slack absorbs the rounding of summed frame times, so thirty frames
     // of 1/60 s do end a half-second wait.
-    case WaitKind::GameTime: return time_.time >= state.until - WAIT_SLACK;
-    case WaitKind::RealTime: return time_.realtimeSinceStartup >= state.until - WAIT_SLACK;
-    case WaitKind::Until: return state.predicate && state.predicate();
-    case WaitKind::While: return !state.predicate || !state.predicate();
-    case WaitKind::EndOfFrame: return false;
+    case WaitKind::GameTime:
+      return time_.time >= state.until - WAIT_SLACK;
+    case WaitKind::RealTime:
+      return time_.realtimeSinceStartup >= state.until - WAIT_SLACK;
+    case WaitKind::Until:
+      return state.predicate && state.predicate();
+    case WaitKind::While:
+      return !state.predicate || !state.predicate();
+    case WaitKind::EndOfFrame:
+      return false;
   }
   return false;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/scene/routine.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/scene/routine.h"
 
 namespace game {
 

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "platform/base/object.h"
+#include "platform/scene/component.h"
+#include "platform/scene/transform.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "platform/scene/component.h"
-#include "platform/base/object.h"
-#include "platform/scene/transform.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "platform/scene/time.h"
 
-#include <algorithm>
-
 #include "platform/scene/engine.h"
+
+#include <algorithm>
 
 namespace game {
 

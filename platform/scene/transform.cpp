@@ -98,8 +98,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   // Take ownership away from the old parent or scene root.
   std::unique_ptr<SceneObject> holder;
   if (SceneObject* old = self.parent_) {
-    auto it = std::find_if(old->children_.begin(), old->children_.end(),
-                           [&](const auto& c) { return c.get() == &self; });
+    auto it =
+        std::find_if(old->children_.begin(), old->children_.end(), [&](const auto& c) { return c.get() == &self; });
     holder = std::move(*it);
     old->children_.erase(it);
     self.parent_ = nullptr;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string_view>
-
 #include "platform/scene/component.h"
 #include "util/quaternion.h"
 #include "util/vector.h"
+
+#include <string_view>
 
 namespace game {
 

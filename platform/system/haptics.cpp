@@ -1,11 +1,11 @@
 #include "platform/system/haptics.h"
 
+#include "platform/base/log.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <vector>
-
-#include "platform/base/log.h"
 
 namespace game {
 namespace {

@@ -3,12 +3,12 @@
 #include "platform/base/main_thread_queue.h"
 
 #include <curl/curl.h>
-#include <pthread.h>
-#include <signal.h>
 
 #include <atomic>
 #include <cctype>
 #include <mutex>
+#include <pthread.h>
+#include <signal.h>
 #include <thread>
 #include <unordered_map>
 
@@ -313,8 +313,8 @@ std::string HttpClient::BuildQuery(const HttpFields& fields) {
     for (const char c : text) {
       const auto byte = static_cast<unsigned char>(c);
       // ASCII ranges rather than isalnum, whose answer for bytes >= 0x80 depends on the locale.
-      const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                              c == '-' || c == '.' || c == '_' || c == '~';
+      const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                              c == '.' || c == '_' || c == '~';
       if (unreserved) {
         query += c;
       } else {

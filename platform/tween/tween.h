@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/scene/engine_hooks.h"
 #include "platform/base/object.h"
+#include "platform/scene/engine_hooks.h"
 #include "util/color.h"
 #include "util/vector.h"
 

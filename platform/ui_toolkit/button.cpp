@@ -1,10 +1,10 @@
 #include "platform/ui_toolkit/button.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/scene/time.h"
 #include "platform/scene/transform.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 

@@ -1,13 +1,13 @@
 #include "platform/ui_toolkit/canvas.h"
 
-#include <algorithm>
-
-#include "platform/ui_toolkit/canvas_group.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui_toolkit/canvas_group.h"
 #include "platform/ui_toolkit/event_system.h"
 #include "platform/ui_toolkit/graphic.h"
 #include "platform/ui_toolkit/rect_transform.h"
-#include "platform/scene/scene_object.h"
+
+#include <algorithm>
 
 namespace game {
 namespace {

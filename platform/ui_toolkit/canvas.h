@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/scene/component.h"
+
+#include <vector>
 
 namespace game {
 

@@ -1,11 +1,11 @@
 #include "platform/ui_toolkit/grid_layout_group.h"
 
+#include "platform/scene/scene_object.h"
+#include "platform/ui_toolkit/rect_transform.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include "platform/ui_toolkit/rect_transform.h"
-#include "platform/scene/scene_object.h"
 
 namespace game {
 
@@ -24,7 +24,9 @@ void GridLayoutGroup::SetLayout() {
   const float innerHeight = r.height - padding.top - padding.bottom;
   int columns = 1;
   switch (constraint) {
-    case Constraint::FixedColumnCount: columns = std::max(1, constraintCount); break;
+    case Constraint::FixedColumnCount:
+      columns = std::max(1, constraintCount);
+      break;
     case Constraint::FixedRowCount:
       columns = std::max(1, (count + std::max(1, constraintCount) - 1) / std::max(1, constraintCount));
       break;

@@ -1,9 +1,9 @@
 #include "platform/ui_toolkit/image.h"
 
-#include <algorithm>
-
-#include "platform/ui_toolkit/rect_transform.h"
 #include "platform/render/render_geometry.h"
+#include "platform/ui_toolkit/rect_transform.h"
+
+#include <algorithm>
 
 namespace game {
 namespace {
@@ -17,9 +17,10 @@ void EmitGrid(GeometrySink& sink, const std::shared_ptr<Texture2D>& texture, con
       const std::array<Vector2, 4> corners = {
           Vector2(rt.TransformPoint({xs[i], ys[j], 0})), Vector2(rt.TransformPoint({xs[i], ys[j + 1], 0})),
           Vector2(rt.TransformPoint({xs[i + 1], ys[j + 1], 0})), Vector2(rt.TransformPoint({xs[i + 1], ys[j], 0}))};
-      AddQuad(sink, texture, corners,
-              {Vector2{us[i], vs[j]}, Vector2{us[i], vs[j + 1]}, Vector2{us[i + 1], vs[j + 1]}, Vector2{us[i + 1], vs[j]}},
-              color);
+      AddQuad(
+          sink, texture, corners,
+          {Vector2{us[i], vs[j]}, Vector2{us[i], vs[j + 1]}, Vector2{us[i + 1], vs[j + 1]}, Vector2{us[i + 1], vs[j]}},
+          color);
     }
   }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
-#include "platform/ui_toolkit/graphic.h"
 #include "platform/render/sprite.h"
+#include "platform/ui_toolkit/graphic.h"
+
+#include <memory>
 
 namespace game {
 

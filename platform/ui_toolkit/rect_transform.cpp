@@ -1,10 +1,10 @@
 #include "platform/ui_toolkit/rect_transform.h"
 
-#include <vector>
-
-#include "platform/ui_toolkit/canvas.h"
-#include "platform/scene/scene_object.h"
 #include "platform/render/screen.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui_toolkit/canvas.h"
+
+#include <vector>
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
-
 #include "platform/scene/transform.h"
 #include "util/rect.h"
 #include "util/vector.h"
+
+#include <array>
 
 namespace game {
 

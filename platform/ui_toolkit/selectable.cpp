@@ -1,8 +1,8 @@
 #include "platform/ui_toolkit/selectable.h"
 
+#include "platform/scene/scene_object.h"
 #include "platform/ui_toolkit/canvas_group.h"
 #include "platform/ui_toolkit/graphic.h"
-#include "platform/scene/scene_object.h"
 
 namespace game {
 
@@ -10,7 +10,8 @@ bool Selectable::IsInteractable() const {
   if (!interactable || !isActiveAndEnabled()) return false;
   for (const SceneObject* o = &gameObject(); o; o = o->parentObject()) {
     for (const auto& component : o->components()) {
-      if (auto* group = dynamic_cast<CanvasGroup*>(component.get()); group && group->enabled() && !group->interactable) {
+      if (auto* group = dynamic_cast<CanvasGroup*>(component.get());
+          group && group->enabled() && !group->interactable) {
         return false;
       }
     }

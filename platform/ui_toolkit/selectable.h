@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "platform/ui_toolkit/graphic.h"
-#include "platform/base/object.h"
 #include "util/color.h"
 #include "util/vector.h"
 

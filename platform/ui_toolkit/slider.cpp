@@ -1,8 +1,8 @@
 #include "platform/ui_toolkit/slider.h"
 
-#include <algorithm>
-
 #include "platform/ui_toolkit/rect_transform.h"
+
+#include <algorithm>
 
 namespace game {
 

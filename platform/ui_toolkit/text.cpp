@@ -1,10 +1,10 @@
 #include "platform/ui_toolkit/text.h"
 
-#include <cmath>
-
-#include "platform/ui_toolkit/rect_transform.h"
 #include "platform/render/render_geometry.h"
 #include "platform/ui_toolkit/detail/text_rasterizer.h"
+#include "platform/ui_toolkit/rect_transform.h"
+
+#include <cmath>
 
 namespace game {
 

@@ -1,17 +1,18 @@
+#include "app/game_app.h"
+
+#include "platform/render/image_file.h"
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
+#include <sys/wait.h>
 #include <thread>
-
-#include "app/game_app.h"
-#include "platform/render/image_file.h"
-#include "tests/support/temp_dir.h"
+#include <unistd.h>
 
 namespace game {
 namespace {

@@ -3,8 +3,8 @@
 #include "platform/base/data_folder.h"
 #include "platform/system/settings_store.h"
 #include "tests/support/core_test_support.h"
-#include "world/ground_shapes.h"
 #include "tests/support/temp_dir.h"
+#include "world/ground_shapes.h"
 
 #include <gtest/gtest.h>
 

@@ -15,10 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/scene/component.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+
+#include <string>
+#include <vector>
 
 namespace game::testing {
 

@@ -4,10 +4,10 @@
 #include "platform/physics/circle_collider2d.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/collision2d.h"
-#include "platform/scene/component.h"
-#include "platform/scene/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/scene/component.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 
 #include <functional>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <deque>
-#include <vector>
-
 #include "platform/scene/engine_hooks.h"
 #include "platform/scene/input.h"
+
+#include <deque>
+#include <vector>
 
 namespace game::testing {
 

@@ -1,5 +1,4 @@
 #include "world/map_object_manager.h"
-#include "world/ground_shapes.h"
 
 #include "core/level_info_so.h"
 #include "core/scene_object_tag.h"
@@ -10,6 +9,7 @@
 #include "tests/world/world_test_support.h"
 #include "world/bomb_map.h"
 #include "world/ground.h"
+#include "world/ground_shapes.h"
 #include "world/map_template_creator.h"
 #include "world/round_stone.h"
 #include "world/stone.h"
@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 #include <vector>
 

@@ -17,9 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 

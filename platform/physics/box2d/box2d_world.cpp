@@ -23,9 +23,9 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
-#include <tuple>
 #include <utility>
 #include <vector>
 

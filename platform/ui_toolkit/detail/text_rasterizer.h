@@ -1,11 +1,11 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "platform/render/texture.h"
 #include "platform/ui_toolkit/ui_types.h"
 #include "util/vector.h"
+
+#include <memory>
+#include <string>
 
 namespace game {
 

@@ -1,13 +1,13 @@
 #include "platform/art/art_kit.h"
 
+#include "platform/art/figure_kit.h"
+#include "platform/art/painter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <ostream>
-
-#include "platform/art/figure_kit.h"
-#include "platform/art/painter.h"
 
 namespace game {
 namespace {

@@ -1,12 +1,12 @@
 #include "platform/base/log.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <stdlib.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,8 +54,8 @@ TEST_F(LogTest, FileLinesCarryTimeAndLevelInAFolderItCreates) {
   const char* expected[] = {"\\[info\\] first", "\\[warning\\] second", "\\[error\\] third"};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
-    EXPECT_TRUE(std::regex_match(lines[i], std::regex("\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] " +
-                                                      std::string(expected[i]))));
+    EXPECT_TRUE(std::regex_match(
+        lines[i], std::regex("\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] " + std::string(expected[i]))));
   }
 }
 

@@ -55,9 +55,14 @@ TEST(RandomTest, IntRangeStaysInBoundsAndReachesEveryValue) {
     int expectedLow, expectedHigh;  // inclusive bounds of the answers
   };
   const Case cases[] = {
-      {0, 1, 0, 0},        {-3, 3, -3, 2},      {5, 5, 5, 5},
-      {7, 3, 7, 7},        {-1, 0, -1, -1},     {INT_LOW, INT_LOW + 1, INT_LOW, INT_LOW},
-      {INT_HIGH - 2, INT_HIGH, INT_HIGH - 2, INT_HIGH - 1}, {INT_LOW, INT_HIGH, INT_LOW, INT_HIGH - 1},
+      {0, 1, 0, 0},
+      {-3, 3, -3, 2},
+      {5, 5, 5, 5},
+      {7, 3, 7, 7},
+      {-1, 0, -1, -1},
+      {INT_LOW, INT_LOW + 1, INT_LOW, INT_LOW},
+      {INT_HIGH - 2, INT_HIGH, INT_HIGH - 2, INT_HIGH - 1},
+      {INT_LOW, INT_HIGH, INT_LOW, INT_HIGH - 1},
       {INT_HIGH, INT_LOW, INT_HIGH, INT_HIGH},
   };
   RandomSource source(99);

@@ -1,8 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "platform/harness/harness.h"
+
 #include "platform/scene/input.h"
 #include "tests/support/engine_test_support.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <ostream>
 

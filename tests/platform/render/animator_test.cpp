@@ -1,8 +1,8 @@
 #include "platform/render/animator.h"
 
-#include <gtest/gtest.h>
-
 #include "tests/support/engine_test_support.h"
+
+#include <gtest/gtest.h>
 
 namespace game {
 namespace {

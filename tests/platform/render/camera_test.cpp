@@ -35,7 +35,8 @@ class CameraConversions : public ::testing::TestWithParam<CameraPose> {
 };
 
 TEST_P(CameraConversions, WorldAndScreenRoundTripOnThePlane) {
-  for (const Vector3 world : {Vector3{0, 0, 0}, Vector3{3.5f, -2.25f, 0}, Vector3{-7, 11, 0}, Vector3{0.01f, 0.02f, 0}}) {
+  for (const Vector3 world :
+       {Vector3{0, 0, 0}, Vector3{3.5f, -2.25f, 0}, Vector3{-7, 11, 0}, Vector3{0.01f, 0.02f, 0}}) {
     SCOPED_TRACE(std::to_string(world.x) + ", " + std::to_string(world.y));
     const Vector3 screen = camera->WorldToScreenPoint(world);
     EXPECT_NEAR(screen.z, -GetParam().position.z, 1e-4f);

@@ -1,10 +1,10 @@
 #include "platform/render/particle_system.h"
 
+#include "tests/support/engine_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "tests/support/engine_test_support.h"
 
 namespace game {
 namespace {

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <vector>
-
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_geometry.h"
 #include "platform/render/sprite_renderer.h"
 #include "tests/support/engine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace game {
 namespace {
@@ -55,7 +55,9 @@ TEST_F(RendererFixture, DottedLinePlacesShrinkingDotsAlongThePolyline) {
   line->BuildGeometry(*camera, sink);
   // Two units of line: dots at 0, 0.25, ... 2.0.
   ASSERT_EQ(sink.draws.size(), 9u);
-  const auto centre = [](const RecordingSink::Draw& d) { return (d.vertices[0].position + d.vertices[2].position) * 0.5f; };
+  const auto centre = [](const RecordingSink::Draw& d) {
+    return (d.vertices[0].position + d.vertices[2].position) * 0.5f;
+  };
   const auto width = [](const RecordingSink::Draw& d) { return d.vertices[3].position.x - d.vertices[0].position.x; };
   EXPECT_NEAR(centre(sink.draws[2]).x, Screen({0.5f, 0}).x, 1e-2f);
   EXPECT_NEAR(centre(sink.draws[6]).y, Screen({1, 0.5f}).y, 1e-2f);
@@ -116,7 +118,8 @@ TEST_F(RendererFixture, MeshAndMaterialSwapsChangeWhatIsDrawn) {
 TEST_F(RendererFixture, SpriteFlipMirrorsAboutThePivot) {
   auto texture = std::make_shared<Texture2D>(100, 50);
   // Pivot at the left edge: flipping X swings the picture to the other side.
-  auto* renderer = SceneObject::Create("Arrow")->AddComponent<SpriteRenderer>(Sprite::FromTexture(texture, 100, {0, 0.5f}));
+  auto* renderer =
+      SceneObject::Create("Arrow")->AddComponent<SpriteRenderer>(Sprite::FromTexture(texture, 100, {0, 0.5f}));
   renderer->BuildGeometry(*camera, sink);
   renderer->flipX = true;
   renderer->BuildGeometry(*camera, sink);

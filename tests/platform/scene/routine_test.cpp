@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
+#include "platform/scene/component_extension.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "tests/support/engine_test_support.h"
-#include "platform/scene/component_extension.h"
+
+#include <gtest/gtest.h>
 
 namespace game {
 namespace {
@@ -53,12 +53,13 @@ TEST_P(RoutineWaits, ResumeOnTheFirstFrameThatReachesTheWait) {
   EXPECT_EQ(frames[1], c.resumeFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Waits, RoutineWaits,
-    ::testing::Values(WaitCase{"game_1s", 1.0f, false, 1.0f, 60}, WaitCase{"game_1s_half_speed", 0.5f, false, 1.0f, 120},
-                      WaitCase{"real_1s_half_speed", 0.5f, true, 1.0f, 60}, WaitCase{"zero_waits_a_frame", 1.0f, false, 0.0f, 1},
-                      WaitCase{"game_half_second", 1.0f, false, 0.5f, 30}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Waits, RoutineWaits,
+                         ::testing::Values(WaitCase{"game_1s", 1.0f, false, 1.0f, 60},
+                                           WaitCase{"game_1s_half_speed", 0.5f, false, 1.0f, 120},
+                                           WaitCase{"real_1s_half_speed", 0.5f, true, 1.0f, 60},
+                                           WaitCase{"zero_waits_a_frame", 1.0f, false, 0.0f, 1},
+                                           WaitCase{"game_half_second", 1.0f, false, 0.5f, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 Routine Sequence(std::vector<std::string>& log, bool& flag) {
   log.push_back("begin");

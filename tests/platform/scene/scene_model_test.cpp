@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "platform/scene/engine.h"
 #include "platform/scene/find.h"
 #include "platform/scene/scene_object.h"
 #include "tests/support/engine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace game {
 namespace {
@@ -83,9 +83,8 @@ TEST(ComponentSteps, ChangesDuringUpdateTakeEffectInTheirDocumentedStep) {
     self.onUpdate = nullptr;
   };
   f.Frames(1);
-  EXPECT_EQ(Without(journal, "FixedUpdate"),
-            (Journal{"a:Update", "b:OnDisable", "c:Awake", "c:OnEnable", "a:LateUpdate", "a:OnDisable",
-                     "a:OnDestroy"}));
+  EXPECT_EQ(Without(journal, "FixedUpdate"), (Journal{"a:Update", "b:OnDisable", "c:Awake", "c:OnEnable",
+                                                      "a:LateUpdate", "a:OnDisable", "a:OnDestroy"}));
 
   journal.clear();
   f.Frames(1);

@@ -104,12 +104,24 @@ TEST(DeviceTest, AProvidedProbeAnswersInsteadOfTheInterfaces) {
 
 TEST(DeviceTest, LanguageNamesFromLocales) {
   const std::pair<const char*, const char*> cases[] = {
-      {"en_US.UTF-8", "English"},       {"EN_gb", "English"},           {"C", "English"},
-      {"C.UTF-8", "English"},           {"POSIX", "English"},           {"", "English"},
-      {"fr_FR.UTF-8", "French"},        {"de_DE@euro", "German"},       {"pt_BR", "Portuguese"},
-      {"nb_NO.UTF-8", "Norwegian"},     {"sr_RS@latin", "SerboCroatian"}, {"zh_CN.UTF-8", "ChineseSimplified"},
-      {"zh_TW.UTF-8", "ChineseTraditional"}, {"zh_HK", "ChineseTraditional"}, {"zh", "Chinese"},
-      {"ja_JP.eucJP", "Japanese"},      {"xx_YY", "Unknown"},           {"c_US", "Unknown"},
+      {"en_US.UTF-8", "English"},
+      {"EN_gb", "English"},
+      {"C", "English"},
+      {"C.UTF-8", "English"},
+      {"POSIX", "English"},
+      {"", "English"},
+      {"fr_FR.UTF-8", "French"},
+      {"de_DE@euro", "German"},
+      {"pt_BR", "Portuguese"},
+      {"nb_NO.UTF-8", "Norwegian"},
+      {"sr_RS@latin", "SerboCroatian"},
+      {"zh_CN.UTF-8", "ChineseSimplified"},
+      {"zh_TW.UTF-8", "ChineseTraditional"},
+      {"zh_HK", "ChineseTraditional"},
+      {"zh", "Chinese"},
+      {"ja_JP.eucJP", "Japanese"},
+      {"xx_YY", "Unknown"},
+      {"c_US", "Unknown"},
   };
   for (const auto& [locale, name] : cases) {
     SCOPED_TRACE(locale);

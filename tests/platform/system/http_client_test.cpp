@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,9 +12,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <netinet/in.h>
 #include <optional>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace game {
@@ -205,8 +205,10 @@ TEST(HttpClientTlsTest, SelfSignedCertificateIsRefused) {
   const std::filesystem::path dir = pattern;
   const std::string cert = (dir / "cert.pem").string();
   const std::string key = (dir / "key.pem").string();
-  const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-                              "-subj /CN=127.0.0.1 -keyout '" + key + "' -out '" + cert + "' >/dev/null 2>&1";
+  const std::string command =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+      "-subj /CN=127.0.0.1 -keyout '" +
+      key + "' -out '" + cert + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) {
     std::filesystem::remove_all(dir);
     GTEST_SKIP() << "no openssl command to make a test certificate";
@@ -225,7 +227,8 @@ TEST(HttpClientTlsTest, SelfSignedCertificateIsRefused) {
   std::optional<HttpResponse> response;
   {
     HttpClient client(queue);
-    client.Get("https://127.0.0.1:" + std::to_string(port) + "/hello", {}, [&](const HttpResponse& r) { response = r; });
+    client.Get("https://127.0.0.1:" + std::to_string(port) + "/hello", {},
+               [&](const HttpResponse& r) { response = r; });
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (!response && std::chrono::steady_clock::now() < deadline) {
       queue.RunPending();
@@ -252,7 +255,13 @@ TEST(HttpClientQueryTest, PercentEncodesKeysAndValuesAsUtf8) {
       {{{"playerId", "42"}}, "playerId=42"},
       {{{"name", "a b"}}, "name=a%20b"},
       {{{"q", "x&y=z"}}, "q=x%26y%3Dz"},
-      {{{"city", "Montr\xC3\xA9" "al"}, {"word", "\xC3\xBC" "ber"}}, "city=Montr%C3%A9al&word=%C3%BCber"},
+      {{{"city",
+         "Montr\xC3\xA9"
+         "al"},
+        {"word",
+         "\xC3\xBC"
+         "ber"}},
+       "city=Montr%C3%A9al&word=%C3%BCber"},
       {{{"path", "/v4/games"}}, "path=%2Fv4%2Fgames"},
       {{{"key with space", "-._~"}}, "key%20with%20space=-._~"},
       {{{"plus", "1+1"}, {"empty", ""}}, "plus=1%2B1&empty="},

@@ -1,7 +1,5 @@
 #include "platform/ui_toolkit/event_system.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/ui_toolkit/button.h"
 #include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/canvas_group.h"
@@ -11,6 +9,8 @@
 #include "platform/ui_toolkit/text.h"
 #include "tests/support/engine_test_support.h"
 #include "tests/support/ui_test_support.h"
+
+#include <gtest/gtest.h>
 
 namespace game {
 namespace {

@@ -1,13 +1,13 @@
 #include "platform/ui_toolkit/ui_tweens.h"
 
-#include <gtest/gtest.h>
-
+#include "platform/render/sprite_renderer.h"
 #include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/canvas_group.h"
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/rect_transform.h"
-#include "platform/render/sprite_renderer.h"
 #include "tests/support/engine_test_support.h"
+
+#include <gtest/gtest.h>
 
 namespace game {
 namespace {
