@@ -25,7 +25,8 @@ GameScenes::GameScenes(Engine& engine) : engine_(engine) {
 bool GameScenes::LoadFirstScene(const std::string& name) {
   const std::string scene = name.empty() ? DEFAULT_FIRST_SCENE : name;
   if (scene != SHOWCASE_SCENE && scene != PERSISTENT_SCENE && scene != HUMAN_RIG_PREVIEW_SCENE) {
-    Log::Error("no scene named \"" + scene + "\"; the scenes are " + SHOWCASE_SCENE + " and " + PERSISTENT_SCENE);
+    Log::Error("no scene named \"" + scene + "\"; the scenes are " + SHOWCASE_SCENE + ", " + PERSISTENT_SCENE +
+               " and " + HUMAN_RIG_PREVIEW_SCENE);
     return false;
   }
   engine_.LoadScene(scene);

@@ -9,7 +9,7 @@
 
 namespace game {
 
-class Sprite;
+struct Sprite;
 class SpriteRenderer;
 
 /// Gives every newly loaded level a backdrop picture chosen at random.
