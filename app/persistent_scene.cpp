@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -108,6 +109,19 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
   });
 }
 
+// The sky backdrop I, painted once a run: painting a full-screen sky costs a good part of a
+// second, and the picture depends on nothing but these arguments, so a scene built again (a
+// restart of the scene, every scenario test) takes the one already painted.
+std::shared_ptr<Texture2D> PaintedSky(int i, Color top, Color bottom) {
+  static std::map<int, std::shared_ptr<Texture2D>> painted;
+  std::shared_ptr<Texture2D>& sky = painted[i];
+  if (!sky) {
+    sky = art::SkyBackdrop(BACKDROP_WIDTH, BACKDROP_HEIGHT, 31 + static_cast<std::uint64_t>(i),
+                           0.5f + 0.04f * static_cast<float>(i), top, bottom, false);
+  }
+  return sky;
+}
+
 template <class T>
 T* CreateWith(const char* name, Transform* parent = nullptr) {
   return SceneObject::Create(name, parent)->AddComponent<T>();
@@ -146,10 +160,7 @@ void BuildBackdrop(Camera& camera, const SceneValues& values) {
   }};
   for (int i = 0; i < values.backdropCount; ++i) {
     const auto& [top, bottom] = skies[static_cast<std::size_t>(i) % skies.size()];
-    backgrounds->bgSprites.push_back(
-        art::MakeSprite(art::SkyBackdrop(BACKDROP_WIDTH, BACKDROP_HEIGHT, 31 + static_cast<std::uint64_t>(i),
-                                         0.5f + 0.04f * static_cast<float>(i), top, bottom, false),
-                        pixelsPerUnit));
+    backgrounds->bgSprites.push_back(art::MakeSprite(PaintedSky(i, top, bottom), pixelsPerUnit));
   }
   backgrounds->backgroundImage = skyRenderer;
   skyRenderer->sprite = backgrounds->bgSprites.front();
