@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace game {
@@ -93,21 +94,44 @@ GAME_FIGURE("BM_PaintGround", "paint_ground_7x5_units", "ms");
 // frame is drawn: the catalogue and the ground shapes are read and every level's
 // template prepared at start, so this is what a player waits for and what every
 // scripted run pays.
+// Each start runs in a child process forked from this one, which has never built the main
+// scene: what the main scene paints or loads once a run (skies, pictures, clips) is painted or
+// loaded again, as when the player opens the game.
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("cold-start-bench-" + std::to_string(::getpid()));
   for (auto _ : state) {
     std::filesystem::remove_all(dir);
-    HarnessOptions options;
-    options.headless = true;
-    options.drawEveryFrame = true;
-    options.fixedDt = true;
-    options.seed = 1;
-    options.frames = 1;
-    options.userDir = dir.string();
-    options.scene = "PersistentScene";
-    const GameRunResult result = RunGameSession(options);
-    state.SetIterationTime(result.firstFrameSeconds);
+    int fds[2];
+    if (pipe(fds) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      HarnessOptions options;
+      options.headless = true;
+      options.drawEveryFrame = true;
+      options.fixedDt = true;
+      options.seed = 1;
+      options.frames = 1;
+      options.userDir = dir.string();
+      options.scene = "PersistentScene";
+      const double seconds = RunGameSession(options).firstFrameSeconds;
+      const bool written = write(fds[1], &seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds);
+      _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    double seconds = -1.0;
+    const bool answered = read(fds[0], &seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds);
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    if (!answered || seconds < 0.0) {
+      state.SkipWithError("the started game reported no first frame");
+      return;
+    }
+    state.SetIterationTime(seconds);
   }
   std::filesystem::remove_all(dir);
 }
