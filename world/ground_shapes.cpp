@@ -164,6 +164,9 @@ GroundPicture CutToOpaque(const Texture2D& texture, Vector2 centre) {
 
 art::GroundStyle StyleOf(GroundPart part) {
   art::GroundStyle style;
+  // No standing blades: the kit collides with every solid pixel of the picture, and tufts
+  // poking up from the top would tip every post and slab that stands on the grass.
+  style.grassBlades = false;
   if (part == GroundPart::UnderGround) {
     // Deeper, older earth: darker and without grass; only the shadow of the ground above it.
     style.dirtLight = Color::FromBytes(128, 82, 48);
