@@ -22,6 +22,7 @@
 #include "presentation/back_ground_manager.h"
 #include "presentation/fx_manager.h"
 #include "presentation/resposive_camera.h"
+#include "presentation/sky_backdrops.h"
 #include "presentation/sound_data_so.h"
 #include "presentation/update_bg_material_as_real_time.h"
 #include "shooting/aim_system.h"
@@ -39,7 +40,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -72,9 +72,6 @@ struct SceneValues {
 
 // Tints of the backdrop by time of day, in the order the backdrop uses them.
 constexpr std::array<const char*, 4> BACKDROP_TINT_FIELDS = {"tintMorning", "tintLunch", "tintAfternoon", "tintNight"};
-// Painted at the reference screen's size, so the sky is drawn at its own resolution.
-constexpr int BACKDROP_WIDTH = 1080;
-constexpr int BACKDROP_HEIGHT = 1920;
 
 void ReadSceneValues(DataRecord& root, SceneValues& values) {
   root.Object("GameManager",
@@ -109,19 +106,6 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
   });
 }
 
-// The sky backdrop I, painted once a run: painting a full-screen sky costs a good part of a
-// second, and the picture depends on nothing but these arguments, so a scene built again (a
-// restart of the scene, every scenario test) takes the one already painted.
-std::shared_ptr<Texture2D> PaintedSky(int i, Color top, Color bottom) {
-  static std::map<int, std::shared_ptr<Texture2D>> painted;
-  std::shared_ptr<Texture2D>& sky = painted[i];
-  if (!sky) {
-    sky = art::SkyBackdrop(BACKDROP_WIDTH, BACKDROP_HEIGHT, 31 + static_cast<std::uint64_t>(i),
-                           0.5f + 0.04f * static_cast<float>(i), top, bottom, false);
-  }
-  return sky;
-}
-
 template <class T>
 T* CreateWith(const char* name, Transform* parent = nullptr) {
   return SceneObject::Create(name, parent)->AddComponent<T>();
@@ -148,26 +132,19 @@ void BuildBackdrop(Camera& camera, const SceneValues& values) {
   SceneObject* sky = SceneObject::Create("Backdrop", &camera.transform());
   sky->transform().SetLocalPosition({0.0f, 0.0f, values.backdropDepth});
   const float height = 2.0f * camera.VisibleHalfHeight(values.backdropDepth) * 1.05f;
-  const float pixelsPerUnit = static_cast<float>(BACKDROP_HEIGHT) / height;
+  const float pixelsPerUnit = static_cast<float>(SKY_BACKDROP_HEIGHT) / height;
   auto* skyRenderer = sky->AddComponent<SpriteRenderer>();
   skyRenderer->sortingOrder = -100;
   auto* backgrounds = sky->AddComponent<BackGroundManager>();
-  // Morning blue, a deeper midday blue, a hazy teal: the hills and clouds differ with the seed.
-  const std::array<std::pair<Color, Color>, 3> skies = {{
-      {Color::FromBytes(74, 163, 236), Color::FromBytes(196, 236, 255)},
-      {Color::FromBytes(58, 140, 224), Color::FromBytes(170, 222, 250)},
-      {Color::FromBytes(92, 176, 226), Color::FromBytes(214, 240, 236)},
-  }};
   for (int i = 0; i < values.backdropCount; ++i) {
-    const auto& [top, bottom] = skies[static_cast<std::size_t>(i) % skies.size()];
-    backgrounds->bgSprites.push_back(art::MakeSprite(PaintedSky(i, top, bottom), pixelsPerUnit));
+    backgrounds->bgSprites.push_back(art::MakeSprite(SkyBackdropPicture(i), pixelsPerUnit));
   }
   backgrounds->backgroundImage = skyRenderer;
   skyRenderer->sprite = backgrounds->bgSprites.front();
 
   SceneObject* sun = SceneObject::Create("Sun", &sky->transform());
   // High on the right, where the painted skies leave room for it.
-  const float width = height * static_cast<float>(BACKDROP_WIDTH) / static_cast<float>(BACKDROP_HEIGHT);
+  const float width = height * static_cast<float>(SKY_BACKDROP_WIDTH) / static_cast<float>(SKY_BACKDROP_HEIGHT);
   sun->transform().SetLocalPosition({width * 0.3f, height * 0.3f, -0.1f});
   constexpr int SUN_PIXELS = 256;
   auto* sunRenderer = sun->AddComponent<SpriteRenderer>(

@@ -5,6 +5,7 @@
 #include "platform/base/data_folder.h"
 #include "platform/base/data_reader.h"
 #include "platform/base/log.h"
+#include "util/fnv.h"
 
 #include <algorithm>
 #include <atomic>
@@ -186,24 +187,6 @@ std::vector<Vector2> UnderGroundOutline(const GroundShape& shape, int& width, in
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   return {{0.0f, 0.0f}, {w, 0.0f}, {w, h}, {0.0f, h}};
 }
-
-struct Fnv {
-  std::uint64_t h = 1469598103934665603ull;
-  void Bytes(const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  }
-  template <class T>
-  void Value(const T& value) {
-    Bytes(&value, sizeof value);
-  }
-  void Colour(const Color& c) {
-    Value(c.r);
-    Value(c.g);
-    Value(c.b);
-    Value(c.a);
-  }
-};
 
 std::string BakedPath(const GroundShape& shape, GroundPart part) {
   return DataFolder::PathOf(std::string(GROUND_BAKED_FOLDER) + "/" + GroundBakedFileName(shape, part));

@@ -1,4 +1,4 @@
-// Bakes the ground pictures at build time: painting every ground shape takes seconds,
+// Bakes the ground pictures and the sky backdrops at build time: painting them takes seconds,
 // loading the raw pixels a few milliseconds. The build runs it whenever grounds.json or the
 // painter's code changes; the game checks each file's key and repaints a stale one itself.
 //
@@ -9,10 +9,12 @@
 #include "core/level_info_so.h"
 #include "platform/art/painter.h"
 #include "platform/render/image_file.h"
+#include "presentation/sky_backdrops.h"
 #include "world/ground_shapes.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,9 +28,18 @@ namespace {
 using game::GroundPart;
 using game::GroundShape;
 
+// One picture to bake: a part of a ground shape, or (with no shape) sky backdrop SKY.
 struct Job {
   const GroundShape* shape;
   GroundPart part;
+  int sky = -1;
+
+  std::string FileName() const { return shape ? game::GroundBakedFileName(*shape, part) : game::SkyBakedFileName(sky); }
+  std::uint64_t Key() const { return shape ? game::GroundBakeKey(*shape, part) : game::SkyBakeKey(sky); }
+  game::GroundPicture Paint() const {
+    if (shape) return game::PaintGroundPart(*shape, part);
+    return {game::PaintSkyBackdrop(sky), {0.5f, 0.5f}};
+  }
 };
 
 // The build shares its cores with other jobs: a few threads are enough to hide the painting.
@@ -48,15 +59,16 @@ int Bake(const std::string& groundsFile, const std::filesystem::path& outDir, co
     jobs.push_back({&shape, GroundPart::Ground});
     if (shape.underGroundDepth > 0.0f) jobs.push_back({&shape, GroundPart::UnderGround});
   }
+  for (int sky = 0; sky < game::SKY_BACKDROP_BAKED; ++sky) jobs.push_back({nullptr, GroundPart::Ground, sky});
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   std::mutex printing;
   const auto work = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
       const Job& job = jobs[i];
-      const game::GroundPicture picture = game::PaintGroundPart(*job.shape, job.part);
-      const std::filesystem::path path = outDir / game::GroundBakedFileName(*job.shape, job.part);
-      if (!game::WriteBakedPicture(path.string(), game::GroundBakeKey(*job.shape, job.part), picture)) {
+      const game::GroundPicture picture = job.Paint();
+      const std::filesystem::path path = outDir / job.FileName();
+      if (!game::WriteBakedPicture(path.string(), job.Key(), picture)) {
         const std::lock_guard lock(printing);
         std::fprintf(stderr, "bake_art: cannot write %s\n", path.string().c_str());
         failed = true;
@@ -71,12 +83,10 @@ int Bake(const std::string& groundsFile, const std::filesystem::path& outDir, co
   // Pictures of shapes that are gone would only waste space in the data folder.
   for (const auto& entry : std::filesystem::directory_iterator(outDir, ec)) {
     const std::string name = entry.path().filename().string();
-    const bool known = std::any_of(jobs.begin(), jobs.end(), [&](const Job& job) {
-      return name == game::GroundBakedFileName(*job.shape, job.part);
-    });
+    const bool known = std::any_of(jobs.begin(), jobs.end(), [&](const Job& job) { return name == job.FileName(); });
     if (!known && entry.path().extension() == ".rgba") std::filesystem::remove(entry.path(), ec);
   }
-  std::ofstream(stamp) << jobs.size() << " ground pictures\n";
+  std::ofstream(stamp) << jobs.size() << " baked pictures\n";
   return 0;
 }
 
