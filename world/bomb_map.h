@@ -17,6 +17,8 @@ class BombMap : public ObjectBase {
   void SetPosition(Vector3 pos);
   /// Back to the start position.
   void Reset() override;
+  /// Sets the bomb off: it explodes a moment later. Bombs do nothing yet.
+  virtual void ExplodeWithDelay() {}
 
   Vector3 _startPos;
 };

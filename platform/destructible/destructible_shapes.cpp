@@ -1,6 +1,7 @@
 #include "platform/destructible/destructible_shapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -58,6 +59,31 @@ const std::shared_ptr<Texture2D>& DestructibleShapes::JaggedBlast() {
 const std::shared_ptr<Texture2D>& DestructibleShapes::HardCircle() {
   static const std::shared_ptr<Texture2D> shape = Make([](float r, float) { return r <= 1.0f ? 1.0f : 0.0f; });
   return shape;
+}
+
+const std::shared_ptr<Texture2D>& DestructibleShapes::BlastMask(int variant) {
+  // Fixed harmonics per variant: the same masks every run. The rim stays
+  // between 0.78 and 1.0 of the radius, so every hole is about as big as asked.
+  struct Rim {
+    int a, b, c;
+    float phase;
+  };
+  static constexpr std::array<Rim, BLAST_MASK_COUNT> RIMS{{{5, 9, 17, 0.3f}, {4, 11, 19, 1.7f}, {6, 13, 23, 2.9f}}};
+  static const std::array<std::shared_ptr<Texture2D>, BLAST_MASK_COUNT> masks = [] {
+    std::array<std::shared_ptr<Texture2D>, BLAST_MASK_COUNT> made;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      const Rim rim = RIMS[i];
+      made[i] = Make([rim](float r, float angle) {
+        const float edge = 0.89f + 0.05f * std::sin(static_cast<float>(rim.a) * angle + rim.phase) +
+                           0.035f * std::sin(static_cast<float>(rim.b) * angle + 2.0f * rim.phase) +
+                           0.025f * std::sin(static_cast<float>(rim.c) * angle + 3.0f * rim.phase);
+        return r <= edge ? 1.0f : 0.0f;
+      });
+    }
+    return made;
+  }();
+  const int wrapped = ((variant % BLAST_MASK_COUNT) + BLAST_MASK_COUNT) % BLAST_MASK_COUNT;
+  return masks[static_cast<std::size_t>(wrapped)];
 }
 
 }  // namespace game

@@ -16,6 +16,13 @@ class DestructibleShapes {
   static const std::shared_ptr<Texture2D>& JaggedBlast();
   /// A hard-edged disc touching the texture's sides.
   static const std::shared_ptr<Texture2D>& HardCircle();
+
+  /// How many blast masks there are.
+  static constexpr int BLAST_MASK_COUNT = 3;
+  /// Blast hole VARIANT (wrapped into 0..BLAST_MASK_COUNT-1): a round hole
+  /// whose rim is ragged, each variant with its own rim, so that neighbouring
+  /// holes do not look stamped from one die. All are painted on the first call.
+  static const std::shared_ptr<Texture2D>& BlastMask(int variant);
 };
 
 }  // namespace game

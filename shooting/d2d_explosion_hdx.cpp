@@ -1,0 +1,50 @@
+#include "shooting/d2d_explosion_hdx.h"
+
+#include "core/scene_object_tag.h"
+#include "platform/base/random.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
+#include "world/bomb_map.h"
+
+#include <span>
+
+namespace game {
+
+GAME_COMPONENT_IMPL(D2DExplosionHDX)
+
+void D2DExplosionHDX::Explode(Vector2 position) {
+  if (Stamp) {
+    const float angle = StampRandomDirection ? Random::Range(-180.0f, 180.0f) : 0.0f;
+    DestructibleSprite::StampAll(StampPaint, position, StampSize, angle, StampShape, StampColor, Mask);
+  }
+  PushForceAllObjectsInRange();
+}
+
+void D2DExplosionHDX::PushForceAllObjectsInRange() {
+  const Vector3 own = transform().position();
+  const Vector2 center{own.x, own.y};
+  const int count = Physics2D::OverlapCircleNonAlloc(center, RaycastRadius * 0.5f, std::span<Collider2D*>(overlaps_));
+  for (int i = 0; i < count; ++i) {
+    Collider2D* collider = overlaps_[static_cast<std::size_t>(i)];
+    Rigidbody2D* body = collider->attachedRigidbody();
+    if (body == nullptr || collider->isTrigger() || &body->gameObject() == &gameObject()) continue;
+    const Vector2 bodyPos = body->position();
+    const Vector2 direction = (bodyPos - center).Normalized();
+    const float rate = CalculateForceRateByDistanceToCenter(center, bodyPos, RaycastRadius);
+    // Relative: the push is given in the body's own axes and turns with it, as
+    // the authored strengths were tuned that way.
+    body->AddRelativeForce(direction * (rate * ForcePerRay), ForceMode2D::Impulse);
+    SceneObject& object = body->gameObject();
+    if (object.CompareTag(SceneObjectTag::BombMap)) {
+      if (BombMap* bomb = object.GetComponent<BombMap>()) bomb->ExplodeWithDelay();
+    }
+  }
+}
+
+float D2DExplosionHDX::CalculateForceRateByDistanceToCenter(Vector2 forceCenter, Vector2 objectPos, float radius) {
+  return Vector2::Distance(forceCenter, objectPos) / radius;
+}
+
+}  // namespace game
