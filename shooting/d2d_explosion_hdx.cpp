@@ -37,7 +37,9 @@ void D2DExplosionHDX::PushForceAllObjectsInRange() {
     // the authored strengths were tuned that way.
     body->AddRelativeForce(direction * (rate * ForcePerRay), ForceMode2D::Impulse);
     SceneObject& object = body->gameObject();
-    if (object.CompareTag(SceneObjectTag::BombMap)) {
+    // Placed map bombs carry the tag of the solid scenery; "Bomb" is for objects whose own
+    // template says so, which projectiles, not blasts, react to.
+    if (object.CompareTag(SceneObjectTag::NonDestructibleObjects)) {
       if (BombMap* bomb = object.GetComponent<BombMap>()) bomb->ExplodeWithDelay();
     }
   }

@@ -228,11 +228,11 @@ TEST(D2DExplosionHDX, SetsOffBombsInReachByTagAndComponent) {
     bool setOff;
   };
   const std::vector<Candidate> candidates = {
-      {"bomb", {0.5f, 0.0f}, SceneObjectTag::BombMap, true},
-      {"bomb at the centre", {0.0f, 0.0f}, SceneObjectTag::BombMap, true},
+      {"bomb", {0.5f, 0.0f}, SceneObjectTag::NonDestructibleObjects, true},
+      {"bomb at the centre", {0.0f, 0.0f}, SceneObjectTag::NonDestructibleObjects, true},
       {"untagged bomb", {-0.5f, 0.0f}, "", false},
-      {"stone-tagged bomb", {0.0f, 0.5f}, SceneObjectTag::NonDestructibleObjects, false},
-      {"bomb out of reach", {1.5f, 0.0f}, SceneObjectTag::BombMap, false},
+      {"bomb-tagged bomb", {0.0f, 0.5f}, SceneObjectTag::BombMap, false},
+      {"bomb out of reach", {1.5f, 0.0f}, SceneObjectTag::NonDestructibleObjects, false},
   };
   std::vector<CountingBomb*> bombs;
   for (const Candidate& c : candidates) {
@@ -241,9 +241,9 @@ TEST(D2DExplosionHDX, SetsOffBombsInReachByTagAndComponent) {
     bombs.push_back(o->AddComponent<CountingBomb>());
   }
   SceneObject* taggedWithoutBomb = MakeBall(center + Vector2{0.0f, -0.5f}, 0.1f, "tag only");
-  taggedWithoutBomb->SetTag(SceneObjectTag::BombMap);
+  taggedWithoutBomb->SetTag(SceneObjectTag::NonDestructibleObjects);
   // A bomb's own explosion must not set the bomb off again.
-  e->gameObject().SetTag(SceneObjectTag::BombMap);
+  e->gameObject().SetTag(SceneObjectTag::NonDestructibleObjects);
   e->gameObject().AddComponent<Rigidbody2D>();
   e->gameObject().AddComponent<CircleCollider2D>(0.1f);
   auto* own = e->gameObject().AddComponent<CountingBomb>();
