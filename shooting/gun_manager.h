@@ -1,17 +1,78 @@
 #pragma once
 
+#include "core/event_param.h"
+#include "platform/base/object.h"
 #include "platform/scene/component.h"
+#include "shooting/gun_info.h"
+#include "util/vector.h"
+
+#include <memory>
+#include <vector>
 
 namespace game {
 
-/// The gun catalogue, the gun in the player's hands and firing, all arriving
-/// with the gun work; today it only takes its place in the initialisation.
+class BulletBaseD2D;
+class BulletManager;
+class Image;
+class Player;
+class Routine;
+
+/// The gun catalogue at run time: the unlocked guns and the current gun in
+/// the progress store, the gun in the character's hands, the affordable-gun
+/// dot, and one trigger pull turned into the projectile pattern of the gun's
+/// kind. Main thread only.
 class GunManager : public Component {
  public:
   GAME_COMPONENT(GunManager)
 
-  /// Eighth step of the gameplay scene's initialisation.
+  void OnEnable() override;
+  void OnDisable() override;
+
+  /// The catalogue.
+  const std::vector<GunInfo>& gunInfos() const;
+  /// Eighth step of the gameplay scene's initialisation, after the pool's:
+  /// first-open set-up, the stored lock state fitted to the catalogue.
   void Init();
+  /// The record at the stored CurrentGunID.
+  GunInfo GetCurrentGunInfo() const;
+  /// The record at ID; the first gun for an ID outside the catalogue.
+  GunInfo GetGunInfoByID(int id) const;
+  /// The locked guns in ID order, or null when every gun is unlocked.
+  const std::vector<GunInfo>* GetLockGunList();
+  bool GunHasUnlock(int gunID) const;
+  void UnlockGun(int idGunUnlock);
+  /// Posts ChangeGun, stores the gun unless ISTRYGUN, empties the pool, and plays the change sound when
+  /// WITHSFX.
+  void ChangeGun(int gunID, bool withSfx, bool isTryGun);
+  /// The dot is on when some locked gun costs no more than the stored coins.
+  void CheckHasGunCanBuy();
+  /// Fires the pattern of GUNTYPE along DIRECTION (a unit vector) with the impulse FIREFORCE.
+  void Shoot(GunType gunType, Vector2 direction, float fireForce);
+  /// Takes a projectile, places it at the muzzle with the barrel's rotation, wakes and launches it.
+  void GetAndFireBullet(Vector2 direction, float fireForce);
+
+  // Set with the scene.
+  std::shared_ptr<const GunDataSO> gundata;
+  Ref<BulletManager> _bulletManager;
+  int gunInfoAmount = 0;
+  float cachedFloat = 0.0f;
+  float cachedInt = 0.0f;
+  Vector3 cachedVector3;
+  /// The direction of the latest spread projectile.
+  Vector2 cachedVector2;
+  /// The affordable-gun dot.
+  Ref<Image> reddot;
+  int maxBulletPerShotGunShoot = 3;
+  float differrence = 0.0f;
+  /// Per-pellet offsets of the spread; at least maxBulletPerShotGunShoot of them.
+  std::vector<float> differenceRanges;
+  Ref<Player> _player;
+  int maxBulletPerBurstShoot = 3;
+  /// Seconds of game time between the projectiles of a burst.
+  float delayPerBulletBurst = 0.1f;
+  std::vector<GunInfo> cachedGunInfoList;
+  int gunUnlockedAmount = 0;
+  Ref<BulletBaseD2D> cachedBullet;
 };
 
 }  // namespace game
