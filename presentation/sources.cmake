@@ -1,6 +1,7 @@
 list(APPEND GAME_SOURCES
   presentation/audio_manager.cpp
   presentation/back_ground_manager.cpp
+  presentation/explosion_fx.cpp
   presentation/fx_manager.cpp
   presentation/resposive_camera.cpp
   presentation/sky_backdrops.cpp
