@@ -30,6 +30,10 @@ class Player : public Human {
   /// Stops shooting and celebrates, with a hooray 0.2 seconds later if still alive.
   void HandleAllEnemiesDie();
 
+  /// The gun barrel; its world X axis is the firing direction.
+  Ref<Transform> gunBarrelTransform;
+  /// The muzzle point: projectiles start here and the predicted flight is drawn from here.
+  Ref<Transform> gunMuzzleTransform;
   /// Input may aim and fire; false once all enemies have died, until the next reset.
   bool canShoot = true;
 
