@@ -10,9 +10,8 @@ namespace game {
 namespace {
 
 inline constexpr const char* SHOWCASE_SCENE = "Showcase";
-// The showcase opens by default until the levels are drawn; the level cycle
-// runs in the main scene, opened with --scene PersistentScene.
-inline constexpr const char* DEFAULT_FIRST_SCENE = SHOWCASE_SCENE;
+// The game itself; the showcase and the rig preview are there for looking at the art.
+inline constexpr const char* DEFAULT_FIRST_SCENE = PERSISTENT_SCENE;
 
 }  // namespace
 

@@ -52,7 +52,7 @@ std::string HarnessUsage() {
          "  --fixed-dt      advance game and real time by exactly 1/60 s per frame\n"
          "  --script FILE   play a script: wait S, press X Y, move X Y, release, tap X Y,\n"
          "                  drag X1 Y1 X2 Y2 S, screenshot FILE.png, quit\n"
-         "  --scene NAME    open this scene first (Showcase, PersistentScene)\n";
+         "  --scene NAME    open this scene first (PersistentScene, the default; Showcase; HumanRigPreview)\n";
 }
 
 bool ParseHarnessOptions(int argc, const char* const* argv, HarnessOptions& out, std::string& error) {
