@@ -8,6 +8,7 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
+#include "platform/tween/tween.h"
 #include "presentation/audio_manager.h"
 #include "presentation/vibration.h"
 #include "shooting/bullet_fx_component.h"
@@ -19,6 +20,9 @@ namespace game {
 GAME_COMPONENT_IMPL(BulletBaseD2D)
 
 namespace {
+
+constexpr float SPIN_STEP_DEGREES = 30.0f;
+constexpr float SPIN_STEP_SECONDS = 0.04f;
 
 // A contact names the other collider; its body's object is the thing that was hit (a limb's collider
 // reports its ragdoll's object), and a static collider is its own thing.
@@ -154,6 +158,15 @@ void BulletBaseD2D::HandleCollideWithBomb(const Collision2D& collision) {
     collision.rigidbody->AddForce(VelocityOf(_physicComponent), ForceMode2D::Impulse);
   }
   ExplodeImediatly();
+}
+
+Tween BulletBaseD2D::SpinModel(const Ref<SceneObject>& model, float& cachedRotZ, bool isFlyToLeft) {
+  if (!model) return {};
+  cachedRotZ += isFlyToLeft ? SPIN_STEP_DEGREES : -SPIN_STEP_DEGREES;
+  // Linear, so the incremental repetitions join into an even spin.
+  return Tweens::DOLocalRotateZ(model->transform(), cachedRotZ, SPIN_STEP_SECONDS)
+      .SetEase(Ease::Linear)
+      .SetLoops(-1, LoopType::Incremental);
 }
 
 Routine BulletBaseD2D::ExplodeWithDelay(Ref<BulletBaseD2D> self, float delay) {

@@ -22,18 +22,6 @@ namespace {
 using testing::MakeBullet;
 using testing::PhysicsFixture;
 
-// Records where it was asked to explode, and carves nothing, so a test sees every explosion.
-class CountingExplosion final : public D2DExplosionHDX {
- public:
-  GAME_COMPONENT_INLINE(CountingExplosion)
-  void Explode(Vector2 position) override {
-    at.push_back(position);
-    times.push_back(Time::time());
-  }
-  std::vector<Vector2> at;
-  std::vector<float> times;
-};
-
 // A human that tells how it was hit.
 class HitHuman final : public Human {
  public:
@@ -60,14 +48,13 @@ struct BulletScene : PhysicsFixture {
   BulletScene() {
     world.SetGravity(Vector2::zero());
     bullet = MakeBullet<BulletBaseD2D>({0.0f, 0.0f});
-    counter = bullet->gameObject().AddComponent<CountingExplosion>();
+    counter = testing::CountExplosions(*bullet);
     counter->StampSize = {2.5f, 1.0f};
     counter->ForcePerRay = 7.0f;
-    bullet->explosion = counter;
   }
   testing::TempStore store;
   BulletBaseD2D* bullet = nullptr;
-  CountingExplosion* counter = nullptr;
+  testing::CountingExplosion* counter = nullptr;
 };
 
 enum class Contact { Trigger, Physical };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "characters/stick_component.h"
 #include "platform/physics/circle_collider2d.h"
+#include "platform/physics/fixed_joint2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/scene_object.h"
+#include "platform/scene/time.h"
 #include "presentation/explosion_fx.h"
 #include "shooting/bullet_base_d2d.h"
 #include "shooting/bullet_fx_component.h"
@@ -12,8 +15,31 @@
 
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace game::testing {
+
+/// An explosion that records where, when and how large it was asked to explode, and carves and pushes nothing,
+/// so a test sees every explosion of a projectile.
+class CountingExplosion final : public D2DExplosionHDX {
+ public:
+  GAME_COMPONENT_INLINE(CountingExplosion)
+  void Explode(Vector2 position) override {
+    at.push_back(position);
+    times.push_back(Time::time());
+    sizes.push_back(StampSize);
+  }
+  std::vector<Vector2> at;
+  std::vector<float> times;
+  std::vector<Vector2> sizes;
+};
+
+/// Gives BULLET a counting explosion in place of its own.
+inline CountingExplosion* CountExplosions(BulletBaseD2D& bullet) {
+  auto* counter = bullet.gameObject().AddComponent<CountingExplosion>();
+  bullet.explosion = counter;
+  return counter;
+}
 
 /// How a hand-made projectile is put together.
 struct BulletParts {
@@ -27,7 +53,7 @@ struct BulletParts {
 
 /// Puts a projectile together on ROOT as a template would: body, circle collider, the physics component
 /// (PHYSICS, so a kind can bring its own), the kind KIND, an explosion, effects with a small explosion and a
-/// trail, and a model child. Answers the kind.
+/// trail, and a model child; a kind that sticks also gets its joint and StickComponent. Answers the kind.
 template <class Kind, class Physics = BulletPhysicComponent>
 Kind* AssembleBullet(SceneObject& root, const BulletParts& parts = {}) {
   static_assert(std::is_base_of_v<BulletBaseD2D, Kind>);
@@ -52,6 +78,13 @@ Kind* AssembleBullet(SceneObject& root, const BulletParts& parts = {}) {
   kind->_fxComponent = fx;
   kind->_rendererObject = model;
   kind->explosion = explosion;
+  if constexpr (requires { kind->stick; }) {
+    auto* joint = root.AddComponent<FixedJoint2D>();
+    auto* stick = root.AddComponent<StickComponent>();
+    stick->_rb2D = body;
+    stick->joint2D = joint;
+    kind->stick = stick;
+  }
   return kind;
 }
 
