@@ -11,6 +11,7 @@ list(APPEND GAME_SOURCES
   shooting/bullet_grenade_physic_component.cpp
   shooting/bullet_hail_bomb_child.cpp
   shooting/bullet_hail_bomb_d2d.cpp
+  shooting/bullet_kind_factory.cpp
   shooting/bullet_laser_d2d.cpp
   shooting/bullet_manager.cpp
   shooting/bullet_physic_component.cpp
