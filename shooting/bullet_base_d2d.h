@@ -13,6 +13,7 @@ class BulletFXComponent;
 class BulletPhysicComponent;
 class D2DExplosionHDX;
 class SceneObject;
+class Tween;
 
 /// Every projectile: pushed off when fired, routed by what it touches,
 /// exploding (sound, hole and blast, vibration, effect) and then dormant in
@@ -73,6 +74,11 @@ class BulletBaseD2D : public Component {
   SoundName bulletExplosionSoundName = SoundName::BulletExplode;
   /// Exploded since it was last woken.
   bool hasExploded = true;
+
+ protected:
+  /// The spin some kinds show in flight: MODEL's local Z rotation turns to CACHEDROTZ + 30 (flying left) or - 30,
+  /// which is stored back, every 0.04 s, adding the same turn again on every repetition, forever.
+  static Tween SpinModel(const Ref<SceneObject>& model, float& cachedRotZ, bool isFlyToLeft);
 };
 
 }  // namespace game

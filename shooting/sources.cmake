@@ -1,9 +1,22 @@
 list(APPEND GAME_SOURCES
   shooting/aim_system.cpp
+  shooting/bullet_apache_child.cpp
+  shooting/bullet_apache_d2d.cpp
   shooting/bullet_base_d2d.cpp
+  shooting/bullet_bounce_d2d.cpp
+  shooting/bullet_burst_d2d.cpp
+  shooting/bullet_digger_d2d.cpp
   shooting/bullet_fx_component.cpp
+  shooting/bullet_grenade_d2d.cpp
+  shooting/bullet_grenade_physic_component.cpp
+  shooting/bullet_hail_bomb_child.cpp
+  shooting/bullet_hail_bomb_d2d.cpp
+  shooting/bullet_kind_factory.cpp
+  shooting/bullet_laser_d2d.cpp
   shooting/bullet_manager.cpp
   shooting/bullet_physic_component.cpp
+  shooting/bullet_short_gun_d2d.cpp
+  shooting/bullet_sticky_d2d.cpp
   shooting/d2d_explosion_hdx.cpp
   shooting/gun_info.cpp
   shooting/gun_manager.cpp

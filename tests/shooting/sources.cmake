@@ -1,3 +1,7 @@
 list(APPEND TEST_SOURCES
+  tests/shooting/bullet_base_d2d_test.cpp
+  tests/shooting/bullet_kind_factory_test.cpp
+  tests/shooting/bullet_kinds_test.cpp
+  tests/shooting/bullet_manager_test.cpp
   tests/shooting/d2d_explosion_hdx_test.cpp
 )

@@ -1,0 +1,12 @@
+#include "shooting/bullet_hail_bomb_child.h"
+
+#include "platform/scene/scene_object.h"
+#include "shooting/bullet_fx_component.h"
+#include "shooting/bullet_physic_component.h"
+#include "shooting/d2d_explosion_hdx.h"
+
+namespace game {
+
+GAME_COMPONENT_IMPL(BulletHailBombChild)
+
+}  // namespace game
