@@ -61,7 +61,7 @@ class BombMap : public ObjectBase {
   Ref<BulletFXComponent> _fXComponent;
   Ref<PhysicComponentBase> _physicComponent;
   /// Speed per axis (world units per second) at or above which a touch sets the bomb off; set with the template.
-  float _forceCanSuffer = 5.0f;
+  float _forceCanSuffer = 6.0f;
   Ref<ExplodeComponent> _explodeComponent;
   Ref<SpriteRenderer> _renderer;
   Vector3 _startPos;

@@ -41,16 +41,16 @@ struct BombTemplateValues {
   int sortingOrder = 7;
   /// Kilograms, whatever the collider's size: heavy enough that a blast next
   /// to it does not throw it far before its own explosion.
-  float mass = 1.0f;
+  float mass = 3.0f;
   float friction = 0.6f;
   float bounciness = 0.1f;
   /// Speed per axis (world units per second) at or above which a touch sets it off.
-  float forceCanSuffer = 5.0f;
+  float forceCanSuffer = 6.0f;
   /// Width and height of the hole it cuts, world units.
   float holeSize = 2.0f;
   /// The blast reaches bodies within half of it (world units).
   float blastRadius = 4.0f;
-  float blastForce = 28.0f;
+  float blastForce = 35.0f;
   /// Scale of the explosion effect, 1 for a fireball about two units across.
   float fxSize = 1.0f;
   SoundName explosionSoundName = SoundName::BombExplode;
