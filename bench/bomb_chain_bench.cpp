@@ -30,9 +30,9 @@ namespace {
 
 // The catalogue level with a row of four enemies on flat ground.
 constexpr int CHAIN_LEVEL = 9;
-// Five bombs 1.5 units apart along the row of enemies, the first out of reach of the player.
+// Five bombs 1.4 units apart along the row of enemies, the first out of reach of the player.
 const std::vector<Vector2> CHAIN_BOMBS = {
-    {0.0f, -2.95f}, {1.5f, -2.95f}, {3.0f, -2.95f}, {4.5f, -2.95f}, {6.0f, -2.95f}};
+    {1.0f, -2.95f}, {2.4f, -2.95f}, {3.8f, -2.95f}, {5.2f, -2.95f}, {6.6f, -2.95f}};
 constexpr int RUNS = 20;
 constexpr int SETTLE_FRAMES = 66;
 // From the first bomb's setting off until the last bodies have come down.
