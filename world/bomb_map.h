@@ -47,8 +47,8 @@ class BombMap : public ObjectBase {
   void Init(Vector3 pos);
   /// Moves it to POS (local), its new start position.
   void SetPosition(Vector3 pos);
-  /// Sets the bomb off: a hop now, the explosion EXPLODE_DELAY_SECONDS later at
-  /// today's position. A bomb already set off starts its wait again.
+  /// Sets the bomb off: a hop now and, EXPLODE_DELAY_SECONDS of game time
+  /// later, the explosion at the position it has now. A bomb already set off starts its wait again.
   virtual void ExplodeWithDelay();
   /// The effect, the explosion at EXPLODEPOS (world) and hiding; nothing unless the game is being played.
   void Explode(Vector2 explodePos);
