@@ -5,13 +5,20 @@
 #include "platform/base/data_folder.h"
 #include "platform/base/data_reader.h"
 #include "platform/destructible/destructible_collider.h"
+#include "platform/destructible/destructible_shapes.h"
 #include "platform/destructible/destructible_sprite.h"
 #include "platform/physics/box_collider2d.h"
 #include "platform/physics/circle_collider2d.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
+#include "presentation/explosion_fx.h"
+#include "shooting/bullet_fx_component.h"
+#include "shooting/bullet_physic_component.h"
+#include "shooting/d2d_explosion_hdx.h"
 #include "world/bomb_map.h"
+#include "world/explode_component.h"
 #include "world/ground.h"
 #include "world/map_object_manager.h"
 #include "world/map_template_creator.h"
@@ -49,6 +56,22 @@ void ReadPlatform(DataRecord& record, PlatformTemplateValues& out) {
   record.Choice("soundNamePlatform", out.soundNamePlatform, SOUND_NAMES);
 }
 
+void ReadBomb(DataRecord& record, BombTemplateValues& out) {
+  record.Read("diameter", out.diameter, NumberLimits::Above(0, 10));
+  record.Read("pixels", out.pixels, NumberLimits::Between(8, 1024));
+  record.Read("seed", out.seed, NumberLimits::Between(0, 1 << 30));
+  record.Read("sortingOrder", out.sortingOrder, NumberLimits::Between(-1000, 1000));
+  record.Read("mass", out.mass, NumberLimits::Above(0, 1000));
+  record.Read("friction", out.friction, NumberLimits::Between(0, 10));
+  record.Read("bounciness", out.bounciness, NumberLimits::Between(0, 1));
+  record.Read("forceCanSuffer", out.forceCanSuffer, NumberLimits::Above(0, 10000));
+  record.Read("holeSize", out.holeSize, NumberLimits::Between(0, 100));
+  record.Read("blastRadius", out.blastRadius, NumberLimits::Above(0, 100));
+  record.Read("blastForce", out.blastForce, NumberLimits::Between(0, 10000));
+  record.Read("fxSize", out.fxSize, NumberLimits::Above(0, 10));
+  record.Choice("explosionSoundName", out.explosionSoundName, SOUND_NAMES);
+}
+
 void ReadValues(DataRecord& root, MapObjectValues& out) {
   root.Object("wood", [&out](DataRecord& r) {
     ReadPlatform(r, out.wood);
@@ -63,6 +86,7 @@ void ReadValues(DataRecord& root, MapObjectValues& out) {
     r.Read("minForcePlaySound", out.groundMinForcePlaySound, NumberLimits::Between(0, 10000));
     r.Choice("soundNamePlatform", out.groundSoundNamePlatform, SOUND_NAMES);
   });
+  root.Object("bomb", [&out](DataRecord& r) { ReadBomb(r, out.bomb); });
   root.Read("simplifyTolerance", out.simplifyTolerance, NumberLimits::Between(0, 8));
 }
 
@@ -273,10 +297,47 @@ SceneObject* BuildGroundTemplate(const MapObjectValues& values) {
   return o;
 }
 
-SceneObject* BuildBombMapTemplate() {
+SceneObject* BuildBombMapTemplate(const MapObjectValues& values) {
+  const BombTemplateValues& v = values.bomb;
   SceneObject* o = SceneObject::CreateTemplate("Bomb");
   o->SetTag(SceneObjectTag::BombMap);
-  o->AddComponent<BombMap>();
+  // The painted ball (its outline included) spans BOMB_BALL_SPAN of the picture's width, with its centre
+  // BOMB_BALL_CENTRE of the height up from the bottom; the fuse rises above it.
+  constexpr float BOMB_BALL_SPAN = 0.93f;
+  constexpr float BOMB_BALL_CENTRE = 0.36f;
+  const float pixelsPerUnit = static_cast<float>(v.pixels) * BOMB_BALL_SPAN / v.diameter;
+  auto* renderer = o->AddComponent<SpriteRenderer>(Sprite::FromTexture(
+      art::Bomb(v.pixels, static_cast<std::uint64_t>(v.seed)), pixelsPerUnit, {0.5f, BOMB_BALL_CENTRE}, "bomb"));
+  renderer->sortingOrder = v.sortingOrder;
+  auto* body = o->AddComponent<Rigidbody2D>();
+  body->SetUseAutoMass(false);
+  body->SetMass(v.mass);
+  auto* collider = o->AddComponent<CircleCollider2D>(v.diameter * 0.5f);
+  collider->SetFriction(v.friction);
+  collider->SetBounciness(v.bounciness);
+  auto* physic = o->AddComponent<BulletPhysicComponent>();
+  // A ball rolls as it likes; only projectiles turn their nose into the flight.
+  physic->useDirectionFollowVelocity = false;
+  physic->_rb2D = body;
+  physic->_collider = collider;
+  ExplosionLook look;
+  look.size = v.fxSize;
+  auto* fx = o->AddComponent<BulletFXComponent>();
+  fx->fxExplode = BuildExplosionFX(&o->transform(), look);
+  auto* explosion = o->AddComponent<D2DExplosionHDX>();
+  explosion->StampShape = DestructibleShapes::BlastMask(v.seed);
+  explosion->StampSize = {v.holeSize, v.holeSize};
+  explosion->RaycastRadius = v.blastRadius;
+  explosion->ForcePerRay = v.blastForce;
+  auto* explode = o->AddComponent<ExplodeComponent>();
+  explode->_explosion = explosion;
+  explode->explosionSoundName = v.explosionSoundName;
+  auto* bomb = o->AddComponent<BombMap>();
+  bomb->_fXComponent = fx;
+  bomb->_physicComponent = physic;
+  bomb->_forceCanSuffer = v.forceCanSuffer;
+  bomb->_explodeComponent = explode;
+  bomb->_renderer = renderer;
   return o;
 }
 
@@ -290,7 +351,7 @@ void SetUpMapObjectManager(MapObjectManager& manager, const MapObjectValues& val
   manager.woodTemplate = BuildWoodTemplate(values);
   manager.stoneTemplate = BuildStoneTemplate(values);
   manager.roundStoneTemplate = BuildRoundStoneTemplate(values);
-  manager.bombMapTemplate = BuildBombMapTemplate();
+  manager.bombMapTemplate = BuildBombMapTemplate(values);
   auto* creator = manager.gameObject().AddComponent<MapTemplateCreator>();
   creator->groundTemplate = BuildGroundTemplate(values);
   creator->groundParent = &SceneObject::CreateTemplate("Ground Templates")->transform();

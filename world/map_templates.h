@@ -31,11 +31,37 @@ struct PlatformTemplateValues {
   SoundName soundNamePlatform = SoundName::None;
 };
 
+/// The values a map bomb is built with.
+struct BombTemplateValues {
+  /// The ball's diameter in world units; its collider is a circle of that size.
+  float diameter = 0.42f;
+  /// Pixels across the painted ball.
+  int pixels = 96;
+  int seed = 6;
+  int sortingOrder = 7;
+  /// Kilograms, whatever the collider's size: heavy enough that a blast next
+  /// to it does not throw it far before its own explosion.
+  float mass = 3.0f;
+  float friction = 0.6f;
+  float bounciness = 0.1f;
+  /// Speed per axis (world units per second) at or above which a touch sets it off.
+  float forceCanSuffer = 6.0f;
+  /// Width and height of the hole it cuts, world units.
+  float holeSize = 2.0f;
+  /// The blast reaches bodies within half of it (world units).
+  float blastRadius = 4.0f;
+  float blastForce = 35.0f;
+  /// Scale of the explosion effect, 1 for a fireball about two units across.
+  float fxSize = 1.0f;
+  SoundName explosionSoundName = SoundName::BombExplode;
+};
+
 /// The values set with the map object templates, from map_objects.json.
 struct MapObjectValues {
   PlatformTemplateValues wood;
   PlatformTemplateValues stone;
   PlatformTemplateValues roundStone;
+  BombTemplateValues bomb;
   /// Pieces smaller than this many pixels cut off a wood vanish instead of falling.
   int woodSplitMinPixels = 40;
   /// How far (pixels) a carved outline may stray from the pixel edges.
@@ -61,8 +87,8 @@ SceneObject* BuildRoundStoneTemplate(const MapObjectValues& values);
 /// A ground with no shape yet: MapTemplateCreator gives its copies theirs
 /// with SetShape. Its underground part is the child "UnderGround".
 SceneObject* BuildGroundTemplate(const MapObjectValues& values);
-/// The map bomb's template; no level places bombs yet.
-SceneObject* BuildBombMapTemplate();
+/// The map bomb: a loose ball with its explosion, its effect and its sound.
+SceneObject* BuildBombMapTemplate(const MapObjectValues& values);
 
 /// Sets MANAGER up as the scene has it: a container per kind under its
 /// object, the templates, and one prepared ground template per known ground

@@ -1,5 +1,6 @@
 list(APPEND GAME_SOURCES
   world/bomb_map.cpp
+  world/explode_component.cpp
   world/destructible_platform.cpp
   world/ground.cpp
   world/ground_shapes.cpp

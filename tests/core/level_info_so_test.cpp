@@ -48,7 +48,7 @@ TEST(LevelCatalogue, TheAuthoredCatalogueIsWholeAndVaried) {
   EXPECT_GE(withWoods, 3u);
   EXPECT_GE(withStones, 3u);
   EXPECT_GE(withRoundStones, 2u);
-  EXPECT_EQ(withBombs, 0u) << "map bombs are not built yet: no level may place one";
+  EXPECT_GE(withBombs, 5u);
   EXPECT_GE(crowded, 2u);
   EXPECT_EQ(catalogue.levelInfos[0].enemies.size(), 1u) << "the first level teaches one shot at one enemy";
 }

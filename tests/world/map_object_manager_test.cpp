@@ -41,7 +41,7 @@ struct ManagerFixture : WorldFixture {
     manager->woodTemplate = BuildWoodTemplate(values);
     manager->stoneTemplate = BuildStoneTemplate(values);
     manager->roundStoneTemplate = BuildRoundStoneTemplate(values);
-    manager->bombMapTemplate = BuildBombMapTemplate();
+    manager->bombMapTemplate = BuildBombMapTemplate(values);
     auto* creator = manager->gameObject().AddComponent<MapTemplateCreator>();
     creator->groundTemplate = BuildGroundTemplate(values);
     creator->groundParent = &SceneObject::CreateTemplate("Ground Templates")->transform();
