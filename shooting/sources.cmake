@@ -4,7 +4,9 @@ list(APPEND GAME_SOURCES
   shooting/bullet_fx_component.cpp
   shooting/bullet_manager.cpp
   shooting/bullet_physic_component.cpp
+  shooting/bullet_templates.cpp
   shooting/d2d_explosion_hdx.cpp
+  shooting/gun_art.cpp
   shooting/gun_info.cpp
   shooting/gun_manager.cpp
   shooting/player.cpp

@@ -1,3 +1,4 @@
 list(APPEND TEST_SOURCES
+  tests/shooting/bullet_templates_test.cpp
   tests/shooting/d2d_explosion_hdx_test.cpp
 )
