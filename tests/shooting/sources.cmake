@@ -1,4 +1,5 @@
 list(APPEND TEST_SOURCES
   tests/shooting/bullet_templates_test.cpp
   tests/shooting/d2d_explosion_hdx_test.cpp
+  tests/shooting/gun_data_so_test.cpp
 )
