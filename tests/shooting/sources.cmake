@@ -2,4 +2,5 @@ list(APPEND TEST_SOURCES
   tests/shooting/bullet_templates_test.cpp
   tests/shooting/d2d_explosion_hdx_test.cpp
   tests/shooting/gun_data_so_test.cpp
+  tests/shooting/gun_manager_test.cpp
 )
