@@ -52,7 +52,9 @@ void GrenadeLauncher(Painter& p, const GunPalette& c) {
   Part(p, Shape::Polygon({{4, 60}, {70, 58}, {70, 84}, {10, 108}}), c.wood);  // stock
   Part(p, Rect(64, 54, 150, 86, 6), c.body);
   Part(p, Shape::Ellipse({120, 70}, {30, 30}), Shade(c.body, -0.15f));  // drum
-  for (int i = 0; i < 4; ++i) p.Fill(Shape::Circle({108.0f + 12.0f * (i % 2), 60.0f + 20.0f * (i / 2)}, 5.0f), OUTLINE);
+  for (const float y : {60.0f, 80.0f}) {
+    for (const float x : {108.0f, 120.0f}) p.Fill(Shape::Circle({x, y}, 5.0f), OUTLINE);
+  }
   Part(p, Rect(146, 48, 238, 92, 14), Shade(c.body, 0.1f));  // fat barrel
   Part(p, Rect(226, 44, 246, 96, 6), c.accent);
   Gloss(p, {156, 56}, {226, 56}, 3.0f);
