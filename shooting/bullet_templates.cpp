@@ -83,7 +83,9 @@ SceneObject* AddTrail(SceneObject& root, const BulletTrailLook& look) {
   particles->gravityModifier = look.glow ? 0.0f : -0.03f;
   particles->sortingOrder = TRAIL_SORTING_ORDER;
   if (look.glow) {
-    particles->endSizeMultiplier = 0.2f;
+    // Glowing streaks read thin on screen: shed them larger and let them shrink as they fade.
+    particles->startSize = ParticleSystem::MinMax::Between(look.size * 1.2f, look.size * 1.6f);
+    particles->endSizeMultiplier = 0.45f;
     particles->sprite = art::MakeSprite(art::SoftGlow(48), 100.0f);
   } else {
     particles->endSizeMultiplier = 2.4f;
