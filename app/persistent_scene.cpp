@@ -27,6 +27,7 @@
 #include "presentation/update_bg_material_as_real_time.h"
 #include "shooting/aim_system.h"
 #include "shooting/bullet_manager.h"
+#include "shooting/gun_data_so.h"
 #include "shooting/gun_manager.h"
 #include "shooting/player.h"
 #include "shooting/player_resources_controller.h"
@@ -42,6 +43,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace game {
 namespace {
@@ -51,6 +53,44 @@ constexpr const char* SCENE_VALUES_FILE = "scene.json";
 constexpr double SCREEN_LIMIT = 100000.0;
 // The characters are painted the same way on every run.
 constexpr std::uint64_t HUMAN_ART_SEED = 7;
+
+// The gun manager's values set with the scene: its catalogue and the spread and burst patterns.
+struct GunManagerValues {
+  std::string gundata;
+  int maxBulletPerShotGunShoot = 0;
+  float differrence = 0.0f;
+  std::vector<float> differenceRanges;
+  int maxBulletPerBurstShoot = 0;
+  float delayPerBulletBurst = 0.0f;
+};
+
+void ReadGunManagerValues(DataRecord& root, GunManagerValues& values) {
+  root.Object("GunManager", [&values](DataRecord& guns) {
+    guns.Read("gundata", values.gundata);
+    // More projectiles than this per trigger pull is a typing slip, not a gun.
+    guns.Read("maxBulletPerShotGunShoot", values.maxBulletPerShotGunShoot, NumberLimits::Between(1, 12));
+    guns.Read("differrence", values.differrence, NumberLimits::Between(-1.0, 1.0));
+    guns.Read("differenceRanges", values.differenceRanges, NumberLimits::Between(-1.0, 1.0));
+    if (guns.ok() && values.differenceRanges.size() < static_cast<std::size_t>(values.maxBulletPerShotGunShoot))
+      guns.Fail("differenceRanges", "holds " + std::to_string(values.differenceRanges.size()) +
+                                        " offsets but every one of the " +
+                                        std::to_string(values.maxBulletPerShotGunShoot) + " pellets needs one");
+    guns.Read("maxBulletPerBurstShoot", values.maxBulletPerBurstShoot, NumberLimits::Between(1, 12));
+    guns.Read("delayPerBulletBurst", values.delayPerBulletBurst, NumberLimits::Between(0.0, 2.0));
+  });
+}
+
+void SetUpGunManager(GunManager& gunManager, const GunManagerValues& values, std::shared_ptr<const GunDataSO> guns,
+                     BulletManager* bulletManager, Player* player) {
+  gunManager.gundata = std::move(guns);
+  gunManager._bulletManager = bulletManager;
+  gunManager._player = player;
+  gunManager.maxBulletPerShotGunShoot = values.maxBulletPerShotGunShoot;
+  gunManager.differrence = values.differrence;
+  gunManager.differenceRanges = values.differenceRanges;
+  gunManager.maxBulletPerBurstShoot = values.maxBulletPerBurstShoot;
+  gunManager.delayPerBulletBurst = values.delayPerBulletBurst;
+}
 
 // The values set with the scene.
 struct SceneValues {
@@ -68,6 +108,7 @@ struct SceneValues {
   int backdropCount = 0;
   float backdropDepth = 0.0f;
   std::array<Vector3, 4> backdropTints;
+  GunManagerValues gunManager;
 };
 
 // Tints of the backdrop by time of day, in the order the backdrop uses them.
@@ -104,6 +145,7 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
     for (std::size_t i = 0; i < BACKDROP_TINT_FIELDS.size(); ++i)
       tint.Read(BACKDROP_TINT_FIELDS[i], values.backdropTints[i], NumberLimits::Between(0.0, 1.0));
   });
+  ReadGunManagerValues(root, values.gunManager);
 }
 
 template <class T>
@@ -170,6 +212,7 @@ void BuildPersistentScene(Scene&) {
   auto catalogue = std::make_shared<LevelInfoSO>();
   auto sounds = std::make_shared<SoundDataSO>();
   MapObjectValues mapObjectValues;
+  auto guns = std::make_shared<GunDataSO>();
   std::string error;
   // A level whose ground names no shape could not be built: refuse the catalogue before anything starts.
   if (!DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) ||
@@ -177,7 +220,9 @@ void BuildPersistentScene(Scene&) {
       !SoundDataSO::Load(DataFolder::PathOf(values.soundData), *sounds, error) ||
       !HumanTemplateValues::Load(humanValues, error) || !GroundShapes::Load(error) ||
       !GroundShapes::CheckCatalogue(*catalogue, values.levelCatalogue, error) ||
-      !MapObjectValues::Load(mapObjectValues, error)) {
+      !MapObjectValues::Load(mapObjectValues, error) ||
+      // Last: the catalogue builds the projectile templates, and nothing may be built before every check passed.
+      !LoadGunCatalogue(DataFolder::PathOf(values.gunManager.gundata), *guns, error)) {
     Log::Error("the game cannot start: " + error);
     Engine::Current().RequestQuit(1);
     return;
@@ -216,6 +261,7 @@ void BuildPersistentScene(Scene&) {
 
   auto* bulletManager = CreateWith<BulletManager>("BulletManager");
   auto* gunManager = CreateWith<GunManager>("GunManager");
+  SetUpGunManager(*gunManager, values.gunManager, std::move(guns), bulletManager, player);
   CreateWith<PlayerResourcesController>("PlayerResourcesController");
   auto* enemyManager = CreateWith<EnemyManager>("EnemyManager");
   enemyManager->enemyTemplate = BuildEnemyTemplate(humanValues, 0, HUMAN_ART_SEED)->GetComponent<Enemy>();

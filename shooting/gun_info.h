@@ -10,9 +10,9 @@
 namespace game {
 
 class BulletBaseD2D;
-class Material;
-class Mesh;
-class Sprite;
+struct Material;
+struct Mesh;
+struct Sprite;
 
 /// One gun of the catalogue, copied by value between components and carried
 /// by the ChangeGun event. The pictures, the model and the projectile

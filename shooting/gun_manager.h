@@ -51,6 +51,28 @@ class GunManager : public Component {
   /// Takes a projectile, places it at the muzzle with the barrel's rotation, wakes and launches it.
   void GetAndFireBullet(Vector2 direction, float fireForce);
 
+  // The firing patterns Shoot dispatches to. ShotGunShoot and BurstShoot start
+  // an asynchronous step of the scene and return at once; it keeps firing even
+  // if the level ends meanwhile.
+  void BazookaShoot(Vector2 direction, float fireForce);
+  void GrenadeShoot(Vector2 direction, float fireForce);
+  /// maxBulletPerShotGunShoot pellets 10 ms apart, each turned by the sum of the offsets so far.
+  void ShotGunShoot(Vector2 direction, float fireForce);
+  void DiggerBombShoot(Vector2 direction, float fireForce);
+  /// maxBulletPerBurstShoot projectiles along DIRECTION, delayPerBulletBurst seconds of game time apart.
+  void BurstShoot(Vector2 direction, float fireForce);
+  void StickyBombShoot(Vector2 direction, float fireForce);
+  void LaserShoot(Vector2 direction, float fireForce);
+  void HailOfBombShoot(Vector2 direction, float fireForce);
+
+  /// Parts of Init: every gun locked but the first, which is current; and
+  /// the stored lock state fitted to a catalogue that grew or shrank.
+  void InitFirstOpen();
+  void HandleUpdateDataWhenAddNewGun();
+
+  /// Whether the affordable-gun dot is on, kept even when there is no dot to show it.
+  bool hasGunCanBuy() const { return hasGunCanBuy_; }
+
   // Set with the scene.
   std::shared_ptr<const GunDataSO> gundata;
   Ref<BulletManager> _bulletManager;
@@ -73,6 +95,15 @@ class GunManager : public Component {
   std::vector<GunInfo> cachedGunInfoList;
   int gunUnlockedAmount = 0;
   Ref<BulletBaseD2D> cachedBullet;
+
+ private:
+  void HandleEventLoadLevel(const EventParam& param);
+  void HandleEventTryGun(const EventParam& param);
+  void HandleEventIncreaseCoins(const EventParam& param);
+  static Routine ShotGunSpread(Ref<GunManager> self, Vector2 direction, float fireForce);
+  static Routine BurstSequence(Ref<GunManager> self, Vector2 direction, float fireForce);
+
+  bool hasGunCanBuy_ = false;
 };
 
 }  // namespace game

@@ -17,7 +17,10 @@ list(APPEND GAME_SOURCES
   shooting/bullet_physic_component.cpp
   shooting/bullet_short_gun_d2d.cpp
   shooting/bullet_sticky_d2d.cpp
+  shooting/bullet_templates.cpp
   shooting/d2d_explosion_hdx.cpp
+  shooting/gun_art.cpp
+  shooting/gun_data_so.cpp
   shooting/gun_info.cpp
   shooting/gun_manager.cpp
   shooting/player.cpp

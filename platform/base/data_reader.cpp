@@ -214,6 +214,23 @@ void DataRecord::Read(std::string_view field, Rect& out, NumberLimits limits, Pr
          static_cast<float>(rect[3])};
 }
 
+void DataRecord::Read(std::string_view field, std::vector<float>& out, NumberLimits limits, Presence presence) {
+  const Json* value = Find(field, presence);
+  if (!value) return;
+  if (!value->is_array()) {
+    Fail(field, "must be an array, not " + Shown(*value));
+    return;
+  }
+  std::vector<float> numbers;
+  numbers.reserve(value->size());
+  for (std::size_t i = 0; i < value->size(); ++i) {
+    double number = 0.0;
+    if (!Number(Indexed(field, i), (*value)[i], limits, number)) return;
+    numbers.push_back(static_cast<float>(number));
+  }
+  out = std::move(numbers);
+}
+
 void DataRecord::Read(std::string_view field, std::vector<Vector2>& out, NumberLimits limits, Presence presence) {
   const Json* value = Find(field, presence);
   if (!value) return;

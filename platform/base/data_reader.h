@@ -62,6 +62,9 @@ class DataRecord {
   void Read(std::string_view field, Vector3& out, NumberLimits limits = {}, Presence presence = Presence::Required);
   /// [x, y, width, height], each within LIMITS, the width and height above 0.
   void Read(std::string_view field, Rect& out, NumberLimits limits = {}, Presence presence = Presence::Required);
+  /// An array of numbers, each within LIMITS; replaces OUT's elements.
+  void Read(std::string_view field, std::vector<float>& out, NumberLimits limits = {},
+            Presence presence = Presence::Required);
   /// An array of [x, y], each number within LIMITS; replaces OUT's elements.
   void Read(std::string_view field, std::vector<Vector2>& out, NumberLimits limits = {},
             Presence presence = Presence::Required);

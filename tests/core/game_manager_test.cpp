@@ -615,6 +615,14 @@ const BadData BAD_DATA[] = {
     {"CatalogueMissing",
      [](auto&, auto& scene) { scene["GameManager"]["dataLevel"] = "nowhere.json"; },
      {"nowhere.json: cannot be read"}},
+    {"SpreadOffsetsTooFew",
+     [](auto&, auto& scene) {
+       scene["GunManager"]["differenceRanges"] = {0, 0.1};
+     },
+     {"scene.json: GunManager: field \"differenceRanges\" holds 2 offsets"}},
+    {"GunCatalogueMissing",
+     [](auto&, auto& scene) { scene["GunManager"]["gundata"] = "no_guns.json"; },
+     {"no_guns.json: cannot be read"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(PersistentScene, BadDataAtStart, ::testing::ValuesIn(BAD_DATA),

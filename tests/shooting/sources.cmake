@@ -3,5 +3,8 @@ list(APPEND TEST_SOURCES
   tests/shooting/bullet_kind_factory_test.cpp
   tests/shooting/bullet_kinds_test.cpp
   tests/shooting/bullet_manager_test.cpp
+  tests/shooting/bullet_templates_test.cpp
   tests/shooting/d2d_explosion_hdx_test.cpp
+  tests/shooting/gun_data_so_test.cpp
+  tests/shooting/gun_manager_test.cpp
 )

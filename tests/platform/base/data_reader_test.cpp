@@ -41,6 +41,7 @@ struct Sample {
   Vector3 aim;
   Rect area;
   std::vector<Vector2> points;
+  std::vector<float> sizes{9.0f};
   std::vector<Level> levels;
 };
 
@@ -56,6 +57,7 @@ void ReadSample(DataRecord& root, Sample& out) {
       "extra", [&out](DataRecord& extra) { extra.Read("aim", out.aim); }, Presence::Optional);
   root.Read("area", out.area);
   root.Read("points", out.points, {}, Presence::Optional);
+  root.Read("sizes", out.sizes, NumberLimits::Above(0.0, 10.0), Presence::Optional);
   root.Records(
       "levels",
       [&out](DataRecord& record, std::size_t index) {
@@ -97,6 +99,7 @@ TEST(DataReader, ReadsEveryKindOfFieldAndKeepsTheDefaultsOfAbsentOptionalOnes) {
   document["on"] = true;
   document["extra"] = {{"aim", {1.5, -2, 0.25}}};
   document["points"] = {{1, 2}, {-3, 4.5}};
+  document["sizes"] = {0.5, 2};
   Sample sample;
   std::string error;
   ASSERT_TRUE(DataReader::ReadInto(document.dump(), "doc.json", sample, ReadSample, error)) << error;
@@ -110,6 +113,7 @@ TEST(DataReader, ReadsEveryKindOfFieldAndKeepsTheDefaultsOfAbsentOptionalOnes) {
   EXPECT_EQ(sample.aim, (Vector3{1.5f, -2, 0.25f}));
   EXPECT_EQ(sample.area, (Rect{0, 0, 10, 20}));
   EXPECT_EQ(sample.points, (std::vector<Vector2>{{1, 2}, {-3, 4.5f}}));
+  EXPECT_EQ(sample.sizes, (std::vector<float>{0.5f, 2}));
   ASSERT_EQ(sample.levels.size(), 2u);
   ASSERT_EQ(sample.levels[1].enemies.size(), 2u);
   EXPECT_EQ(sample.levels[1].enemies[0].size, (Vector2{0.5f, 2}));
@@ -187,6 +191,11 @@ const BadDocument BAD_DOCUMENTS[] = {
        d["points"] = {{1, 2}, {3}};
      }),
      "doc.json: field \"points[1]\" must be [x, y] numbers, not [3]"},
+    {"NumberOfAListOutOfRange", Spoiled([](json& d) {
+       d["sizes"] = {1, 0};
+     }),
+     "doc.json: field \"sizes[1]\" must be above 0 and at most 10, not 0"},
+    {"NumberForAList", Spoiled([](json& d) { d["sizes"] = 1; }), "doc.json: field \"sizes\" must be an array, not 1"},
     {"RectWithoutArea", Spoiled([](json& d) {
        d["area"] = {0, 0, 0, 20};
      }),
