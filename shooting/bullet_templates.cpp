@@ -1,18 +1,33 @@
 #include "shooting/bullet_templates.h"
 
+#include "characters/stick_component.h"
 #include "core/scene_object_tag.h"
 #include "platform/art/art_kit.h"
 #include "platform/base/data_reader.h"
+#include "platform/base/log.h"
 #include "platform/destructible/destructible_shapes.h"
 #include "platform/physics/circle_collider2d.h"
+#include "platform/physics/fixed_joint2d.h"
+#include "platform/physics/physics2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene_object.h"
+#include "shooting/bullet_apache_child.h"
+#include "shooting/bullet_apache_d2d.h"
 #include "shooting/bullet_base_d2d.h"
+#include "shooting/bullet_bounce_d2d.h"
+#include "shooting/bullet_digger_d2d.h"
 #include "shooting/bullet_fx_component.h"
+#include "shooting/bullet_grenade_d2d.h"
+#include "shooting/bullet_grenade_physic_component.h"
+#include "shooting/bullet_hail_bomb_child.h"
+#include "shooting/bullet_hail_bomb_d2d.h"
+#include "shooting/bullet_kind_factory.h"
+#include "shooting/bullet_laser_d2d.h"
 #include "shooting/bullet_physic_component.h"
+#include "shooting/bullet_sticky_d2d.h"
 #include "shooting/d2d_explosion_hdx.h"
 #include "shooting/gun_art.h"
 
@@ -179,16 +194,64 @@ void BulletTemplateValues::Read(DataRecord& record, BulletTemplateValues& out) {
   if (record.ok() && !needsChild && out.child) record.Fail("child", "is only read by the rocket and the hail bomb");
 }
 
+// A child projectile's template, kept with its parent for the whole run.
+template <class Kind>
+Kind* ChildTemplate(const BulletTemplateValues& values) {
+  SceneObject* child = BuildBulletTemplate(values);
+  auto* kind = child->GetComponent<Kind>();
+  if (!kind) Log::Error("a child template of kind \"" + values.kind + "\" is not the kind its parent spawns");
+  return kind;
+}
+
 BulletBaseD2D* AddProjectileComponent(SceneObject& object, const BulletTemplateValues& values) {
-  // The kinds plug in here: each kind class name gets its own component, which copies its kind fields from VALUES
-  // (and builds its child template from values.child). Until they exist every kind flies as the base projectile.
-  (void)values;
-  return object.AddComponent<BulletBaseD2D>();
+  BulletBaseD2D* bullet = AddBulletComponent(object, values.kind);
+  if (!bullet) {
+    // The catalogue reader only lets known kinds through; a template built from code may still name another.
+    Log::Error("no projectile kind \"" + values.kind + "\"; the template flies as the base projectile");
+    return object.AddComponent<BulletBaseD2D>();
+  }
+  // Each kind takes the fields it owns; the children are templates of their own, built once with the parent.
+  if (auto* rocket = dynamic_cast<BulletApacheD2D*>(bullet)) {
+    rocket->detachBulletAmount = values.detachBulletAmount;
+    if (values.child) rocket->bulletApacheChild = ChildTemplate<BulletApacheChild>(*values.child);
+  } else if (auto* grenade = dynamic_cast<BulletGrenadeD2D*>(bullet)) {
+    grenade->delayExplodeGrenade = values.delayExplodeGrenade;
+  } else if (auto* digger = dynamic_cast<BulletDiggerD2D*>(bullet)) {
+    digger->explodeSizes = values.explodeSizes;
+    digger->rayRange = values.rayRange;
+  } else if (auto* bounce = dynamic_cast<BulletBounceD2D*>(bullet)) {
+    bounce->bounceAmount = values.bounceAmount;
+    bounce->minBounceForce = values.minBounceForce;
+  } else if (auto* laser = dynamic_cast<BulletLaserD2D*>(bullet)) {
+    laser->thickness = values.thickness;
+    laser->shape = nullptr;
+  } else if (auto* hail = dynamic_cast<BulletHailBombD2D*>(bullet)) {
+    hail->childBombAmount = values.childBombAmount;
+    hail->rangeXLeft = values.rangeXLeft;
+    hail->rangeXRight = values.rangeXRight;
+    hail->depthY = values.depthY;
+    if (values.child) hail->bulletChildTemplate = ChildTemplate<BulletHailBombChild>(*values.child);
+  } else if (auto* sticky = dynamic_cast<BulletStickyD2D*>(bullet)) {
+    // It sticks through a fixed joint switched on at the touch.
+    auto* joint = object.AddComponent<FixedJoint2D>();
+    joint->SetEnabled(false);
+    auto* stick = object.AddComponent<StickComponent>();
+    stick->_rb2D = object.GetComponent<Rigidbody2D>();
+    stick->joint2D = joint;
+    sticky->stick = stick;
+  }
+  return bullet;
 }
 
 SceneObject* BuildBulletTemplate(const BulletTemplateValues& values) {
   SceneObject* o = SceneObject::CreateTemplate(values.kind);
   o->SetTag(SceneObjectTag::Bullet);
+  // The laser's projectile only stands at the muzzle while its cut is made: it must touch nothing, the player's
+  // own hand least of all.
+  if (values.kind == "BulletLaserD2D") {
+    o->SetLayer(NO_CONTACT_LAYER);
+    for (int layer = 0; layer < 32; ++layer) Physics2D::IgnoreLayerCollision(NO_CONTACT_LAYER, layer);
+  }
 
   auto* body = o->AddComponent<Rigidbody2D>();
   body->SetUseAutoMass(false);
@@ -200,7 +263,9 @@ SceneObject* BuildBulletTemplate(const BulletTemplateValues& values) {
   body->SetCollisionDetectionMode(CollisionDetectionMode2D::Continuous);
   auto* collider = o->AddComponent<CircleCollider2D>(values.colliderRadius);
   collider->SetTrigger(values.isTrigger);
-  auto* physics = o->AddComponent<BulletPhysicComponent>();
+  // The grenade tumbles as it rolls instead of pointing its nose along the flight.
+  BulletPhysicComponent* physics = values.kind == "BulletGrenadeD2D" ? o->AddComponent<BulletGrenadePhysicComponent>()
+                                                                     : o->AddComponent<BulletPhysicComponent>();
   physics->_rb2D = body;
   physics->_collider = collider;
 

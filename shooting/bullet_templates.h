@@ -22,6 +22,9 @@ inline constexpr std::array<const char*, 12> BULLET_KIND_TEXTS = {
     "BulletShortGunD2D", "BulletBurstD2D",  "BulletDiggerD2D",   "BulletStickyD2D",
     "BulletBounceD2D",   "BulletLaserD2D",  "BulletHailBombD2D", "BulletHailBombChild"};
 
+/// The layer of projectiles that must touch nothing (the laser's, which only marks where its cut starts).
+inline constexpr int NO_CONTACT_LAYER = 10;
+
 /// What a projectile looks like in flight; each is painted pointing along +X, its nose's direction.
 enum class BulletModel {
   Rocket,

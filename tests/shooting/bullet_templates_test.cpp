@@ -1,16 +1,27 @@
 #include "shooting/bullet_templates.h"
 
+#include "characters/stick_component.h"
 #include "core/scene_object_tag.h"
 #include "platform/base/data_reader.h"
 #include "platform/destructible/destructible_shapes.h"
 #include "platform/physics/circle_collider2d.h"
+#include "platform/physics/physics2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
+#include "shooting/bullet_apache_child.h"
+#include "shooting/bullet_apache_d2d.h"
 #include "shooting/bullet_base_d2d.h"
+#include "shooting/bullet_bounce_d2d.h"
+#include "shooting/bullet_digger_d2d.h"
 #include "shooting/bullet_fx_component.h"
+#include "shooting/bullet_grenade_d2d.h"
+#include "shooting/bullet_grenade_physic_component.h"
+#include "shooting/bullet_hail_bomb_d2d.h"
+#include "shooting/bullet_laser_d2d.h"
 #include "shooting/bullet_physic_component.h"
+#include "shooting/bullet_sticky_d2d.h"
 #include "shooting/d2d_explosion_hdx.h"
 #include "tests/support/core_test_support.h"
 #include "tests/support/physics_test_support.h"
@@ -189,6 +200,82 @@ TEST(BuildBulletTemplate, CopiesFlyWithTheirOwnParts) {
   EXPECT_EQ(bullet->explosion.Get(), copy->GetComponent<D2DExplosionHDX>());
   EXPECT_EQ(bullet->_rendererObject->transform().parent(), &copy->transform());
   EXPECT_EQ(bullet->_fxComponent->fxTrail->transform().parent(), &copy->transform());
+}
+
+// Each kind gets its own class with the fields its template gives, and what it needs to fly: children built as
+// templates of their own, the grenade's tumbling body, the sticky bomb's joint, a laser body that touches nothing.
+TEST(BuildBulletTemplate, EachKindGetsItsClassItsFieldsAndWhatItFliesWith) {
+  testing::PhysicsFixture fixture;
+  BulletTemplateValues child;
+  child.kind = "BulletApacheChild";
+  BulletTemplateValues values;
+  values.kind = "BulletApacheD2D";
+  values.detachBulletAmount = 4;
+  values.child = std::make_shared<BulletTemplateValues>(child);
+  auto* rocket = BuildBulletTemplate(values)->GetComponent<BulletApacheD2D>();
+  ASSERT_NE(rocket, nullptr);
+  EXPECT_EQ(rocket->detachBulletAmount, 4);
+  ASSERT_TRUE(rocket->bulletApacheChild);
+
+  child.kind = "BulletHailBombChild";
+  values = {};
+  values.kind = "BulletHailBombD2D";
+  values.childBombAmount = 7;
+  values.rangeXLeft = -2.0f;
+  values.rangeXRight = 3.0f;
+  values.depthY = -1.0f;
+  values.child = std::make_shared<BulletTemplateValues>(child);
+  auto* hail = BuildBulletTemplate(values)->GetComponent<BulletHailBombD2D>();
+  ASSERT_NE(hail, nullptr);
+  EXPECT_EQ(hail->childBombAmount, 7);
+  EXPECT_EQ(hail->rangeXLeft, -2.0f);
+  EXPECT_EQ(hail->rangeXRight, 3.0f);
+  EXPECT_EQ(hail->depthY, -1.0f);
+  EXPECT_TRUE(hail->bulletChildTemplate);
+
+  values = {};
+  values.kind = "BulletDiggerD2D";
+  values.explodeSizes = {1.0f, 2.0f, 3.0f};
+  values.rayRange = 0.8f;
+  auto* digger = BuildBulletTemplate(values)->GetComponent<BulletDiggerD2D>();
+  ASSERT_NE(digger, nullptr);
+  EXPECT_EQ(digger->explodeSizes, values.explodeSizes);
+  EXPECT_EQ(digger->rayRange, 0.8f);
+
+  values = {};
+  values.kind = "BulletBounceD2D";
+  values.bounceAmount = 5;
+  values.minBounceForce = 7.0f;
+  auto* bounce = BuildBulletTemplate(values)->GetComponent<BulletBounceD2D>();
+  ASSERT_NE(bounce, nullptr);
+  EXPECT_EQ(bounce->bounceAmount, 5);
+  EXPECT_EQ(bounce->minBounceForce, 7.0f);
+
+  values = {};
+  values.kind = "BulletGrenadeD2D";
+  values.delayExplodeGrenade = 2.0f;
+  SceneObject* grenade = BuildBulletTemplate(values);
+  ASSERT_NE(grenade->GetComponent<BulletGrenadeD2D>(), nullptr);
+  EXPECT_EQ(grenade->GetComponent<BulletGrenadeD2D>()->delayExplodeGrenade, 2.0f);
+  EXPECT_NE(grenade->GetComponent<BulletGrenadePhysicComponent>(), nullptr);
+
+  values = {};
+  values.kind = "BulletStickyD2D";
+  values.isTrigger = true;
+  auto* sticky = BuildBulletTemplate(values)->GetComponent<BulletStickyD2D>();
+  ASSERT_NE(sticky, nullptr);
+  ASSERT_TRUE(sticky->stick);
+  EXPECT_TRUE(sticky->stick->joint2D);
+
+  values = {};
+  values.kind = "BulletLaserD2D";
+  values.thickness = 0.5f;
+  SceneObject* laser = BuildBulletTemplate(values);
+  ASSERT_NE(laser->GetComponent<BulletLaserD2D>(), nullptr);
+  EXPECT_EQ(laser->GetComponent<BulletLaserD2D>()->thickness, 0.5f);
+  for (int layer = 0; layer < 32; ++layer) {
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(laser->layer(), layer)) << "layer " << layer;
+  }
 }
 
 }  // namespace

@@ -130,12 +130,6 @@ class GunManagerTest : public ::testing::Test {
   }
 
   // The patterns need a pool that hands out projectiles.
-  bool PoolHandsOutProjectiles() {
-    BulletBaseD2D* probe = pool->GetBullet();
-    pool->ClearBulletPool();
-    return probe != nullptr;
-  }
-
   // How many sources of the interface group play the sound now: each play while the others still sound takes one.
   int Playing(SoundName name) const {
     int count = 0;
@@ -257,7 +251,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ShotSounds,
                          });
 
 TEST_F(GunManagerTest, ASingleShotLeavesTheMuzzleWokenAlongTheBarrel) {
-  if (!PoolHandsOutProjectiles()) GTEST_SKIP() << "the projectile pool hands out no projectiles yet";
   manager->Shoot(GunType::Bazooka, {0.6f, 0.8f}, 12.0f);
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].direction, (Vector2{0.6f, 0.8f}));
@@ -270,7 +263,6 @@ TEST_F(GunManagerTest, ASingleShotLeavesTheMuzzleWokenAlongTheBarrel) {
 }
 
 TEST_F(GunManagerTest, TheSpreadFansOutItsPelletsTenMillisecondsApart) {
-  if (!PoolHandsOutProjectiles()) GTEST_SKIP() << "the projectile pool hands out no projectiles yet";
   const float start = Time::time();
   manager->Shoot(GunType::ShotGun, {1.0f, 0.0f}, 10.0f);
   EXPECT_TRUE(shots.empty()) << "the first pellet waits too";
@@ -290,7 +282,6 @@ TEST_F(GunManagerTest, TheSpreadFansOutItsPelletsTenMillisecondsApart) {
 }
 
 TEST_F(GunManagerTest, TheBurstIsSpacedInGameTime) {
-  if (!PoolHandsOutProjectiles()) GTEST_SKIP() << "the projectile pool hands out no projectiles yet";
   for (const float timeScale : {1.0f, 0.5f}) {
     SCOPED_TRACE(timeScale);
     shots.clear();
