@@ -122,6 +122,9 @@ void RigPlayerGunModels(const HumanRig& rig) {
   animGun->transform().SetLocalPosition(art::JointedFigureGrip());
   animGun->transform().SetLocalEulerAngles(rig.gunTransform->localEulerAngles());
   AddGunModel(animGun->transform(), PLAYER_GUN_MODEL_ANIM, mesh, material, order);
+  // This figure only shows as the ragdoll, after the gun (with the idle model) has been thrown from the hand: the
+  // pose's model stays hidden so the dead player does not hold a second gun. It still follows gun changes.
+  animGun->SetActive(false);
 }
 
 }  // namespace
