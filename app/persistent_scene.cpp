@@ -14,10 +14,15 @@
 #include "platform/base/data_reader.h"
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui_toolkit/canvas.h"
+#include "platform/ui_toolkit/image.h"
+#include "platform/ui_toolkit/rect_transform.h"
 #include "presentation/audio_manager.h"
 #include "presentation/back_ground_manager.h"
 #include "presentation/fx_manager.h"
@@ -25,10 +30,12 @@
 #include "presentation/sky_backdrops.h"
 #include "presentation/sound_data_so.h"
 #include "presentation/update_bg_material_as_real_time.h"
+#include "shooting/aim_auto_focus.h"
 #include "shooting/aim_system.h"
 #include "shooting/bullet_manager.h"
 #include "shooting/gun_data_so.h"
 #include "shooting/gun_manager.h"
+#include "shooting/one_shot_sign.h"
 #include "shooting/player.h"
 #include "shooting/player_resources_controller.h"
 #include "ui/end_level_panel.h"
@@ -92,6 +99,31 @@ void SetUpGunManager(GunManager& gunManager, const GunManagerValues& values, std
   gunManager.delayPerBulletBurst = values.delayPerBulletBurst;
 }
 
+// The looks of a dotted predicted-flight line.
+struct LineLook {
+  float startWidth = 0.0f;
+  float endWidth = 0.0f;
+  float dotSpacing = 0.0f;
+  Vector3 color;
+  float startAlpha = 0.0f;
+  float endAlpha = 0.0f;
+};
+
+// The player's aiming values set with the scene.
+struct AimValues {
+  float fireForce = 0.0f;
+  int maxBullet = 0;
+  Vector2 rootPosScreenRate;
+  int trajectotyLineLength = 0;
+  LineLook trajectoryLine;
+  LineLook aimAssistLine;
+  std::vector<Vector3> autoFocusLocalEulerAngle;
+  std::vector<Vector2> eulerAngleAimAssist;
+  Vector3 oneShotOriginScale;
+  Vector3 oneShotColor;
+  float oneShotFadeAlpha = 0.0f;
+};
+
 // The values set with the scene.
 struct SceneValues {
   std::string levelCatalogue;
@@ -109,7 +141,55 @@ struct SceneValues {
   float backdropDepth = 0.0f;
   std::array<Vector3, 4> backdropTints;
   GunManagerValues gunManager;
+  AimValues aim;
 };
+
+// Levels that fire along a preset when the press does not move, and levels with the aim-assist line.
+constexpr std::size_t PRESET_AIM_LEVELS = 10;
+constexpr std::size_t AIM_ASSIST_LEVELS = 3;
+
+void ReadLineLook(DataRecord& record, const char* field, LineLook& look) {
+  record.Object(field, [&look](DataRecord& line) {
+    line.Read("startWidth", look.startWidth, NumberLimits::Above(0.0, 2.0));
+    line.Read("endWidth", look.endWidth, NumberLimits::Above(0.0, 2.0));
+    line.Read("dotSpacing", look.dotSpacing, NumberLimits::Above(0.0, 5.0));
+    line.Read("color", look.color, NumberLimits::Between(0.0, 1.0));
+    line.Read("startAlpha", look.startAlpha, NumberLimits::Between(0.0, 1.0));
+    line.Read("endAlpha", look.endAlpha, NumberLimits::Between(0.0, 1.0));
+  });
+}
+
+void ReadAimValues(DataRecord& root, AimValues& aim) {
+  root.Object("Player", [&aim](DataRecord& player) {
+    player.Read("fireForce", aim.fireForce, NumberLimits::Above(0.0, 10000.0));
+    // The out-of-ammunition popup takes 3 as a full load.
+    player.Read("maxBullet", aim.maxBullet, NumberLimits::Between(1, 3));
+  });
+  root.Object("AimSystem", [&aim](DataRecord& system) {
+    system.Read("rootPosScreenRate", aim.rootPosScreenRate, NumberLimits::Between(0.0, 1.0));
+    system.Read("trajectotyLineLength", aim.trajectotyLineLength, NumberLimits::Between(1, 200));
+    ReadLineLook(system, "trajectoryLine", aim.trajectoryLine);
+    ReadLineLook(system, "aimAssistLine", aim.aimAssistLine);
+  });
+  root.Object("AimAutoFocus", [&aim](DataRecord& focus) {
+    focus.Records(
+        "autoFocusLocalEulerAngle",
+        [&aim](DataRecord& level, std::size_t) {
+          Vector3 euler;
+          level.Read("euler", euler, NumberLimits::Between(-360.0, 360.0));
+          aim.autoFocusLocalEulerAngle.push_back(euler);
+        },
+        PRESET_AIM_LEVELS);
+    focus.Read("eulerAngleAimAssist", aim.eulerAngleAimAssist, NumberLimits::Between(-1.0, 1.0));
+    if (aim.eulerAngleAimAssist.size() < AIM_ASSIST_LEVELS)
+      focus.Fail("eulerAngleAimAssist", "needs a direction for each of the first 3 levels");
+  });
+  root.Object("OneShotSign", [&aim](DataRecord& sign) {
+    sign.Read("originScale", aim.oneShotOriginScale, NumberLimits::Above(0.0, 10.0));
+    sign.Read("color", aim.oneShotColor, NumberLimits::Between(0.0, 1.0));
+    sign.Read("fadeAlpha", aim.oneShotFadeAlpha, NumberLimits::Between(0.0, 1.0));
+  });
+}
 
 // Tints of the backdrop by time of day, in the order the backdrop uses them.
 constexpr std::array<const char*, 4> BACKDROP_TINT_FIELDS = {"tintMorning", "tintLunch", "tintAfternoon", "tintNight"};
@@ -146,6 +226,7 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
       tint.Read(BACKDROP_TINT_FIELDS[i], values.backdropTints[i], NumberLimits::Between(0.0, 1.0));
   });
   ReadGunManagerValues(root, values.gunManager);
+  ReadAimValues(root, values.aim);
 }
 
 template <class T>
@@ -204,6 +285,114 @@ void BuildBackdrop(Camera& camera, const SceneValues& values) {
   }
 }
 
+LineRenderer* BuildFlightLine(const char* name, const LineLook& look, int sortingOrder) {
+  auto* line = SceneObject::Create(name)->AddComponent<LineRenderer>();
+  line->style = LineRenderer::Style::Dotted;
+  line->startWidth = look.startWidth;
+  line->endWidth = look.endWidth;
+  line->dotSpacing = look.dotSpacing;
+  line->startColor = Color(look.color.x, look.color.y, look.color.z, look.startAlpha);
+  line->endColor = Color(look.color.x, look.color.y, look.color.z, look.endAlpha);
+  line->sortingOrder = sortingOrder;
+  line->SetPositionCount(0);
+  return line;
+}
+
+// The aim anchor: a soft white ring with a dot, the centre the drag pulls away from.
+std::shared_ptr<Texture2D> AimAnchorPicture(int size) {
+  auto texture = std::make_shared<Texture2D>(size, size);
+  Painter painter(*texture);
+  const float half = static_cast<float>(size) / 2.0f;
+  const Vector2 centre{half, half};
+  painter.Fill(Shape::Circle(centre, half - 2.0f), Color(1.0f, 1.0f, 1.0f, 0.16f));
+  painter.Fill(Shape::Ring(centre, half * 0.82f, half * 0.14f), Color(1.0f, 1.0f, 1.0f, 0.85f));
+  painter.Fill(Shape::Circle(centre, half * 0.2f), Color(1.0f, 1.0f, 1.0f, 0.9f));
+  painter.Stroke(Shape::Circle(centre, half * 0.2f), half * 0.05f, Color(0.15f, 0.2f, 0.3f, 0.6f));
+  return texture;
+}
+
+// The one-shot marker: a red and white target where a single shot wins.
+std::shared_ptr<Texture2D> OneShotTargetPicture(int size) {
+  auto texture = std::make_shared<Texture2D>(size, size);
+  Painter painter(*texture);
+  const float half = static_cast<float>(size) / 2.0f;
+  const Vector2 centre{half, half};
+  const Color red = Color::FromBytes(232, 58, 48);
+  painter.Shadow(Shape::Circle(centre, half * 0.86f), {0.0f, -half * 0.04f}, half * 0.1f, Color(0, 0, 0, 0.35f));
+  painter.Fill(Shape::Circle(centre, half * 0.86f), Color::white());
+  painter.Fill(Shape::Circle(centre, half * 0.72f), red);
+  painter.Fill(Shape::Circle(centre, half * 0.5f), Color::white());
+  painter.Fill(Shape::Circle(centre, half * 0.28f), red);
+  painter.Stroke(Shape::Circle(centre, half * 0.86f), half * 0.04f, Color::FromBytes(120, 20, 16));
+  return texture;
+}
+
+// The aim anchor's marker on a screen-space canvas of its own, anchored at the bottom-left corner so its anchored
+// position is in screen pixels.
+RectTransform* BuildAimAnchor() {
+  constexpr int ANCHOR_PIXELS = 96;
+  SceneObject* canvasObject = SceneObject::Create("AimCanvas");
+  canvasObject->AddComponent<RectTransform>();
+  canvasObject->AddComponent<Canvas>()->sortingOrder = -1;
+  SceneObject* marker = SceneObject::Create("AimRoot", &canvasObject->transform());
+  auto* rect = marker->AddComponent<RectTransform>();
+  rect->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+  rect->SetSizeDelta({static_cast<float>(ANCHOR_PIXELS), static_cast<float>(ANCHOR_PIXELS)});
+  auto* image = marker->AddComponent<Image>();
+  image->sprite = art::MakeSprite(AimAnchorPicture(ANCHOR_PIXELS));
+  // Presses pass through it to the play area.
+  image->raycastTarget = false;
+  return rect;
+}
+
+// The player's aiming parts: the aim system with its anchor, lines and gun models, the preset aims and the
+// one-shot marker, wired to PLAYER.
+AimSystem* BuildPlayerAim(Player& player, const AimValues& aim) {
+  // Over the level and the characters, under the effects.
+  constexpr int LINE_SORTING_ORDER = 40;
+  constexpr int SIGN_PIXELS = 128;
+  constexpr float SIGN_WORLD_SIZE = 0.55f;
+  SceneObject& playerObject = player.gameObject();
+  auto* aimSystem = SceneObject::Create("AimSystem", &playerObject.transform())->AddComponent<AimSystem>();
+  aimSystem->rootPosScreenRate = aim.rootPosScreenRate;
+  aimSystem->trajectotyLineLength = aim.trajectotyLineLength;
+  aimSystem->rootUI = BuildAimAnchor();
+  aimSystem->trajectoryLine = BuildFlightLine("TrajectoryLine", aim.trajectoryLine, LINE_SORTING_ORDER);
+  LineRenderer* assist = BuildFlightLine("AimAssistLine", aim.aimAssistLine, LINE_SORTING_ORDER - 1);
+  assist->gameObject().SetActive(false);
+  aimSystem->aimAssistLine = assist;
+  MeshRenderer* idle = FindPlayerGunModel(playerObject, PLAYER_GUN_MODEL_IDLE);
+  MeshRenderer* anim = FindPlayerGunModel(playerObject, PLAYER_GUN_MODEL_ANIM);
+  aimSystem->gunModelIdleRenderer = idle;
+  aimSystem->gunModelIdleFilter = idle;
+  aimSystem->gunModelAnimRenderer = anim;
+  aimSystem->gunModelAnimFilter = anim;
+  aimSystem->bodyTransform = player.bodyTransform;
+
+  auto* autoFocus = SceneObject::Create("AimAutoFocus", &playerObject.transform())->AddComponent<AimAutoFocus>();
+  autoFocus->autoFocusLocalEulerAngle = aim.autoFocusLocalEulerAngle;
+  autoFocus->eulerAngleAimAssist = aim.eulerAngleAimAssist;
+  aimSystem->_autoFocus = autoFocus;
+
+  SceneObject* signObject = SceneObject::Create("OneShotSign");
+  auto* signRenderer = signObject->AddComponent<SpriteRenderer>(
+      art::MakeSprite(OneShotTargetPicture(SIGN_PIXELS), static_cast<float>(SIGN_PIXELS) / SIGN_WORLD_SIZE));
+  signRenderer->sortingOrder = LINE_SORTING_ORDER - 2;
+  auto* sign = signObject->AddComponent<OneShotSign>();
+  sign->_renderer = signRenderer;
+  sign->originScale = aim.oneShotOriginScale;
+  sign->originColor = Color::white();
+  sign->fadeColor = Color(aim.oneShotColor.x, aim.oneShotColor.y, aim.oneShotColor.z, aim.oneShotFadeAlpha);
+  signObject->SetActive(false);
+
+  player.fireForce = aim.fireForce;
+  player.maxBullet = aim.maxBullet;
+  player._aimSystem = aimSystem;
+  player.autoFocus = autoFocus;
+  player.oneShotTargetSign = sign;
+  return aimSystem;
+}
+
 }  // namespace
 
 void BuildPersistentScene(Scene&) {
@@ -257,11 +446,14 @@ void BuildPersistentScene(Scene&) {
   SceneObject* playerObject = Instantiate(*BuildPlayerTemplate(humanValues, HUMAN_ART_SEED));
   playerObject->SetName("Player");
   auto* player = playerObject->GetComponent<Player>();
-  auto* aimSystem = CreateWith<AimSystem>("AimSystem", &playerObject->transform());
+  AimSystem* aimSystem = BuildPlayerAim(*player, values.aim);
 
   auto* bulletManager = CreateWith<BulletManager>("BulletManager");
   auto* gunManager = CreateWith<GunManager>("GunManager");
   SetUpGunManager(*gunManager, values.gunManager, std::move(guns), bulletManager, player);
+  player->_bulletManager = bulletManager;
+  player->_gunManager = gunManager;
+  player->resposiveCamera = responsiveCamera;
   CreateWith<PlayerResourcesController>("PlayerResourcesController");
   auto* enemyManager = CreateWith<EnemyManager>("EnemyManager");
   enemyManager->enemyTemplate = BuildEnemyTemplate(humanValues, 0, HUMAN_ART_SEED)->GetComponent<Enemy>();

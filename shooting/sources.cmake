@@ -1,4 +1,5 @@
 list(APPEND GAME_SOURCES
+  shooting/aim_auto_focus.cpp
   shooting/aim_system.cpp
   shooting/bullet_apache_child.cpp
   shooting/bullet_apache_d2d.cpp
@@ -23,6 +24,8 @@ list(APPEND GAME_SOURCES
   shooting/gun_data_so.cpp
   shooting/gun_info.cpp
   shooting/gun_manager.cpp
+  shooting/one_shot_sign.cpp
+  shooting/path_creator_mini.cpp
   shooting/player.cpp
   shooting/player_resources_controller.cpp
 )

@@ -2,11 +2,15 @@
 
 #include "core/event_param.h"
 #include "core/singleton_component.h"
+#include "platform/base/object.h"
 #include "util/rect.h"
 
 #include <string>
+#include <vector>
 
 namespace game {
+
+class RectTransform;
 
 /// The gameplay screen; exists once in the gameplay scene. It has two faces:
 /// home (after every level load, waiting for the tap on its tap-to-play
@@ -27,6 +31,17 @@ class GamePlayUI : public SingletonComponent<GamePlayUI> {
   void EnterGamePlayScreen();
   /// Whether the pointer lies inside the tap-to-play area, edges included.
   bool MouseOnEnterLevelRange() const;
+  /// True unless the pointer lies on one of UIElementToCheckNotShoot (edges included), so a press on a control
+  /// neither aims nor fires.
+  bool IsMouseNotOnUIElements() const;
+  /// As above for LISTGOTOCHECK; a missing list, and elements that no longer exist, hold no pointer.
+  static bool IsMouseNotOnUIElements(const std::vector<Ref<RectTransform>>* listGOToCheck);
+  /// The gun-shop button's state: off from a level's first shot until the next level load.
+  void EnableSelectGunButton(bool enable);
+  bool selectGunButtonEnabled() const { return selectGunButtonEnabled_; }
+
+  /// Controls over which a press must not aim or fire; set by the screen that shows them.
+  std::vector<Ref<RectTransform>> UIElementToCheckNotShoot;
 
   /// True on the home face.
   bool isShowing() const { return isShowing_; }
@@ -41,6 +56,7 @@ class GamePlayUI : public SingletonComponent<GamePlayUI> {
   void UpdateLevelText();
 
   bool isShowing_ = false;
+  bool selectGunButtonEnabled_ = true;
   std::string levelTitle_;
 };
 

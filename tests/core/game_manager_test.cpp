@@ -377,6 +377,9 @@ TEST_P(LossTiming, ShowsThePanel1200msOfGameTimeAfterTheDeath) {
   GameRun& game = StartGame();
   game.TapToPlay();
   Time::SetTimeScale(timeScale);
+  // Past the player's turn 0.1 s after the load, an aim that starts with a weak pulse of its own.
+  game.Frames(FramesFor(0.2));
+  pulses.clear();
   events.entries.clear();
   game.gm().LoseLevel();
 

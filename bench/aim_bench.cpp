@@ -1,0 +1,57 @@
+#include "bench/figure.h"
+#include "platform/physics/box_collider2d.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/render/line_renderer.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
+#include "shooting/aim_system.h"
+#include "shooting/bullet_base_d2d.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace game {
+namespace {
+
+// What one held frame of aiming costs the aim system: the 30-point prediction of the current projectile and the
+// overlap queries that cut it, in a level-sized world of a ground slab and a few platforms, the aim sweeping
+// through the angles a drag gives.
+void BM_AimTrajectoryFrame(benchmark::State& state) {
+  ManualFrameClock clock;
+  Engine engine(&clock);
+  PhysicsWorld world;
+  engine.SetPhysics(&world);
+  SceneObject* ground = SceneObject::Create("Ground");
+  ground->transform().SetPosition({0.0f, -4.0f, 0.0f});
+  ground->AddComponent<BoxCollider2D>(Vector2{14.0f, 2.0f});
+  for (int i = 0; i < 6; ++i) {
+    SceneObject* platform = SceneObject::Create("Platform");
+    platform->transform().SetPosition(
+        {-1.0f + 0.9f * static_cast<float>(i), -1.5f + 0.4f * static_cast<float>(i % 3), 0.0f});
+    platform->AddComponent<BoxCollider2D>(Vector2{0.8f, 0.2f});
+  }
+  SceneObject* bullet = SceneObject::CreateTemplate("Bullet");
+  bullet->AddComponent<Rigidbody2D>();
+  GunInfo gun;
+  gun.bulletTemplate = bullet->AddComponent<BulletBaseD2D>();
+  auto* aim = SceneObject::Create("AimSystem")->AddComponent<AimSystem>();
+  aim->trajectoryLine = SceneObject::Create("Line")->AddComponent<LineRenderer>();
+  aim->Init(gun);
+  engine.RunFrames(1, &clock);
+  float angle = 0.0f;
+  long drawn = 0;
+  for (auto _ : state) {
+    angle = angle > 1.2f ? -0.3f : angle + 0.01f;
+    aim->ShowTrajectoryLine({-3.0f, -2.0f}, Vector2{std::cos(angle), std::sin(angle)} * 12.0f);
+    drawn += aim->cachedInt;
+  }
+  state.counters["points_drawn"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AimTrajectoryFrame)->Unit(benchmark::kMicrosecond);
+GAME_FIGURE("BM_AimTrajectoryFrame", "aim_trajectory_frame", "us");
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/ui/game_play_ui_test.cpp
+)
