@@ -1,0 +1,63 @@
+#include "app/level_simulation.h"
+
+#include "app/level_solutions.h"
+#include "platform/base/data_folder.h"
+#include "platform/scene/scene_object.h"
+#include "shooting/aim_system.h"
+#include "tests/support/engine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace game {
+namespace {
+
+// The direction the body points at for an aim rotation: a mirrored body points the other way along X.
+float PointedAngle(Vector3 rotation) {
+  const float angle = rotation.y == -180.0f ? 180.0f - rotation.z : rotation.z;
+  return std::remainder(angle, 360.0f);
+}
+
+TEST(LevelSimulation, TheFingerIsPlacedSoThatTheBodyAimsAtTheAskedAngle) {
+  testing::EngineFixture fixture;
+  auto* aim = SceneObject::Create("Aim")->AddComponent<AimSystem>();
+  aim->rootPos = {540.0f, 1190.0f};
+  for (const float angle : {0.0f, 11.0f, 45.0f, 89.5f, 90.5f, 135.0f, 174.0f, -16.5f, -67.0f, 250.0f}) {
+    SCOPED_TRACE(angle);
+    const PointerAim at = PointerForAngle({aim->rootPos.x, aim->rootPos.y}, angle);
+    EXPECT_NEAR(PointedAngle(aim->GetAimRotation({at.x, at.y})), std::remainder(angle, 360.0f), 1e-3f);
+  }
+}
+
+// A forked run starts from the same built scene as a run of its own, so it plays out frame for frame the same;
+// a solver whose workers disagreed with the game would prove nothing.
+TEST(LevelSimulation, AForkedRunPlaysExactlyAsARunOfItsOwn) {
+  LevelSolutions stored;
+  std::string error;
+  ASSERT_TRUE(LevelSolutions::Load(DataFolder::PathOf("solutions.json"), stored, error)) << error;
+  ASSERT_FALSE(stored.solutions.empty());
+  const LevelSolution& first = stored.solutions.front();
+
+  const LevelOutcome alone = SimulateLevel(first.level, first.shots);
+  EXPECT_TRUE(alone.won);
+  EXPECT_EQ(alone.enemiesLeft, 0);
+  EXPECT_EQ(alone.shotsUsed, static_cast<int>(first.shots.size()));
+
+  LevelSimulator simulator;
+  const LevelOutcome forked = simulator.Play(first.level, first.shots);
+  EXPECT_EQ(forked.won, alone.won);
+  EXPECT_EQ(forked.frames, alone.frames);
+  EXPECT_EQ(forked.physicsSteps, alone.physicsSteps);
+
+  // A shot into the ground behind the player wins nothing, and the simulator is still good for another run.
+  const std::vector<PlannedShot> wasted{{-150.0f, 0.0f}};
+  const LevelOutcome missed = simulator.Play(first.level, wasted);
+  EXPECT_FALSE(missed.won);
+  EXPECT_GT(missed.enemiesLeft, 0);
+  EXPECT_EQ(missed.shotsUsed, 1);
+}
+
+}  // namespace
+}  // namespace game
