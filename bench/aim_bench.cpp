@@ -11,7 +11,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
+
+// Counts the allocations of this benchmark binary, so a frame of aiming can show that it allocates only its point
+// array.
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace game {
 namespace {
@@ -52,6 +69,49 @@ void BM_AimTrajectoryFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AimTrajectoryFrame)->Unit(benchmark::kMicrosecond);
 GAME_FIGURE("BM_AimTrajectoryFrame", "aim_trajectory_frame", "us");
+
+// The worst frame: an aim into the open sky, where no point touches anything, so all 30 overlap queries run.
+// Also counts what the frame allocates: the predicted-point array is the only allocation it may make.
+void BM_AimTrajectoryThirtyQueries(benchmark::State& state) {
+  ManualFrameClock clock;
+  Engine engine(&clock);
+  PhysicsWorld world;
+  engine.SetPhysics(&world);
+  // A level's worth of bodies for the broad phase to sort through, all below the flight.
+  for (int i = 0; i < 60; ++i) {
+    SceneObject* block = SceneObject::Create("Block");
+    block->transform().SetPosition({-8.0f + 0.27f * static_cast<float>(i), -6.0f, 0.0f});
+    block->AddComponent<BoxCollider2D>(Vector2{0.25f, 0.25f});
+  }
+  SceneObject* bullet = SceneObject::CreateTemplate("Bullet");
+  bullet->AddComponent<Rigidbody2D>();
+  GunInfo gun;
+  gun.bulletTemplate = bullet->AddComponent<BulletBaseD2D>();
+  auto* aim = SceneObject::Create("AimSystem")->AddComponent<AimSystem>();
+  aim->trajectoryLine = SceneObject::Create("Line")->AddComponent<LineRenderer>();
+  aim->Init(gun);
+  engine.RunFrames(1, &clock);
+  aim->ShowTrajectoryLine({-3.0f, -2.0f}, Vector2{0.6f, 0.8f} * 12.0f);
+  const long before = allocations.load();
+  long frames = 0;
+  float angle = 0.9f;
+  for (auto _ : state) {
+    angle = angle > 1.3f ? 0.9f : angle + 0.01f;
+    aim->ShowTrajectoryLine({-3.0f, -2.0f}, Vector2{std::cos(angle), std::sin(angle)} * 12.0f);
+    ++frames;
+  }
+  if (aim->cachedInt != aim->trajectotyLineLength) state.SkipWithError("the flight touched something");
+  const double perFrame = frames ? static_cast<double>(allocations.load() - before) / static_cast<double>(frames) : 0;
+  state.counters["allocations_per_frame"] = perFrame;
+  // The benchmark runs several times while it finds its iteration count; one line is enough.
+  static bool reported = false;
+  if (!reported && frames > 1000) {
+    bench::ReportFigure("aim_trajectory_allocations_per_frame", perFrame, "allocations");
+    reported = true;
+  }
+}
+BENCHMARK(BM_AimTrajectoryThirtyQueries)->Unit(benchmark::kMicrosecond);
+GAME_FIGURE("BM_AimTrajectoryThirtyQueries", "aim_trajectory_30_queries", "us");
 
 }  // namespace
 }  // namespace game
