@@ -59,7 +59,9 @@ TEST(GunCatalogue, EveryGunFiresTheProjectileClassOfItsKind) {
       {"Bazooka", "BulletApacheD2D"},    {"Grenade", "BulletGrenadeD2D"}, {"ShotGun", "BulletShortGunD2D"},
       {"DiggerBom", "BulletDiggerD2D"},  {"Burst", "BulletBurstD2D"},     {"StickyBomb", "BulletStickyD2D"},
       {"BounceBomb", "BulletBounceD2D"}, {"Laser", "BulletLaserD2D"},     {"HailOfBomb", "BulletHailBombD2D"}};
-  for (const json& gun : AuthoredCatalogue()["gunInfos"]) {
+  // Kept whole: a range over a part of a temporary would outlive it.
+  const json catalogue = AuthoredCatalogue();
+  for (const json& gun : catalogue["gunInfos"]) {
     SCOPED_TRACE(gun["gunName"].get<std::string>());
     EXPECT_EQ(gun["bulletTemplate"]["kind"], kinds.at(gun["type"].get<std::string>()));
   }
