@@ -929,15 +929,18 @@ struct PhysicsAccess::Internals {
     w.dispatching.swap(w.pending);
     for (PendingContact& e : w.dispatching) {
       if (!Live(e.a) || !Live(e.b)) continue;
+      // Both sides of a touch that happened in the step hear of it, even when the first one's handler switches
+      // its collider off (a human dying of the hit must not hide the hit from the projectile); only a collider
+      // destroyed meanwhile hears nothing more.
       if (e.trigger) {
         DeliverToSide(*e.a.Get(), nullptr, e.b.Get());
-        if (Live(e.a) && Live(e.b)) DeliverToSide(*e.b.Get(), nullptr, e.a.Get());
+        if (e.a.Get() && e.b.Get()) DeliverToSide(*e.b.Get(), nullptr, e.a.Get());
         continue;
       }
       Collision2D c;
       c.contactCount = e.pointCount;
       for (int side = 0; side < 2; ++side) {
-        if (!Live(e.a) || !Live(e.b)) break;
+        if (!e.a.Get() || !e.b.Get()) break;
         Collider2D* self = side == 0 ? e.a.Get() : e.b.Get();
         Collider2D* other = side == 0 ? e.b.Get() : e.a.Get();
         const Vector2 selfVelocity = side == 0 ? e.velocityA : e.velocityB;

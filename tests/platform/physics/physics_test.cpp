@@ -368,6 +368,21 @@ TEST(Contacts, HandlersMayDestroyAndCreateBodiesDuringDispatch) {
   EXPECT_EQ(f.world.bodyCount(), 2);
 }
 
+// A human that dies of a hit switches its collider off in its own handler; the projectile must still hear of
+// the hit, whichever side is told first.
+TEST(Contacts, BothSidesHearATouchEvenWhenTheFirstSwitchesItsColliderOff) {
+  PhysicsFixture f;
+  SceneObject* ground = MakeStaticBox({0.0f, -0.5f}, {10.0f, 1.0f});
+  auto* groundLog = ground->AddComponent<ContactLog>();
+  SceneObject* ball = MakeBall({0.0f, 1.0f}, 0.25f, "ball");
+  auto* ballLog = ball->AddComponent<ContactLog>();
+  groundLog->onCollision = [&](const Collision2D&) { ground->GetComponent<Collider2D>()->SetEnabled(false); };
+  ballLog->onCollision = [&](const Collision2D&) { ball->GetComponent<Collider2D>()->SetEnabled(false); };
+  f.Steps(60);
+  EXPECT_EQ(groundLog->collisions.size(), 1u);
+  EXPECT_EQ(ballLog->collisions.size(), 1u);
+}
+
 TEST(Contacts, TheObjectHoldingTheBodyHearsOfItsChildColliders) {
   PhysicsFixture f;
   MakeStaticBox({0.0f, -0.5f}, {10.0f, 1.0f});
