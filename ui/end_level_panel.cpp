@@ -235,6 +235,8 @@ Text* AddRibbon(Transform* panel, Color base, const std::string& title) {
 
 EndLevelPanel* BuildEndLevelPanel() {
   SceneObject* root = SceneObject::Create("EndLevelPanel");
+  // Built inactive: the panel wires its buttons when enabled, so it must be enabled with its references set.
+  root->SetActive(false);
   root->AddComponent<RectTransform>();
   root->AddComponent<Canvas>()->sortingOrder = PANEL_SORTING_ORDER;
   auto* rootGroup = root->AddComponent<CanvasGroup>();
@@ -285,6 +287,7 @@ EndLevelPanel* BuildEndLevelPanel() {
   panel->loseObject = &loseT->gameObject();
 
   elements->gameObject().SetActive(false);
+  root->SetActive(true);
   return panel;
 }
 
