@@ -465,7 +465,8 @@ void BuildPersistentScene(Scene&) {
   auto* uiManager = ui->AddComponent<UIManager>();
   auto* gamePlayUI = CreateWith<GamePlayUI>("GamePlayUI", &ui->transform());
   gamePlayUI->enterLevelArea = values.enterLevelArea;
-  auto* endLevelPanel = CreateWith<EndLevelPanel>("EndLevelPanel", &ui->transform());
+  // The panel is a screen of its own: a canvas drawn over the game, the whole screen its parent.
+  EndLevelPanel* endLevelPanel = BuildEndLevelPanel();
   uiManager->gamePlayUI = gamePlayUI;
 
   gameManager->dataLevel = std::move(catalogue);
