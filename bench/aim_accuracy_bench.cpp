@@ -2,10 +2,14 @@
 #include "core/scene_object_tag.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/random.h"
+#include "platform/destructible/destructible_collider.h"
+#include "platform/destructible/destructible_sprite.h"
 #include "platform/physics/box_collider2d.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/line_renderer.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <set>
 #include <string>
@@ -98,6 +103,8 @@ struct Shot {
   /// The predicted flight at the real event's time: the gap the integration alone makes.
   Vector2 predictedAtRealTime;
   float realTime = 0.0f;
+  /// The line met nothing in all its points.
+  bool uncut = false;
 };
 
 struct GunFigures {
@@ -157,11 +164,28 @@ int PredictedTopIndex(const std::vector<Vector3>& points) {
   return top;
 }
 
-void BuildTargets() {
+// The ground is a solid box, or ground as the levels make it: a carvable sprite, whose static collider is chains
+// along its outline that overlap queries only find within their radius of the outline.
+enum class Ground { Solid, Carvable };
+
+void BuildTargets(Ground kind) {
   SceneObject* ground = SceneObject::Create("Ground");
   ground->SetTag(SceneObjectTag::DestructibleObjects);
-  ground->transform().SetPosition({0.0f, GROUND_TOP - 1.0f, 0.0f});
-  ground->AddComponent<BoxCollider2D>(Vector2{40.0f, 2.0f});
+  if (kind == Ground::Solid) {
+    ground->transform().SetPosition({0.0f, GROUND_TOP - 1.0f, 0.0f});
+    ground->AddComponent<BoxCollider2D>(Vector2{40.0f, 2.0f});
+  } else {
+    constexpr int WIDTH = 1000;
+    constexpr int HEIGHT = 150;
+    constexpr float PIXELS_PER_UNIT = 50.0f;
+    auto texture = std::make_shared<Texture2D>(WIDTH, HEIGHT);
+    for (int y = 0; y < HEIGHT; ++y) {
+      for (int x = 0; x < WIDTH; ++x) texture->Pixel(x, y)[3] = 255;
+    }
+    ground->transform().SetPosition({0.0f, GROUND_TOP - 0.5f * HEIGHT / PIXELS_PER_UNIT, 0.0f});
+    ground->AddComponent<DestructibleSprite>(Sprite::FromTexture(texture, PIXELS_PER_UNIT, {0.5f, 0.5f}, "ground"));
+    ground->AddComponent<DestructibleCollider>();
+  }
   for (int i = 0; i < WALL_BRICKS; ++i) {
     SceneObject* brick = SceneObject::Create("Brick");
     brick->SetTag(SceneObjectTag::NonDestructibleObjects);
@@ -259,8 +283,9 @@ bool MeasureGun(Engine& engine, ManualFrameClock& clock, PhysicsWorld& physics, 
     } else if (lineCut) {
       shot.predicted = Flat(points[static_cast<std::size_t>(cut)]);
     } else {
-      fault = gun.gunName + " at " + std::to_string(shot.angle) + " degrees: the drawn line meets nothing";
-      return false;
+      // Drawn whole: the player sees the flight end where the line ends.
+      shot.predicted = Flat(points.back());
+      shot.uncut = true;
     }
     out.shots.push_back(shot);
     ClearShot(engine, pool, keep, clock);
@@ -269,6 +294,7 @@ bool MeasureGun(Engine& engine, ManualFrameClock& clock, PhysicsWorld& physics, 
 }
 
 void BM_AimFirstContactError(benchmark::State& state) {
+  const auto ground = static_cast<Ground>(state.range(0));
   Random::InitState(11);
   ManualFrameClock clock;
   Engine engine(&clock);
@@ -288,7 +314,7 @@ void BM_AimFirstContactError(benchmark::State& state) {
     state.SkipWithError("scene.json gives no Player fireForce");
     return;
   }
-  BuildTargets();
+  BuildTargets(ground);
   SceneObject* aimObject = SceneObject::Create("AimSystem");
   auto* aim = aimObject->AddComponent<AimSystem>();
   SceneObject* lineObject = SceneObject::Create("Line");
@@ -318,7 +344,9 @@ void BM_AimFirstContactError(benchmark::State& state) {
     std::vector<double> integration;
     std::vector<double> cutting;
     int splits = 0;
+    int uncut = 0;
     for (const Shot& shot : guns[g].shots) {
+      uncut += shot.uncut;
       errors.push_back((shot.predicted - shot.real).Magnitude());
       integration.push_back((shot.predictedAtRealTime - shot.real).Magnitude());
       cutting.push_back((shot.predicted - shot.predictedAtRealTime).Magnitude());
@@ -327,21 +355,34 @@ void BM_AimFirstContactError(benchmark::State& state) {
     const std::string suffix = "_" + FigureName(guns[g].name);
     const double median = Median(errors);
     const double max = *std::max_element(errors.begin(), errors.end());
-    if (g == 0) {
-      bench::ReportFigure("aim_first_contact_error_median", median, "units");
-      bench::ReportFigure("aim_first_contact_error_max", max, "units");
+    if (ground == Ground::Solid) {
+      if (g == 0) {
+        bench::ReportFigure("aim_first_contact_error_median", median, "units");
+        bench::ReportFigure("aim_first_contact_error_max", max, "units");
+      }
+      bench::ReportFigure("aim_first_contact_error_median" + suffix, median, "units");
+      bench::ReportFigure("aim_first_contact_error_max" + suffix, max, "units");
+    } else if (g == 0) {
+      // The starting gun over the levels' kind of ground, where the line may run on under the surface.
+      bench::ReportFigure("aim_first_contact_error_median_carvable_ground", median, "units");
+      bench::ReportFigure("aim_first_contact_error_max_carvable_ground", max, "units");
+      bench::ReportFigure("aim_uncut_lines_carvable_ground", uncut, "lines");
     }
-    bench::ReportFigure("aim_first_contact_error_median" + suffix, median, "units");
-    bench::ReportFigure("aim_first_contact_error_max" + suffix, max, "units");
     // The two parts of the gap: the prediction's own path against the engine's at the same moment, and the cut's
     // sampling (one point per 2.5 physics steps, a 0.1 query radius) along the predicted path.
     state.counters["integration_median" + suffix] = Median(integration);
     state.counters["cut_median" + suffix] = Median(cutting);
     state.counters["splits" + suffix] = splits;
+    state.counters["uncut" + suffix] = uncut;
   }
 }
-// One measured pass over the catalogue: the figures are distances, not times.
-BENCHMARK(BM_AimFirstContactError)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+// One measured pass over the catalogue for each kind of ground: the figures are distances, not times.
+BENCHMARK(BM_AimFirstContactError)
+    ->Arg(static_cast<int>(Ground::Solid))
+    ->Arg(static_cast<int>(Ground::Carvable))
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace game
