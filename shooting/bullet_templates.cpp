@@ -225,6 +225,9 @@ BulletBaseD2D* AddProjectileComponent(SceneObject& object, const BulletTemplateV
   } else if (auto* laser = dynamic_cast<BulletLaserD2D*>(bullet)) {
     laser->thickness = values.thickness;
     laser->shape = nullptr;
+    // The beam flashes in the emitter's colours.
+    laser->beamColor = values.model.color;
+    laser->beamCoreColor = values.model.accent;
   } else if (auto* hail = dynamic_cast<BulletHailBombD2D*>(bullet)) {
     hail->childBombAmount = values.childBombAmount;
     hail->rangeXLeft = values.rangeXLeft;

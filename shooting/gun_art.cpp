@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace game {
@@ -309,6 +310,25 @@ std::shared_ptr<Texture2D> PaintBulletModel(const BulletModelLook& look) {
   auto texture = std::make_shared<Texture2D>(width, height);
   Painter painter(*texture);
   PaintModel(painter, look, static_cast<float>(width), static_cast<float>(height));
+  return texture;
+}
+
+std::shared_ptr<Texture2D> PaintBeamProfile() {
+  // Lines map a texture's height across the band; a few columns are enough along it.
+  constexpr int WIDTH = 4;
+  constexpr int HEIGHT = 32;
+  auto texture = std::make_shared<Texture2D>(WIDTH, HEIGHT);
+  for (int y = 0; y < HEIGHT; ++y) {
+    const float across = std::fabs((static_cast<float>(y) + 0.5f) / HEIGHT * 2.0f - 1.0f);
+    const float fade = 1.0f - std::clamp((across - 0.25f) / 0.75f, 0.0f, 1.0f);
+    const auto alpha = static_cast<std::uint8_t>(std::lround(255.0f * fade * fade * (3.0f - 2.0f * fade)));
+    for (int x = 0; x < WIDTH; ++x) {
+      std::uint8_t* pixel = texture->Pixel(x, y);
+      pixel[0] = pixel[1] = pixel[2] = 255;
+      pixel[3] = alpha;
+    }
+  }
+  texture->MarkAllDirty();
   return texture;
 }
 

@@ -31,5 +31,8 @@ std::shared_ptr<Texture2D> PaintGunPicture(GunType type, const GunPalette& palet
 std::shared_ptr<Texture2D> PaintGunIcon(GunType type, const GunPalette& palette, int size);
 /// A projectile in flight pointing along +X, in a texture whose width spans the model's length.
 std::shared_ptr<Texture2D> PaintBulletModel(const BulletModelLook& look);
+/// The cross-section of a beam for a line stretched along its length: white, opaque along the middle and
+/// fading smoothly to nothing at both edges.
+std::shared_ptr<Texture2D> PaintBeamProfile();
 
 }  // namespace game

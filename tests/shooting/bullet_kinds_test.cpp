@@ -2,6 +2,7 @@
 #include "core/game_manager.h"
 #include "core/scene_object_tag.h"
 #include "platform/destructible/destructible_sprite.h"
+#include "platform/render/line_renderer.h"
 #include "platform/scene/find.h"
 #include "platform/scene/time.h"
 #include "platform/tween/tween.h"
@@ -389,6 +390,41 @@ TEST(BulletLaserD2D, CutsFromTheMuzzleToTheAimedPoint) {
   laser->Explode({0.0f, 0.0f, 0.0f});
   s.Seconds(9.0f);
   EXPECT_TRUE(counter->at.empty());
+  EXPECT_TRUE(laser->isActive);
+}
+
+// Every shot flashes a beam along the band it cuts, from the muzzle to the aimed point, that fades out in 0.2 s
+// and takes the emitter's model with it; the next shot flashes the same beam again.
+TEST(BulletLaserD2D, FlashesABeamAlongItsCutThatFades) {
+  KindScene s;
+  auto* gameManager = SceneObject::Create("GameManager")->AddComponent<GameManager>();
+  gameManager->SetEnabled(false);
+  auto* player = SceneObject::Create("Player")->AddComponent<Player>();
+  player->gunMuzzleTransform = &SceneObject::Create("Muzzle")->transform();
+  player->gunMuzzleTransform->SetPosition({-3.0f, 1.0f, 0.0f});
+  gameManager->_player = player;
+  auto* laser = MakeBullet<BulletLaserD2D>({-3.0f, 1.0f});
+  laser->EnableBullet(true);
+
+  for (int shot = 0; shot < 2; ++shot) {
+    SCOPED_TRACE(shot == 0 ? "first shot" : "second shot");
+    laser->Fire({1.0f, 0.0f}, 20.0f);
+    ASSERT_TRUE(laser->beam);
+    EXPECT_TRUE(laser->beam->activeInHierarchy());
+    for (LineRenderer* band : {laser->beamGlow.Get(), laser->beamCore.Get()}) {
+      ASSERT_EQ(band->positionCount(), 2);
+      EXPECT_EQ(band->GetPosition(0), Vector3(-3.0f, 1.0f, 0.0f));
+      EXPECT_EQ(band->GetPosition(1), Vector3(20.0f, 0.0f, 0.0f));
+    }
+    const float bright = laser->beamCore->startColor.a;
+    EXPECT_GT(bright, 0.9f);
+    s.Seconds(0.1f);
+    EXPECT_TRUE(laser->beam->activeInHierarchy());
+    EXPECT_LT(laser->beamCore->startColor.a, bright);
+    s.Seconds(0.15f);
+    EXPECT_FALSE(laser->beam->activeInHierarchy());
+    EXPECT_FALSE(laser->_rendererObject->activeSelf());
+  }
   EXPECT_TRUE(laser->isActive);
 }
 
