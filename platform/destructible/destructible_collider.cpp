@@ -7,6 +7,7 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/scene/scene_object.h"
 
+#include <cmath>
 #include <vector>
 
 namespace game {
@@ -65,6 +66,12 @@ void DestructibleCollider::OnDisable() {
 void DestructibleCollider::Unfollow() {
   if (sprite_) sprite_->RemoveObserver(*this);
   sprite_ = nullptr;
+}
+
+bool DestructibleCollider::ContainsSolidPoint(Vector2 worldPoint) const {
+  if (!sprite_) return false;
+  const Vector2 lattice = sprite_->WorldToLattice(worldPoint);
+  return sprite_->IsSolid(static_cast<int>(std::floor(lattice.x)), static_cast<int>(std::floor(lattice.y)));
 }
 
 void DestructibleCollider::OnChunksChanged(DestructibleSprite& /*sprite*/, std::span<const int> chunks) {

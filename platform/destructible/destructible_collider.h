@@ -39,6 +39,10 @@ class DestructibleCollider final : public Collider2D, private DestructibleObserv
   const DestructibleSprite* sprite() const { return sprite_; }
   /// Whether it is made of polygons (on a dynamic body) rather than chains.
   bool makesPolygons() const;
+  /// Its chains outline the sprite's solid pixels: overlap queries find it from inside them too.
+  bool outlinesSolid() const override { return true; }
+  /// Whether the sprite's pixel under WORLDPOINT is solid.
+  bool ContainsSolidPoint(Vector2 worldPoint) const override;
 
  protected:
   int shapePartCount() const override;

@@ -81,6 +81,12 @@ class Collider2D : public Component {
   Rect bounds() const;
   /// Whether a world point lies inside one of the solid shapes (chains have no inside).
   bool OverlapPoint(Vector2 worldPoint) const;
+  /// Whether the collider stands for a solid area that its shapes only outline (a carved outline is made of
+  /// chains, which have no inside). Circle overlap queries then also find it from within that area. Must not
+  /// change while the collider is enabled.
+  virtual bool outlinesSolid() const { return false; }
+  /// For a collider that outlines a solid area: whether WORLDPOINT lies in it.
+  virtual bool ContainsSolidPoint(Vector2 /*worldPoint*/) const { return false; }
   /// Number of physics shapes now, for tests and benchmarks.
   int shapeCount() const;
 

@@ -225,6 +225,8 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
 
   std::vector<BodyState*> bodies;
   std::vector<ColliderState*> colliders;
+  // The colliders that outline a solid area, which overlap queries test from within.
+  std::vector<ColliderState*> solidOutlines;
   std::vector<JointState*> joints;
   // Colliders that lost their body and wait to be attached again, and joints
   // waiting for their bodies; both are retried before each step and query.
@@ -455,6 +457,7 @@ struct PhysicsAccess::Internals {
     s->owner = &c;
     s->index = w->colliders.size();
     w->colliders.push_back(s);
+    if (c.outlinesSolid()) w->solidOutlines.push_back(s);
     c.state_ = s;
     Bind(*s);
   }
@@ -465,6 +468,7 @@ struct PhysicsAccess::Internals {
     Impl* w = s->world;
     Unbind(*s);
     RemoveFromList(w->colliders, s);
+    std::erase(w->solidOutlines, s);
     c.state_ = nullptr;
     delete s;
   }
@@ -1005,6 +1009,16 @@ struct PhysicsAccess::Internals {
     box.lowerBound = {point.x - radius, point.y - radius};
     box.upperBound = {point.x + radius, point.y + radius};
     w.world.QueryAABB(&query, box);
+    // An outline has no inside for Box2D; the collider itself knows whether the point lies in what it outlines.
+    for (ColliderState* s : w.solidOutlines) {
+      if (query.count >= static_cast<int>(results.size())) break;
+      const Collider2D* c = s->owner;
+      if (!c->isActiveAndEnabled() || (c->isTrigger() && !w.settings.queriesHitTriggers)) continue;
+      if (((static_cast<unsigned>(layerMask) >> c->gameObject().layer()) & 1u) == 0) continue;
+      const auto found = results.first(static_cast<std::size_t>(query.count));
+      if (std::find(found.begin(), found.end(), c) != found.end()) continue;
+      if (c->ContainsSolidPoint(point)) results[static_cast<std::size_t>(query.count++)] = s->owner;
+    }
     return query.count;
   }
 

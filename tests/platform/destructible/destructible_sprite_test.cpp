@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -284,6 +285,34 @@ TEST(Destructible, ADisabledColliderLetsBodiesThrough) {
   EXPECT_LT(ball->transform().position().y, -1.0f);
   ground.collider->SetEnabled(true);
   EXPECT_NEAR(SurfaceAt(0.0f), 0.0f, 0.02f);
+}
+
+// A carved ground is outlined by chains, which have no inside; a query from deep within the dirt must still find
+// it, and one from a hole cut into it must not.
+TEST(Destructible, OverlapQueriesFindTheGroundFromWithinItsSolidPixels) {
+  PhysicsFixture f;
+  // 4 x 1 units, from -2 to 2 across and -1 to 0 up.
+  Platform ground = MakePlatform("ground", 400, 100, {0.0f, -0.5f}, false);
+  ground.sprite->Stamp(PaintMode::Cut, {1.0f, -0.5f}, {0.6f, 0.6f}, 0.0f, nullptr);
+  struct Probe {
+    const char* where;
+    Vector2 point;
+    bool found;
+  };
+  for (const Probe& probe :
+       {Probe{"deep in the dirt", {-1.0f, -0.5f}, true}, Probe{"inside the hole", {1.0f, -0.5f}, false},
+        Probe{"in the air above", {-1.0f, 0.5f}, false}, Probe{"beside the ground", {2.5f, -0.5f}, false}}) {
+    SCOPED_TRACE(probe.where);
+    std::array<Collider2D*, 1> found{};
+    const int count = Physics2D::OverlapCircleNonAlloc(probe.point, 0.1f, found);
+    EXPECT_EQ(count, probe.found ? 1 : 0);
+    if (probe.found && count == 1) {
+      EXPECT_EQ(found[0], ground.collider);
+    }
+  }
+  ground.collider->SetEnabled(false);
+  std::array<Collider2D*, 1> found{};
+  EXPECT_EQ(Physics2D::OverlapCircleNonAlloc({-1.0f, -0.5f}, 0.1f, found), 0) << "a switched-off collider";
 }
 
 TEST(Destructible, OptimiseHalvesTheGridAndKeepsPictureAndColliderInPlace) {
