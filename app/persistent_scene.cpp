@@ -508,7 +508,7 @@ std::vector<Ref<ParticleSystem>> BuildWinConfetti(const Camera& camera, int coun
     emitter->transform().SetLocalPosition({x, halfHeight * 1.05f, CONFETTI_DEPTH});
     // Cones open along the emitter's up axis: turned over, they throw down into the view.
     emitter->transform().SetLocalEulerAngles({0.0f, 0.0f, 180.0f});
-    const auto seed = static_cast<std::uint64_t>(101 + i * 7);
+    const std::uint64_t seed = 101 + static_cast<std::uint64_t>(i) * 7;
     const std::size_t first = static_cast<std::size_t>(i) * 2;
     effects.emplace_back(AddConfettiSystem(*emitter, strip, palette[first % palette.size()], seed));
     SceneObject* second = SceneObject::Create("Strips", &emitter->transform());
