@@ -16,6 +16,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/screen.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
@@ -23,6 +25,7 @@
 #include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/rect_transform.h"
+#include "platform/ui_toolkit/text.h"
 #include "presentation/audio_manager.h"
 #include "presentation/back_ground_manager.h"
 #include "presentation/fx_manager.h"
@@ -41,12 +44,14 @@
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
 #include "ui/ui_manager.h"
+#include "util/quaternion.h"
 #include "world/ground_shapes.h"
 #include "world/map_object_manager.h"
 #include "world/map_templates.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -125,6 +130,21 @@ struct AimValues {
 };
 
 // The values set with the scene.
+// The coin rewards of a won level, set with the scene.
+struct RewardValues {
+  int coinsPerKillOneEnemy = 0;
+  int coinsPerMultyKill = 0;
+  int coinsPerBulletKillAll = 0;
+  int coinsPerLevel = 0;
+};
+
+// The effects manager's values set with the scene.
+struct EffectValues {
+  int maxCoinsImage = 0;
+  float delayPerFXWin = 0.0f;
+  int winConffetiCount = 0;
+};
+
 struct SceneValues {
   std::string levelCatalogue;
   Rect enterLevelArea;
@@ -142,6 +162,8 @@ struct SceneValues {
   std::array<Vector3, 4> backdropTints;
   GunManagerValues gunManager;
   AimValues aim;
+  RewardValues rewards;
+  EffectValues effects;
 };
 
 // Levels that fire along a preset when the press does not move, and levels with the aim-assist line.
@@ -227,6 +249,20 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
   });
   ReadGunManagerValues(root, values.gunManager);
   ReadAimValues(root, values.aim);
+  root.Object("PlayerResourcesController", [&values](DataRecord& resources) {
+    // A reward of thousands per level would make every gun free after a few levels.
+    const NumberLimits coins = NumberLimits::Between(0, 1000);
+    resources.Read("coinsPerKillOneEnemy", values.rewards.coinsPerKillOneEnemy, coins);
+    resources.Read("coinsPerMultyKill", values.rewards.coinsPerMultyKill, coins);
+    resources.Read("coinsPerBulletKillAll", values.rewards.coinsPerBulletKillAll, coins);
+    resources.Read("coinsPerLevel", values.rewards.coinsPerLevel, coins);
+  });
+  root.Object("FXManager", [&values](DataRecord& fx) {
+    // Every image is drawn each frame of a flight: a few dozen read as a shower, hundreds as noise.
+    fx.Read("maxCoinsImage", values.effects.maxCoinsImage, NumberLimits::Between(0, 60));
+    fx.Read("delayPerFXWin", values.effects.delayPerFXWin, NumberLimits::Between(0.0, 5.0));
+    fx.Read("winConffetiCount", values.effects.winConffetiCount, NumberLimits::Between(0, 12));
+  });
 }
 
 template <class T>
@@ -393,6 +429,122 @@ AimSystem* BuildPlayerAim(Player& player, const AimValues& aim) {
   return aimSystem;
 }
 
+// The coin images fly over every screen, the end-of-level panel included.
+constexpr int COINS_CANVAS_SORTING_ORDER = 30;
+constexpr float COIN_IMAGE_PIXELS = 96.0f;
+// The confetti hangs this far in front of the camera, inside its near view, so it is never hidden by the level.
+constexpr float CONFETTI_DEPTH = 8.0f;
+// In front of every world renderer: the blasts sort at 32.
+constexpr int CONFETTI_SORTING_ORDER = 40;
+
+// A paper strip and a round dot, white so that each system tints its own colours.
+std::shared_ptr<Sprite> ConfettiPiece(bool strip) {
+  constexpr int SIZE = 64;
+  auto texture = std::make_shared<Texture2D>(SIZE, SIZE);
+  Painter painter(*texture);
+  const Shape shape = strip ? Shape::RoundedRect({10, 22}, {54, 42}, 4) : Shape::Circle({32, 32}, 14);
+  // Lit along one edge, like paper catching the light as it turns.
+  painter.FillGradient(shape, {32, 20}, Color::white(), {32, 44}, Color(0.78f, 0.78f, 0.82f, 1.0f));
+  return art::MakeSprite(texture, 100.0f);
+}
+
+struct ConfettiColours {
+  Color from;
+  Color to;
+};
+
+ParticleSystem* AddConfettiSystem(SceneObject& object, const std::shared_ptr<Sprite>& piece,
+                                  const ConfettiColours& colours, std::uint64_t seed) {
+  auto* confetti = object.AddComponent<ParticleSystem>();
+  confetti->playOnAwake = false;
+  confetti->looping = true;
+  // A fresh handful every cycle keeps the celebration going until the panel covers it.
+  confetti->duration = 2.4f;
+  confetti->bursts = {{0.0f, 22}};
+  confetti->rateOverTime = 4.0f;
+  confetti->shape = ParticleSystem::Shape::Cone;
+  confetti->shapeAngle = 65.0f;
+  confetti->shapeRadius = 0.3f;
+  confetti->startSpeed = ParticleSystem::MinMax::Between(0.8f, 2.6f);
+  confetti->startLifetime = ParticleSystem::MinMax::Between(3.2f, 4.6f);
+  confetti->startSize = ParticleSystem::MinMax::Between(0.07f, 0.11f);
+  confetti->startRotation = ParticleSystem::MinMax::Between(0.0f, 360.0f);
+  confetti->rotationSpeed = ParticleSystem::MinMax::Between(-420.0f, 420.0f);
+  confetti->startColor = colours.from;
+  confetti->startColorMax = colours.to;
+  confetti->randomizeColor = true;
+  // Light paper: it falls slowly and the air holds it back.
+  confetti->gravityModifier = 0.06f;
+  confetti->drag = 0.9f;
+  confetti->endColorMultiplier = Color(1, 1, 1, 0);
+  confetti->maxParticles = 200;
+  confetti->sprite = piece;
+  confetti->randomSeed = seed;
+  confetti->sortingOrder = CONFETTI_SORTING_ORDER;
+  return confetti;
+}
+
+// A row of confetti emitters just above the top edge of the view, aiming down into it, each of three colours.
+std::vector<Ref<ParticleSystem>> BuildWinConfetti(const Camera& camera, int count) {
+  const std::array<ConfettiColours, 6> palette = {{
+      {Color::FromBytes(255, 64, 88), Color::FromBytes(255, 140, 190)},
+      {Color::FromBytes(255, 206, 40), Color::FromBytes(255, 140, 30)},
+      {Color::FromBytes(40, 150, 255), Color::FromBytes(90, 230, 255)},
+      {Color::FromBytes(70, 210, 90), Color::FromBytes(190, 250, 80)},
+      {Color::FromBytes(170, 80, 255), Color::FromBytes(255, 90, 230)},
+      {Color::FromBytes(255, 255, 255), Color::FromBytes(255, 236, 170)},
+  }};
+  const std::shared_ptr<Sprite> strip = ConfettiPiece(true);
+  const std::shared_ptr<Sprite> dot = ConfettiPiece(false);
+  const float halfHeight = std::tan(camera.fieldOfView * 0.5f * DEG2RAD) * CONFETTI_DEPTH;
+  const float halfWidth = halfHeight * static_cast<float>(REFERENCE_WIDTH) / static_cast<float>(REFERENCE_HEIGHT);
+  SceneObject* row = SceneObject::Create("WinConfetti", &camera.transform());
+  std::vector<Ref<ParticleSystem>> effects;
+  for (int i = 0; i < count; ++i) {
+    SceneObject* emitter = SceneObject::Create("Confetti " + std::to_string(i), &row->transform());
+    // Spread over the width, the outer ones a little inside the edges.
+    const float x =
+        count > 1 ? halfWidth * 0.85f * (2.0f * static_cast<float>(i) / static_cast<float>(count - 1) - 1.0f) : 0.0f;
+    emitter->transform().SetLocalPosition({x, halfHeight * 1.05f, CONFETTI_DEPTH});
+    // Cones open along the emitter's up axis: turned over, they throw down into the view.
+    emitter->transform().SetLocalEulerAngles({0.0f, 0.0f, 180.0f});
+    const std::uint64_t seed = 101 + static_cast<std::uint64_t>(i) * 7;
+    const std::size_t first = static_cast<std::size_t>(i) * 2;
+    effects.emplace_back(AddConfettiSystem(*emitter, strip, palette[first % palette.size()], seed));
+    SceneObject* second = SceneObject::Create("Strips", &emitter->transform());
+    AddConfettiSystem(*second, strip, palette[(first + 1) % palette.size()], seed + 1);
+    SceneObject* dots = SceneObject::Create("Dots", &emitter->transform());
+    AddConfettiSystem(*dots, dot, palette[(first + 3) % palette.size()], seed + 2);
+  }
+  return effects;
+}
+
+// The coin images fly on a canvas of their own, over the panel whose coin pill they fly to.
+void SetUpEffects(FXManager& fxManager, const EffectValues& values, const Camera& camera,
+                  const EndLevelPanel& endLevelPanel) {
+  SceneObject* canvasObject = SceneObject::Create("CoinsCanvas");
+  auto* container = canvasObject->AddComponent<RectTransform>();
+  canvasObject->AddComponent<Canvas>()->sortingOrder = COINS_CANVAS_SORTING_ORDER;
+  fxManager.coinsUIContainer = container;
+
+  SceneObject* coinTemplate = SceneObject::CreateTemplate("CoinImage");
+  coinTemplate->AddComponent<RectTransform>()->SetSizeDelta({COIN_IMAGE_PIXELS, COIN_IMAGE_PIXELS});
+  auto* coinImage = coinTemplate->AddComponent<Image>();
+  coinImage->sprite = art::MakeSprite(art::Icon(art::IconKind::Coin, static_cast<int>(COIN_IMAGE_PIXELS)), 100.0f);
+  coinImage->raycastTarget = false;
+  fxManager.coinsUIImageTemplate = coinImage;
+  fxManager.maxCoinsImage = values.maxCoinsImage;
+
+  // The coins land on the coin of the panel's pill, which the panel shows as soon as the reward is paid.
+  if (const Text* coinsText = endLevelPanel.coinsTextInLevel.Get()) {
+    Transform* pill = coinsText->transform().parent();
+    Transform* coinIcon = pill ? pill->Find("CoinIcon") : nullptr;
+    fxManager.coinsTargetTransform = coinIcon ? coinIcon : pill;
+  }
+  fxManager.winConffetis = BuildWinConfetti(camera, values.winConffetiCount);
+  fxManager.delayPerFXWin = values.delayPerFXWin;
+}
+
 }  // namespace
 
 void BuildPersistentScene(Scene&) {
@@ -454,7 +606,13 @@ void BuildPersistentScene(Scene&) {
   player->_bulletManager = bulletManager;
   player->_gunManager = gunManager;
   player->resposiveCamera = responsiveCamera;
-  CreateWith<PlayerResourcesController>("PlayerResourcesController");
+  auto* resources = CreateWith<PlayerResourcesController>("PlayerResourcesController");
+  resources->_bulletManager = bulletManager;
+  resources->_fXManager = fxManager;
+  resources->coinsPerKillOneEnemy = values.rewards.coinsPerKillOneEnemy;
+  resources->coinsPerMultyKill = values.rewards.coinsPerMultyKill;
+  resources->coinsPerBulletKillAll = values.rewards.coinsPerBulletKillAll;
+  resources->coinsPerLevel = values.rewards.coinsPerLevel;
   auto* enemyManager = CreateWith<EnemyManager>("EnemyManager");
   enemyManager->enemyTemplate = BuildEnemyTemplate(humanValues, 0, HUMAN_ART_SEED)->GetComponent<Enemy>();
   enemyManager->enemyContainer = &SceneObject::Create("Enemies")->transform();
@@ -468,6 +626,8 @@ void BuildPersistentScene(Scene&) {
   // The panel is a screen of its own: a canvas drawn over the game, the whole screen its parent.
   EndLevelPanel* endLevelPanel = BuildEndLevelPanel();
   uiManager->gamePlayUI = gamePlayUI;
+  resources->_endLevelPanel = endLevelPanel;
+  SetUpEffects(*fxManager, values.effects, *cameraView, *endLevelPanel);
 
   gameManager->dataLevel = std::move(catalogue);
   gameManager->_endLevelPanel = endLevelPanel;

@@ -82,7 +82,8 @@ TEST_P(FirstLevel, IsWonWithThePanelShownAndTheProgressStored) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_LT(run.frames, 1500) << "the script's quit ends the run";
   EXPECT_TRUE(log.errors.empty()) << log.errors.front();
-  const auto panelLines = std::count(log.infos.begin(), log.infos.end(), "end-of-level panel: LEVEL 1 won, +0 coins");
+  // The rewards of data/scene.json: one enemy (10), the raised level number 2 (2 x 5), won with one shot (20).
+  const auto panelLines = std::count(log.infos.begin(), log.infos.end(), "end-of-level panel: LEVEL 1 won, +40 coins");
   EXPECT_EQ(panelLines, 1) << "the end-of-level panel opened once, after the win of level 1";
 
   SettingsStore store;
@@ -90,6 +91,7 @@ TEST_P(FirstLevel, IsWonWithThePanelShownAndTheProgressStored) {
   ScopedService<SettingsStore> provided(&store);
   EXPECT_EQ(UserData::LevelNumber(), 2);
   EXPECT_EQ(UserData::CurrentLevelID(), c.currentLevelID);
+  EXPECT_EQ(UserData::CoinsNumber(), 40) << "the coins shown on the panel are the coins stored";
 
   const auto image = LoadImageFile(shot.string());
   ASSERT_TRUE(image);

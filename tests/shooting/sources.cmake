@@ -10,5 +10,6 @@ list(APPEND TEST_SOURCES
   tests/shooting/gun_manager_test.cpp
   tests/shooting/one_shot_sign_test.cpp
   tests/shooting/path_creator_mini_test.cpp
+  tests/shooting/player_resources_controller_test.cpp
   tests/shooting/player_test.cpp
 )
