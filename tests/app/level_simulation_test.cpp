@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace game {
@@ -57,6 +59,41 @@ TEST(LevelSimulation, AForkedRunPlaysExactlyAsARunOfItsOwn) {
   EXPECT_FALSE(missed.won);
   EXPECT_GT(missed.enemiesLeft, 0);
   EXPECT_EQ(missed.shotsUsed, 1);
+}
+
+// The catalogue opens with levels that almost any sensible shot wins, and several later levels are built around a
+// gun other than the starting one: that gun wins them with fewer shots, or with a wider spread of single-shot angles.
+TEST(LevelSolutions, TheShippedCurveOpensGentlyAndLaterLevelsFavourOtherGuns) {
+  LevelSolutions stored;
+  std::string error;
+  ASSERT_TRUE(LevelSolutions::Load(DataFolder::PathOf("solutions.json"), stored, error)) << error;
+  constexpr int GENTLE_LEVELS = 3;
+  constexpr int FIRST_GUN_LEVEL = 10;
+  std::map<int, const LevelSolution*> startingGun;
+  for (const LevelSolution& s : stored.solutions) {
+    if (s.gunID == 0) startingGun[s.level] = &s;
+  }
+  ASSERT_GT(startingGun.size(), static_cast<std::size_t>(GENTLE_LEVELS));
+  float gentlest = 1.0f, hardestOfTheRest = 0.0f;
+  for (const auto& [level, s] : startingGun) {
+    if (level < GENTLE_LEVELS) {
+      gentlest = std::min(gentlest, s->difficulty);
+    } else {
+      hardestOfTheRest = std::max(hardestOfTheRest, s->difficulty);
+    }
+  }
+  EXPECT_GT(gentlest, 1.5f * hardestOfTheRest) << "the first levels win the widest spread of angles";
+
+  int favoured = 0;
+  for (const LevelSolution& s : stored.solutions) {
+    if (s.gunID == 0 || s.level < FIRST_GUN_LEVEL || !startingGun.contains(s.level)) continue;
+    const LevelSolution& start = *startingGun.at(s.level);
+    if (s.shots.size() < start.shots.size() ||
+        (s.shots.size() == start.shots.size() && s.difficulty > start.difficulty)) {
+      ++favoured;
+    }
+  }
+  EXPECT_GE(favoured, 4);
 }
 
 }  // namespace

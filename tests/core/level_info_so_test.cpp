@@ -89,7 +89,7 @@ const BadCatalogue BAD_CATALOGUES[] = {
     {"UnknownEnemyType", [](json& j) { j["levelInfos"][5]["enemies"][1]["type"] = "Boss"; },
      "levelInfos[5].enemies[1]: field \"type\" must be one of \"Normal\", \"Grenade\", not \"Boss\""},
     {"TextForANumber", [](json& j) { j["levelInfos"][6]["woods"][0]["size"][1] = "tall"; },
-     "levelInfos[6].woods[0]: field \"size\" must be [x, y] numbers, not [0.3,\"tall\"]"},
+     "levelInfos[6].woods[0]: field \"size\" must be [x, y] numbers, not [1.4,\"tall\"]"},
     {"UnknownRecordField", [](json& j) { j["levelInfos"][2]["difficulty"] = 3; },
      "levelInfos[2]: field \"difficulty\" is not a known field"},
     {"UnknownNestedField", [](json& j) { j["levelInfos"][6]["woods"][0]["rotation"] = 45; },

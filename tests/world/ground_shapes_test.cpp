@@ -120,7 +120,7 @@ TEST(GroundShapes, TheShippedShapesCoverEveryLevelAndPaintAtTheGroundScale) {
   EXPECT_GE(GroundShapes::All().size(), 12u);
   LevelInfoSO catalogue;
   ASSERT_TRUE(LevelInfoSO::LoadFile(DataFolder::PathOf("levels.json"), catalogue, error)) << error;
-  EXPECT_EQ(catalogue.levelInfos.size(), 20u);
+  EXPECT_EQ(catalogue.levelInfos.size(), 30u);
   EXPECT_TRUE(GroundShapes::CheckCatalogue(catalogue, "levels.json", error)) << error;
 
   // Reading every baked picture must not fall back to painting.
