@@ -14,8 +14,10 @@
 #include "platform/ui_toolkit/ui_tweens.h"
 #include "shooting/player.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
-
 namespace game {
 
 GAME_COMPONENT_IMPL(FXManager)
@@ -109,10 +111,13 @@ void FXManager::AnimateCoins(Vector2 startPos) {
 
 Routine FXManager::CoinsRun(int increaseAmount, float totalDelay) {
   // The caller has stored the new total already: the display starts from the old one.
-  const int start = UserData::CoinsNumber() - increaseAmount;
+  // Wide: a total held at the largest count must not wrap round on the way.
+  const std::int64_t start = static_cast<std::int64_t>(UserData::CoinsNumber()) - increaseAmount;
   float elapsed = 0.0f;
   while (elapsed < totalDelay) {
-    const int shown = start + static_cast<int>(elapsed / totalDelay * static_cast<float>(increaseAmount));
+    const std::int64_t step = static_cast<std::int64_t>(elapsed / totalDelay * static_cast<float>(increaseAmount));
+    const int shown = static_cast<int>(std::clamp<std::int64_t>(start + step, std::numeric_limits<std::int32_t>::min(),
+                                                                std::numeric_limits<std::int32_t>::max()));
     EventDispatcherExtension::PostEvent(nullptr, EventID::IncreaseCoins, shown);
     elapsed += Time::deltaTime();
     co_await WaitForEndOfFrame();

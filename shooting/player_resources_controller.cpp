@@ -9,7 +9,20 @@
 #include "shooting/bullet_manager.h"
 #include "ui/end_level_panel.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace game {
+namespace {
+
+// The stored coins are a 32-bit count; a sum past either end stops there instead of wrapping round.
+int SaturatingSum(std::int64_t a, std::int64_t b) {
+  return static_cast<int>(std::clamp<std::int64_t>(a + b, std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
 
 GAME_COMPONENT_IMPL(PlayerResourcesController)
 
@@ -32,7 +45,7 @@ void PlayerResourcesController::OnDisable() {
 }
 
 void PlayerResourcesController::IncreaseCoins(int amount) {
-  UserData::SetCoinsNumber(UserData::CoinsNumber() + amount);
+  UserData::SetCoinsNumber(SaturatingSum(UserData::CoinsNumber(), amount));
   if (_fXManager) {
     // The coins rise from where the level lies: the world origin on the screen.
     Vector2 origin{0.0f, 0.0f};
@@ -47,16 +60,19 @@ void PlayerResourcesController::IncreaseCoins(int amount) {
 }
 
 void PlayerResourcesController::DecreaseCoins(int amount) {
-  UserData::SetCoinsNumber(UserData::CoinsNumber() - amount);
+  UserData::SetCoinsNumber(SaturatingSum(UserData::CoinsNumber(), -static_cast<std::int64_t>(amount)));
   StartCoroutine(FXManager::CoinsRun(-amount, 1.0f));
 }
 
 void PlayerResourcesController::SummaryWinLevel(const LevelInfo& levelInfo) {
   // The win has already raised the stored number, so the level just won pays one level more than its own.
-  int coins =
-      coinsPerKillOneEnemy * static_cast<int>(levelInfo.enemies.size()) + UserData::LevelNumber() * coinsPerLevel;
-  if (_bulletManager && _bulletManager->bulletShootedAmountInLevel() == 1) coins += coinsPerBulletKillAll;
-  if (multyKillAmount > 0) coins += multyKillAmount * coinsPerMultyKill;
+  // Summed wide: a stored level number is not trusted, and a reward past the largest coin count stops there.
+  std::int64_t sum =
+      static_cast<std::int64_t>(coinsPerKillOneEnemy) * static_cast<std::int64_t>(levelInfo.enemies.size()) +
+      static_cast<std::int64_t>(UserData::LevelNumber()) * coinsPerLevel;
+  if (_bulletManager && _bulletManager->bulletShootedAmountInLevel() == 1) sum += coinsPerBulletKillAll;
+  if (multyKillAmount > 0) sum += static_cast<std::int64_t>(multyKillAmount) * coinsPerMultyKill;
+  const int coins = SaturatingSum(0, sum);
   coinsGetInLevel = coins;
   if (_endLevelPanel) _endLevelPanel->coinsGetInLevel = coins;
   IncreaseCoins(coins);

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 // A new user's first level, played with the finger: a tap on the play area
 // starts the level (while it settles, so that it does not fire), a drag from
 // the middle of the screen down and to the left pulls the slingshot back and
-// aims the bazooka level at the enemy, the release fires, and the enemy dies.
+// aims the bazooka a little down, at the bombs in front of the enemy, the
+// release fires, the bombs go off and the enemy dies.
 // 3.5 s after the death the level is won and the end-of-level panel opens.
 const char* const PLAY_LEVEL_ONE =
     "wait 0.5\n"
@@ -32,7 +33,7 @@ const char* const PLAY_LEVEL_ONE =
     "press 540 900\n"
     "move 420 1000\n"
     "wait 0.2\n"
-    "move 300 1172\n"
+    "move 311 1262\n"
     "wait 0.3\n"
     "release\n"
     "wait 5\n";

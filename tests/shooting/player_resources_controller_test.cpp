@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace game {
@@ -99,6 +101,22 @@ INSTANTIATE_TEST_SUITE_P(Win, LevelReward,
                              RewardCase{"FiveEnemiesWithOneShot", 5, 9, "SKKKKK", 5 + 90 + 100 + 2000},
                              RewardCase{"TwoPairsOverTwoShots", 4, 3, "SKKSKK", 4 + 30 + 2000}),
                          [](const ::testing::TestParamInfo<RewardCase>& info) { return info.param.name; });
+
+// A stored level number is not trusted: at the highest one the reward and the stored coins stop at the largest
+// count instead of wrapping round to a debt.
+TEST(PlayerResourcesController, ARewardPastTheLargestCoinCountStopsThere) {
+  RewardScene s;
+  UserData::SetCoinsNumber(7);
+  UserData::SetLevelNumber(std::numeric_limits<std::int32_t>::max());
+  LevelInfo level;
+  level.enemies.resize(1);
+  RewardScene::Play("SK");
+  s.resources->SummaryWinLevel(level);
+  EXPECT_EQ(s.resources->coinsGetInLevel, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(UserData::CoinsNumber(), std::numeric_limits<std::int32_t>::max());
+  s.Frames(testing::FramesFor(1.2));
+  EXPECT_EQ(UserData::CoinsNumber(), std::numeric_limits<std::int32_t>::max());
+}
 
 // Within one shot every second kill is a multi-kill: 2 or 3 kills give one, 4 or 5 give two.
 TEST(PlayerResourcesController, CountsAMultiKillForEverySecondKillOfAShot) {
