@@ -33,6 +33,18 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace game {
 namespace {
 
+// An aim system with its line, predicting the flight of a plain projectile of mass 1.
+AimSystem* MakeAimSystem() {
+  SceneObject* bullet = SceneObject::CreateTemplate("Bullet");
+  bullet->AddComponent<Rigidbody2D>();
+  GunInfo gun;
+  gun.bulletTemplate = bullet->AddComponent<BulletBaseD2D>();
+  auto* aim = SceneObject::Create("AimSystem")->AddComponent<AimSystem>();
+  aim->trajectoryLine = SceneObject::Create("Line")->AddComponent<LineRenderer>();
+  aim->Init(gun);
+  return aim;
+}
+
 // What one held frame of aiming costs the aim system: the 30-point prediction of the current projectile and the
 // overlap queries that cut it, in a level-sized world of a ground slab and a few platforms, the aim sweeping
 // through the angles a drag gives.
@@ -50,13 +62,7 @@ void BM_AimTrajectoryFrame(benchmark::State& state) {
         {-1.0f + 0.9f * static_cast<float>(i), -1.5f + 0.4f * static_cast<float>(i % 3), 0.0f});
     platform->AddComponent<BoxCollider2D>(Vector2{0.8f, 0.2f});
   }
-  SceneObject* bullet = SceneObject::CreateTemplate("Bullet");
-  bullet->AddComponent<Rigidbody2D>();
-  GunInfo gun;
-  gun.bulletTemplate = bullet->AddComponent<BulletBaseD2D>();
-  auto* aim = SceneObject::Create("AimSystem")->AddComponent<AimSystem>();
-  aim->trajectoryLine = SceneObject::Create("Line")->AddComponent<LineRenderer>();
-  aim->Init(gun);
+  AimSystem* aim = MakeAimSystem();
   engine.RunFrames(1, &clock);
   float angle = 0.0f;
   long drawn = 0;
@@ -83,13 +89,7 @@ void BM_AimTrajectoryThirtyQueries(benchmark::State& state) {
     block->transform().SetPosition({-8.0f + 0.27f * static_cast<float>(i), -6.0f, 0.0f});
     block->AddComponent<BoxCollider2D>(Vector2{0.25f, 0.25f});
   }
-  SceneObject* bullet = SceneObject::CreateTemplate("Bullet");
-  bullet->AddComponent<Rigidbody2D>();
-  GunInfo gun;
-  gun.bulletTemplate = bullet->AddComponent<BulletBaseD2D>();
-  auto* aim = SceneObject::Create("AimSystem")->AddComponent<AimSystem>();
-  aim->trajectoryLine = SceneObject::Create("Line")->AddComponent<LineRenderer>();
-  aim->Init(gun);
+  AimSystem* aim = MakeAimSystem();
   engine.RunFrames(1, &clock);
   aim->ShowTrajectoryLine({-3.0f, -2.0f}, Vector2{0.6f, 0.8f} * 12.0f);
   const long before = allocations.load();
