@@ -101,13 +101,8 @@ Text* AddText(Transform* parent, const std::string& content, Vector2 anchor, Vec
               int fontSize, TextAnchor alignment = TextAnchor::MiddleCenter) {
   RectTransform* rt = Element("Text", parent, anchor, position, size);
   auto* text = rt->gameObject().AddComponent<Text>(content);
-  text->fontSize = fontSize;
-  text->bold = true;
+  art::StyleTitleText(*text, fontSize, OUTLINE_DARK);
   text->alignment = alignment;
-  text->outlineWidth = std::max(2, fontSize / 9);
-  text->outlineColor = OUTLINE_DARK;
-  text->shadowOffset = {0, -static_cast<float>(std::max(2, fontSize / 12))};
-  text->shadowColor = Color(0.05f, 0.05f, 0.15f, 0.5f);
   return text;
 }
 

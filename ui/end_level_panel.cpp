@@ -198,14 +198,9 @@ Text* AddText(Transform* parent, const std::string& content, Vector2 position, V
               Color color = Color::white()) {
   RectTransform* rt = Element("Text", parent, {0.5f, 0.5f}, position, size);
   auto* text = rt->gameObject().AddComponent<Text>(content);
-  text->fontSize = fontSize;
-  text->bold = true;
+  art::StyleTitleText(*text, fontSize, INK);
   text->bestFit = true;
   text->color = color;
-  text->outlineWidth = std::max(2, fontSize / 9);
-  text->outlineColor = INK;
-  text->shadowOffset = {0, -static_cast<float>(std::max(2, fontSize / 12))};
-  text->shadowColor = Color(0.05f, 0.05f, 0.15f, 0.5f);
   return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/art/painter.h"
 #include "platform/base/random.h"
+#include "platform/ui_toolkit/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -605,6 +606,15 @@ SlicedArt ButtonFace(int width, int height, Color base) {
                Color(1, 1, 1, 0.6f));
   const float m = radius + outlineWidth + side + 2.0f;
   return {MakeSprite(texture, 100.0f), {m, m + shadow + lip, m, m}};
+}
+
+void StyleTitleText(Text& text, int fontSize, Color outline) {
+  text.fontSize = fontSize;
+  text.bold = true;
+  text.outlineWidth = std::max(2, fontSize / 9);
+  text.outlineColor = outline;
+  text.shadowOffset = {0, -static_cast<float>(std::max(2, fontSize / 12))};
+  text.shadowColor = Color(0.05f, 0.05f, 0.15f, 0.5f);
 }
 
 SlicedArt Pill(int width, int height, Color top, Color bottom, Color outline) {

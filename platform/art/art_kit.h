@@ -10,6 +10,10 @@
 #include <memory>
 #include <vector>
 
+namespace game {
+class Text;
+}  // namespace game
+
 namespace game::art {
 
 /// The procedural look of the game: every function paints a new texture,
@@ -95,6 +99,10 @@ SlicedArt ButtonFace(int width, int height, Color base);
 SlicedArt Pill(int width, int height, Color top, Color bottom, Color outline);
 /// A round knob with a gloss highlight.
 std::shared_ptr<Texture2D> Knob(int diameter, Color base);
+
+/// The game's title lettering on TEXT: bold at FONTSIZE, a dark OUTLINE that grows with the size, and a soft
+/// drop shadow below.
+void StyleTitleText(Text& text, int fontSize, Color outline);
 
 enum class IconKind {
   Play,
