@@ -1,4 +1,4 @@
-#include "presentation/audio_manager.h"
+#include "feedback/audio_manager.h"
 
 #include "core/user_data.h"
 #include "platform/audio/audio_source.h"

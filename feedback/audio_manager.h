@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/singleton_component.h"
+#include "feedback/sound_data_so.h"
+#include "feedback/sound_name.h"
 #include "platform/base/object.h"
-#include "presentation/sound_data_so.h"
-#include "presentation/sound_name.h"
 
 #include <memory>
 #include <string_view>

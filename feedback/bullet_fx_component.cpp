@@ -1,4 +1,4 @@
-#include "shooting/bullet_fx_component.h"
+#include "feedback/bullet_fx_component.h"
 
 #include "platform/render/particle_system.h"
 #include "platform/scene/scene_object.h"

@@ -1,4 +1,4 @@
-#include "shooting/bullet_physic_component.h"
+#include "feedback/bullet_physic_component.h"
 
 #include "platform/scene/transform.h"
 

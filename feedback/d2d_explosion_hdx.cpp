@@ -1,4 +1,4 @@
-#include "shooting/d2d_explosion_hdx.h"
+#include "feedback/d2d_explosion_hdx.h"
 
 #include "core/scene_object_tag.h"
 #include "platform/base/random.h"

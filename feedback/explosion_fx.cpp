@@ -1,4 +1,4 @@
-#include "presentation/explosion_fx.h"
+#include "feedback/explosion_fx.h"
 
 #include "platform/art/art_kit.h"
 #include "platform/render/particle_system.h"

@@ -1,4 +1,4 @@
-#include "characters/physic_component_base.h"
+#include "feedback/physic_component_base.h"
 
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "feedback/sound_name.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/sound_bank.h"
-#include "presentation/sound_name.h"
 
 #include <memory>
 #include <string>

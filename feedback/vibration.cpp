@@ -1,4 +1,4 @@
-#include "presentation/vibration.h"
+#include "feedback/vibration.h"
 
 #include "core/user_data.h"
 #include "platform/system/haptics.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "presentation/explosion_fx.h"
-#include "presentation/sound_name.h"
+#include "feedback/explosion_fx.h"
+#include "feedback/sound_name.h"
 #include "util/color.h"
 #include "util/vector.h"
 

@@ -1,4 +1,4 @@
-#include "characters/human_templates.h"
+#include "app/assembly/human_templates.h"
 
 #include "characters/enemy.h"
 #include "characters/enemy_animation_component.h"
@@ -20,7 +20,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "shooting/player.h"
+#include "shooting/player/player.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "world/map_template_creator.h"
+#include "app/assembly/map_template_creator.h"
 
 #include "platform/base/log.h"
 #include "platform/render/sprite.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/sound_name.h"
+#include "feedback/sound_name.h"
 #include "util/vector.h"
 
 #include <string>

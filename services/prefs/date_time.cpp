@@ -1,4 +1,4 @@
-#include "services/date_time.h"
+#include "services/prefs/date_time.h"
 
 #include <algorithm>
 

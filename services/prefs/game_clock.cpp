@@ -1,4 +1,4 @@
-#include "services/game_clock.h"
+#include "services/prefs/game_clock.h"
 
 #include "platform/base/service_locator.h"
 

@@ -1,6 +1,6 @@
-#include "services/kelvari_prefs.h"
+#include "services/prefs/kelvari_prefs.h"
 
-#include "services/sdk_prefs.h"
+#include "services/prefs/sdk_prefs.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/date_time.h"
+#include "services/prefs/date_time.h"
 
 #include <cstdint>
 #include <functional>

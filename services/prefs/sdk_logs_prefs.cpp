@@ -1,7 +1,7 @@
-#include "services/sdk_logs_prefs.h"
+#include "services/prefs/sdk_logs_prefs.h"
 
-#include "services/game_clock.h"
-#include "services/sdk_prefs.h"
+#include "services/prefs/game_clock.h"
+#include "services/prefs/sdk_prefs.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "services/sdk_prefs.h"
+#include "services/prefs/sdk_prefs.h"
 
 #include "platform/base/log.h"
 #include "platform/base/service_locator.h"

@@ -1,4 +1,4 @@
-#include "shooting/aim_auto_focus.h"
+#include "shooting/aiming/aim_auto_focus.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "shooting/aim_system.h"
+#include "shooting/aiming/aim_system.h"
 
 #include "core/event_dispatcher.h"
 #include "core/game_manager.h"
@@ -11,9 +11,9 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "platform/ui_toolkit/rect_transform.h"
-#include "shooting/aim_auto_focus.h"
-#include "shooting/bullet_base_d2d.h"
-#include "shooting/player.h"
+#include "shooting/aiming/aim_auto_focus.h"
+#include "shooting/player/player.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "shooting/gun_art.h"
+#include "shooting/guns/gun_art.h"
 
 #include "platform/art/painter.h"
 #include "platform/render/texture.h"

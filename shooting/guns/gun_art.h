@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shooting/bullet_templates.h"
-#include "shooting/gun_type.h"
+#include "app/assembly/bullet_templates.h"
+#include "shooting/guns/gun_type.h"
 #include "util/color.h"
 
 #include <memory>

@@ -1,12 +1,12 @@
-#include "shooting/gun_data_so.h"
+#include "shooting/guns/gun_data_so.h"
 
+#include "app/assembly/bullet_templates.h"
 #include "platform/art/art_kit.h"
 #include "platform/base/data_reader.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/scene_object.h"
-#include "shooting/bullet_base_d2d.h"
-#include "shooting/bullet_templates.h"
-#include "shooting/gun_art.h"
+#include "shooting/guns/gun_art.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
 
 #include <set>
 #include <utility>

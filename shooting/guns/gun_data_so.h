@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shooting/gun_info.h"
+#include "shooting/guns/gun_info.h"
 
 #include <string>
 #include <string_view>

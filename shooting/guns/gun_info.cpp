@@ -1,6 +1,6 @@
-#include "shooting/gun_info.h"
+#include "shooting/guns/gun_info.h"
 
-#include "shooting/bullet_base_d2d.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
 
 namespace game {
 

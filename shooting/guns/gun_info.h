@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/base/object.h"
-#include "shooting/gun_type.h"
+#include "shooting/guns/gun_type.h"
 
 #include <memory>
 #include <string>

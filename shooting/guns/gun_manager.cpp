@@ -1,17 +1,17 @@
-#include "shooting/gun_manager.h"
+#include "shooting/guns/gun_manager.h"
 
 #include "core/event_dispatcher.h"
 #include "core/user_data.h"
+#include "feedback/audio_manager.h"
 #include "platform/base/log.h"
 #include "platform/scene/routine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "platform/ui_toolkit/image.h"
-#include "presentation/audio_manager.h"
-#include "shooting/bullet_base_d2d.h"
-#include "shooting/bullet_manager.h"
-#include "shooting/player.h"
+#include "shooting/player/player.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
+#include "shooting/projectiles/bullet_manager.h"
 
 #include <algorithm>
 #include <cstddef>

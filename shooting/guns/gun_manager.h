@@ -3,7 +3,7 @@
 #include "core/event_param.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
-#include "shooting/gun_info.h"
+#include "shooting/guns/gun_info.h"
 #include "util/vector.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "characters/human.h"
-#include "shooting/gun_info.h"
+#include "shooting/guns/gun_info.h"
 
 namespace game {
 

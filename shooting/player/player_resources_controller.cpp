@@ -1,12 +1,12 @@
-#include "shooting/player_resources_controller.h"
+#include "shooting/player/player_resources_controller.h"
 
 #include "core/event_dispatcher.h"
 #include "core/level_info.h"
 #include "core/user_data.h"
+#include "feedback/audio_manager.h"
 #include "platform/render/camera.h"
-#include "presentation/audio_manager.h"
 #include "presentation/fx_manager.h"
-#include "shooting/bullet_manager.h"
+#include "shooting/projectiles/bullet_manager.h"
 #include "ui/end_level_panel.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
-#include "shooting/bullet_apache_child.h"
+#include "shooting/projectiles/bullet_apache_child.h"
 
+#include "feedback/bullet_fx_component.h"
+#include "feedback/bullet_physic_component.h"
+#include "feedback/d2d_explosion_hdx.h"
 #include "platform/scene/component_extension.h"
 #include "platform/scene/scene_object.h"
-#include "shooting/bullet_fx_component.h"
-#include "shooting/bullet_physic_component.h"
-#include "shooting/d2d_explosion_hdx.h"
 
 namespace game {
 

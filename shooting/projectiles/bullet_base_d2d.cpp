@@ -1,19 +1,19 @@
-#include "shooting/bullet_base_d2d.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
 
 #include "characters/human.h"
 #include "core/const.h"
 #include "core/scene_object_tag.h"
+#include "feedback/audio_manager.h"
+#include "feedback/bullet_fx_component.h"
+#include "feedback/bullet_physic_component.h"
+#include "feedback/d2d_explosion_hdx.h"
+#include "feedback/vibration.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/collision2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "platform/tween/tween.h"
-#include "presentation/audio_manager.h"
-#include "presentation/vibration.h"
-#include "shooting/bullet_fx_component.h"
-#include "shooting/bullet_physic_component.h"
-#include "shooting/d2d_explosion_hdx.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/event_param.h"
+#include "feedback/sound_name.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "platform/scene/routine.h"
-#include "presentation/sound_name.h"
 #include "util/vector.h"
 
 namespace game {

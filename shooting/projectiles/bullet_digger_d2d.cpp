@@ -1,16 +1,16 @@
-#include "shooting/bullet_digger_d2d.h"
+#include "shooting/projectiles/bullet_digger_d2d.h"
 
 #include "characters/enemy.h"
 #include "core/const.h"
+#include "feedback/bullet_fx_component.h"
+#include "feedback/bullet_physic_component.h"
+#include "feedback/d2d_explosion_hdx.h"
+#include "feedback/vibration.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/collision2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "presentation/vibration.h"
-#include "shooting/bullet_fx_component.h"
-#include "shooting/bullet_physic_component.h"
-#include "shooting/d2d_explosion_hdx.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/physics/physics2d.h"
-#include "shooting/bullet_base_d2d.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
 
 #include <vector>
 

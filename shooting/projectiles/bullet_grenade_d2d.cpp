@@ -1,11 +1,11 @@
-#include "shooting/bullet_grenade_d2d.h"
+#include "shooting/projectiles/bullet_grenade_d2d.h"
 
+#include "feedback/bullet_fx_component.h"
+#include "feedback/bullet_physic_component.h"
+#include "feedback/d2d_explosion_hdx.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "shooting/bullet_fx_component.h"
-#include "shooting/bullet_physic_component.h"
-#include "shooting/d2d_explosion_hdx.h"
 
 namespace game {
 

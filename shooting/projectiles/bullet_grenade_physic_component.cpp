@@ -1,4 +1,4 @@
-#include "shooting/bullet_grenade_physic_component.h"
+#include "shooting/projectiles/bullet_grenade_physic_component.h"
 
 #include "platform/scene/transform.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shooting/bullet_physic_component.h"
+#include "feedback/bullet_physic_component.h"
 
 namespace game {
 

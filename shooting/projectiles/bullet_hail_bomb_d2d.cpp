@@ -1,13 +1,13 @@
-#include "shooting/bullet_hail_bomb_d2d.h"
+#include "shooting/projectiles/bullet_hail_bomb_d2d.h"
 
+#include "feedback/bullet_fx_component.h"
+#include "feedback/bullet_physic_component.h"
+#include "feedback/d2d_explosion_hdx.h"
 #include "platform/base/random.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "shooting/bullet_fx_component.h"
-#include "shooting/bullet_hail_bomb_child.h"
-#include "shooting/bullet_physic_component.h"
-#include "shooting/d2d_explosion_hdx.h"
+#include "shooting/projectiles/bullet_hail_bomb_child.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shooting/bullet_base_d2d.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
 
 #include <vector>
 

@@ -1,17 +1,17 @@
-#include "shooting/bullet_laser_d2d.h"
+#include "shooting/projectiles/bullet_laser_d2d.h"
 
 #include "core/game_manager.h"
+#include "feedback/bullet_fx_component.h"
+#include "feedback/bullet_physic_component.h"
+#include "feedback/d2d_explosion_hdx.h"
 #include "platform/destructible/destructible_sprite.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/line_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/time.h"
 #include "platform/scene/transform.h"
-#include "shooting/bullet_fx_component.h"
-#include "shooting/bullet_physic_component.h"
-#include "shooting/d2d_explosion_hdx.h"
-#include "shooting/gun_art.h"
-#include "shooting/player.h"
+#include "shooting/guns/gun_art.h"
+#include "shooting/player/player.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/render/texture.h"
-#include "shooting/bullet_base_d2d.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
 #include "util/color.h"
 
 #include <memory>

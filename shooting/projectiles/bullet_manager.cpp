@@ -1,8 +1,8 @@
-#include "shooting/bullet_manager.h"
+#include "shooting/projectiles/bullet_manager.h"
 
 #include "core/event_dispatcher.h"
 #include "platform/scene/scene_object.h"
-#include "shooting/bullet_base_d2d.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
 
 #include <string>
 

@@ -1,13 +1,13 @@
-#include "shooting/bullet_sticky_d2d.h"
+#include "shooting/projectiles/bullet_sticky_d2d.h"
 
 #include "characters/stick_component.h"
+#include "feedback/bullet_fx_component.h"
+#include "feedback/bullet_physic_component.h"
+#include "feedback/d2d_explosion_hdx.h"
 #include "platform/physics/collider2d.h"
 #include "platform/scene/component_extension.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "shooting/bullet_fx_component.h"
-#include "shooting/bullet_physic_component.h"
-#include "shooting/d2d_explosion_hdx.h"
 
 namespace game {
 

@@ -1,15 +1,15 @@
-#include "presentation/audio_manager.h"
+#include "feedback/audio_manager.h"
 
 #include "app/persistent_scene.h"
 #include "core/const.h"
 #include "core/user_data.h"
+#include "feedback/vibration.h"
 #include "platform/audio/audio_source.h"
 #include "platform/base/random.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/haptics.h"
-#include "presentation/vibration.h"
 #include "tests/support/core_test_support.h"
 #include "tests/support/engine_test_support.h"
 

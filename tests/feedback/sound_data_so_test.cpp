@@ -1,4 +1,4 @@
-#include "presentation/sound_data_so.h"
+#include "feedback/sound_data_so.h"
 
 #include "tests/support/core_test_support.h"
 

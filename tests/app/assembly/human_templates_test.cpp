@@ -1,4 +1,4 @@
-#include "characters/human_templates.h"
+#include "app/assembly/human_templates.h"
 
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"

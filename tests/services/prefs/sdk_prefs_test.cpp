@@ -1,11 +1,11 @@
-#include "services/sdk_prefs.h"
+#include "services/prefs/sdk_prefs.h"
 
 #include "ads/audience_manager.h"
 #include "platform/base/service_locator.h"
-#include "services/date_time.h"
-#include "services/game_clock.h"
-#include "services/kelvari_prefs.h"
-#include "services/sdk_logs_prefs.h"
+#include "services/prefs/date_time.h"
+#include "services/prefs/game_clock.h"
+#include "services/prefs/kelvari_prefs.h"
+#include "services/prefs/sdk_logs_prefs.h"
 #include "tests/support/core_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,3 @@
 list(APPEND TEST_SOURCES
-  tests/services/sdk_prefs_test.cpp
+  tests/services/prefs/sdk_prefs_test.cpp
 )

@@ -1,10 +1,10 @@
-#include "shooting/aim_system.h"
+#include "shooting/aiming/aim_system.h"
 
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/rect_transform.h"
-#include "tests/shooting/player_fixture.h"
+#include "tests/shooting/player/player_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shooting/one_shot_sign.h"
+#include "shooting/aiming/one_shot_sign.h"
 
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"

@@ -1,4 +1,4 @@
-#include "shooting/path_creator_mini.h"
+#include "shooting/aiming/path_creator_mini.h"
 
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"

@@ -1,9 +1,9 @@
-#include "shooting/gun_data_so.h"
+#include "shooting/guns/gun_data_so.h"
 
 #include "platform/base/data_folder.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/scene_object.h"
-#include "shooting/bullet_base_d2d.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
 #include "tests/support/physics_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "shooting/player_resources_controller.h"
+#include "shooting/player/player_resources_controller.h"
 
 #include "core/event_dispatcher.h"
 #include "core/level_info.h"
 #include "core/user_data.h"
 #include "platform/scene/scene_object.h"
 #include "presentation/fx_manager.h"
-#include "shooting/bullet_manager.h"
+#include "shooting/projectiles/bullet_manager.h"
 #include "tests/support/core_test_support.h"
 #include "tests/support/engine_test_support.h"
 #include "ui/end_level_panel.h"

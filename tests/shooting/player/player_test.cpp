@@ -1,8 +1,8 @@
-#include "shooting/player.h"
+#include "shooting/player/player.h"
 
 #include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/rect_transform.h"
-#include "tests/shooting/player_fixture.h"
+#include "tests/shooting/player/player_fixture.h"
 
 #include <gtest/gtest.h>
 

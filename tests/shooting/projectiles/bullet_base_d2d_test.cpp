@@ -1,4 +1,4 @@
-#include "shooting/bullet_base_d2d.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
 
 #include "characters/human.h"
 #include "core/scene_object_tag.h"

@@ -1,8 +1,8 @@
-#include "shooting/bullet_manager.h"
+#include "shooting/projectiles/bullet_manager.h"
 
 #include "core/event_dispatcher.h"
 #include "platform/physics/rigidbody2d.h"
-#include "shooting/bullet_base_d2d.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
 #include "tests/support/bullet_test_support.h"
 #include "tests/support/core_test_support.h"
 #include "tests/support/physics_test_support.h"
