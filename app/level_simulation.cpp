@@ -2,23 +2,31 @@
 
 #include "app/game_scenes.h"
 #include "app/persistent_scene.h"
+#include "app/state_hash.h"
 #include "characters/enemy_manager.h"
 #include "core/event_dispatcher.h"
 #include "core/event_id.h"
+#include "core/game_manager.h"
 #include "core/user_data.h"
+#include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/display/display.h"
 #include "platform/harness/harness.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/screen.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/find.h"
 #include "platform/scene/time.h"
 #include "platform/system/settings_store.h"
 #include "platform/tween/tween.h"
+#include "shooting/aiming/aim_auto_focus.h"
 #include "shooting/aiming/aim_system.h"
+#include "shooting/guns/gun_manager.h"
 #include "shooting/player/player.h"
+#include "ui/end_level_panel.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <numbers>
@@ -47,8 +55,12 @@ struct OutcomeListener {
   void HandleEventLoseLevel(const EventParam&) { lost = true; }
 };
 
-ScriptCommand Wait(float seconds) { return {ScriptCommand::Kind::Wait, 0, 0, 0, 0, seconds, {}, 0}; }
-ScriptCommand Pointer(ScriptCommand::Kind kind, PointerAim at) { return {kind, at.x, at.y, 0, 0, 0, {}, 0}; }
+// Numbers in a script as text: nine significant digits give back the very same float.
+std::string Number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  return text;
+}
 
 }  // namespace
 
@@ -57,7 +69,23 @@ PointerAim PointerForAngle(PointerAim anchor, float angle) {
   return {anchor.x - DRAG_RADIUS * std::cos(radians), anchor.y - DRAG_RADIUS * std::sin(radians)};
 }
 
-// The scene as it stands after the frame that built it, before its game manager has started the stored level.
+std::string PlanScriptText(PointerAim anchor, std::span<const PlannedShot> shots) {
+  std::string text = "wait " + Number(SETTLE_SECONDS) + "\n";
+  for (const PlannedShot& shot : shots) {
+    const PointerAim to = PointerForAngle(anchor, shot.angle);
+    if (shot.wait > 0.0f) text += "wait " + Number(shot.wait) + "\n";
+    text += "press " + Number(to.x) + " " + Number(to.y + PRESS_OFFSET) + "\n";
+    text += "move " + Number(to.x) + " " + Number(to.y) + "\n";
+    text += "release\n";
+  }
+  return text;
+}
+
+std::string StillTapScriptText(PointerAim at) {
+  return "wait " + Number(SETTLE_SECONDS) + "\ntap " + Number(at.x) + " " + Number(at.y) + "\n";
+}
+
+// The scene as it stands after it was built, before the frame in which its game manager starts the stored level.
 struct LevelSimulator::Built {
   ManualFrameClock clock;
   std::unique_ptr<Display> display;
@@ -65,9 +93,12 @@ struct LevelSimulator::Built {
   PhysicsWorld physics;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<GameScenes> scenes;
+  // A level has been played in this scene: the next one is built by the game manager, as the game goes on to
+  // another level.
+  bool played = false;
 
   Built() {
-    // Nobody listens, and a sound thread would not survive the forks.
+    // Nobody listens: the simulation opens no sound device.
     setenv("SDL_AUDIODRIVER", "none", 1);
     SettingsStore::BuiltIn().DeleteAll();
     Random::InitState(BUILD_SEED);
@@ -90,10 +121,25 @@ struct LevelSimulator::Built {
     engine.reset();
   }
 
-  // Plays on from the built scene in this process; the scene cannot be used again afterwards.
-  LevelOutcome Run(int levelIndex, std::span<const PlannedShot> shots, const SimulationSettings& settings) {
+  PointerAim Anchor() const {
+    const auto* aim = FindObjectOfType<AimSystem>();
+    if (!aim) return {540.0f, 1190.0f};
+    return {aim->rootPosScreenRate.x * static_cast<float>(Screen::width()),
+            aim->rootPosScreenRate.y * static_cast<float>(Screen::height())};
+  }
+
+  // Plays SCRIPT on level LEVELINDEX from this scene. After a ForkPerRun child's run the scene is dropped with
+  // the child; after a Reset run the next run builds its level in it.
+  LevelOutcome Run(int levelIndex, const std::string& script, const SimulationSettings& settings) {
     LevelOutcome outcome;
-    // The level in progress is the one asked for, as a resumed game keeps it.
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    if (!ParsePlayScript(script, commands, error)) {
+      Log::Error("simulated play script: " + error);
+      return outcome;
+    }
+    // The store as the game's --level leaves a fresh one: the level asked for is the level in progress.
+    SettingsStore::BuiltIn().DeleteAll();
     UserData::SetCurrentLevelID(levelIndex);
     UserData::SetLevelNumber(levelIndex + 1);
     if (settings.gunID != 0) {
@@ -108,26 +154,24 @@ struct LevelSimulator::Built {
     const auto onLose = EventCallback::Bind(&listener, &OutcomeListener::HandleEventLoseLevel);
     EventDispatcherExtension::RegisterListener(&listener, EventID::WinLevel, onWin);
     EventDispatcherExtension::RegisterListener(&listener, EventID::LoseLevel, onLose);
-    // The game manager starts the level and the aim system finds its anchor in this frame.
-    clock.Advance(FRAME_SECONDS);
-    engine->Tick();
-
-    PointerAim anchor{540.0f, 1190.0f};
-    if (const AimSystem* aim = FindObjectOfType<AimSystem>()) anchor = {aim->rootPos.x, aim->rootPos.y};
-    std::vector<ScriptCommand> commands{Wait(SETTLE_SECONDS)};
-    for (const PlannedShot& shot : shots) {
-      const PointerAim to = PointerForAngle(anchor, shot.angle);
-      if (shot.wait > 0.0f) commands.push_back(Wait(shot.wait));
-      commands.push_back(Pointer(ScriptCommand::Kind::Press, {to.x, to.y + PRESS_OFFSET}));
-      commands.push_back(Pointer(ScriptCommand::Kind::Move, to));
-      commands.push_back(Pointer(ScriptCommand::Kind::Release, to));
-    }
-    ScriptInputSource input(commands, clock, {});
+    // The script plays from the first frame, as the game's --script does.
+    ScriptInputSource input(std::move(commands), clock, {});
     engine->SetInputSource(&input);
+    const double startTime = Time::time();
+    if (played) {
+      // As the end panel's continue does: the panel closes, then the game manager builds the level.
+      if (auto* panel = FindObjectOfType<EndLevelPanel>(); panel && panel->isShowing()) panel->HidePopup();
+      if (GameManager* manager = GameManager::instance()) manager->LoadLevel(levelIndex);
+    }
+    played = true;
 
     const auto* enemies = FindObjectOfType<EnemyManager>();
     double tailLeft = settings.tailSeconds;
     while (!listener.won && !listener.lost && tailLeft > 0.0) {
+      if (settings.stop && *settings.stop != 0) {
+        outcome.stopped = true;
+        break;
+      }
       clock.Advance(FRAME_SECONDS);
       engine->Tick();
       ++outcome.frames;
@@ -135,9 +179,11 @@ struct LevelSimulator::Built {
     }
     outcome.won = listener.won;
     outcome.lost = listener.lost;
+    if (!enemies) enemies = FindObjectOfType<EnemyManager>();
     outcome.enemiesLeft = enemies ? enemies->enemyAmount : 0;
     if (const auto* player = FindObjectOfType<Player>()) outcome.shotsUsed = player->bulletShootedInLevel;
-    outcome.physicsSteps = static_cast<std::int64_t>(std::lround(Time::time() / Time::fixedDeltaTime()));
+    outcome.physicsSteps = static_cast<std::int64_t>(std::lround((Time::time() - startTime) / Time::fixedDeltaTime()));
+    outcome.stateHash = HashGameState(*engine, SettingsStore::BuiltIn());
     EventDispatcherExtension::RemoveListener(&listener, EventID::WinLevel, onWin);
     EventDispatcherExtension::RemoveListener(&listener, EventID::LoseLevel, onLose);
     engine->SetInputSource(nullptr);
@@ -145,19 +191,49 @@ struct LevelSimulator::Built {
   }
 };
 
+LevelOutcome SimulateScript(int levelIndex, const std::string& script, const SimulationSettings& settings) {
+  LevelSimulator::Built built;
+  if (!built.display) return {};
+  return built.Run(levelIndex, script, settings);
+}
+
 LevelOutcome SimulateLevel(int levelIndex, std::span<const PlannedShot> shots, const SimulationSettings& settings) {
   LevelSimulator::Built built;
   if (!built.display) return {};
-  return built.Run(levelIndex, shots, settings);
+  return built.Run(levelIndex, PlanScriptText(built.Anchor(), shots), settings);
 }
 
-LevelSimulator::LevelSimulator() : built_(std::make_unique<Built>()) {}
+LevelSimulator::LevelSimulator(Isolation isolation) : isolation_(isolation), built_(std::make_unique<Built>()) {}
 
 LevelSimulator::~LevelSimulator() = default;
 
+PointerAim LevelSimulator::aimAnchor() const { return built_->Anchor(); }
+
+std::vector<float> LevelSimulator::presetAngles() const {
+  std::vector<float> angles;
+  const auto* focus = FindObjectOfType<AimAutoFocus>();
+  if (!focus) return angles;
+  // A mirrored body (Y turned by -180) points the other way along X.
+  for (const Vector3& euler : focus->autoFocusLocalEulerAngle) {
+    angles.push_back(std::remainder(std::fabs(euler.y + 180.0f) < 1e-3f ? 180.0f - euler.z : euler.z, 360.0f));
+  }
+  return angles;
+}
+
+int LevelSimulator::gunCount() const {
+  const auto* guns = FindObjectOfType<GunManager>();
+  return guns ? static_cast<int>(guns->gunInfos().size()) : 0;
+}
+
 LevelOutcome LevelSimulator::Play(int levelIndex, std::span<const PlannedShot> shots,
                                   const SimulationSettings& settings) {
+  return PlayScript(levelIndex, PlanScriptText(built_->Anchor(), shots), settings);
+}
+
+LevelOutcome LevelSimulator::PlayScript(int levelIndex, const std::string& script,
+                                        const SimulationSettings& settings) {
   if (!built_->display) return {};
+  if (isolation_ == Isolation::Reset) return built_->Run(levelIndex, script, settings);
   int fds[2];
   if (pipe(fds) != 0) return {};
   const pid_t child = fork();
@@ -168,7 +244,7 @@ LevelOutcome LevelSimulator::Play(int levelIndex, std::span<const PlannedShot> s
   }
   if (child == 0) {
     close(fds[0]);
-    const LevelOutcome outcome = built_->Run(levelIndex, shots, settings);
+    const LevelOutcome outcome = built_->Run(levelIndex, script, settings);
     const bool written = write(fds[1], &outcome, sizeof outcome) == static_cast<ssize_t>(sizeof outcome);
     // Nothing of the scene is torn down: the parent still owns it, and the child's copy dies with it.
     _exit(written ? 0 : 1);

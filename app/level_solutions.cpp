@@ -60,10 +60,21 @@ bool LevelSolutions::Save(const std::string& path, std::string& error) const {
          << (i + 1 < sorted.size() ? "," : "") << "\n";
   }
   text << "  ]\n}\n";
-  std::ofstream file(path, std::ios::trunc);
-  file << text.str();
-  if (!file) {
-    error = "cannot write " + path;
+  // Written beside the file and renamed over it: a run stopped halfway leaves the old solutions whole.
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream file(temporary, std::ios::trunc);
+    file << text.str();
+    file.flush();
+    if (!file) {
+      std::remove(temporary.c_str());
+      error = "cannot write " + temporary;
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    error = "cannot replace " + path;
     return false;
   }
   return true;

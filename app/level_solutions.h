@@ -26,7 +26,8 @@ struct LevelSolutions {
 
   /// Reads the file at PATH; false with ERROR naming the file, record and field.
   static bool Load(const std::string& path, LevelSolutions& out, std::string& error);
-  /// Writes the solutions as JSON, one level a line, sorted by level and gun.
+  /// Writes the solutions as JSON, one level a line, sorted by level and gun, through a temporary file renamed over
+  /// PATH, so that the old file stays whole until the new one is.
   bool Save(const std::string& path, std::string& error) const;
 };
 

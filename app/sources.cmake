@@ -4,6 +4,7 @@ list(APPEND GAME_SOURCES
   app/human_rig_preview_scene.cpp
   app/level_simulation.cpp
   app/level_solutions.cpp
+  app/level_solver.cpp
   app/persistent_scene.cpp
   app/showcase_scene.cpp
   app/state_hash.cpp

@@ -1,26 +1,32 @@
 // The level solver: proves that every level of the catalogue can be won, and how forgiving its solution is.
 //
-//   solver --replay [--solutions FILE] [--jobs N]   replay every stored solution; fail naming the levels that no
-//                                                    longer win or fall below the forgiveness floor
-//   solver --search [--levels A-B] [--solutions FILE] [--jobs N]
+//   solver --replay [--solutions FILE] [--jobs N]   replay every stored solution and the still taps of the first
+//                                                    levels; fail naming the levels that do not hold
+//   solver --search [--levels A-B] [--gun ID] [--solutions FILE] [--jobs N]
 //                                                    search solutions, write them, print a table per level
-//   solver --level N --shot ANGLE[@WAIT] ...         play one plan and print its outcome
+//   solver --level N [--gun ID] [--seed S] --shot ANGLE[@WAIT] ...
+//                                                    play one plan and print its outcome
+//   solver --bench [--summary]                       measure the workers' speed alone and side by side
+//
+// The search, the forgiveness and the replay live in app/level_solver; this file reads the command line and prints.
 #include "app/level_simulation.h"
 #include "app/level_solutions.h"
+#include "app/level_solver.h"
 #include "core/level_info_so.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/log.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <functional>
+#include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -30,295 +36,143 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One simulation to run and what came of it.
-struct Job {
-  int level = 0;
-  int gunID = 0;
-  std::vector<PlannedShot> shots;
-  LevelOutcome outcome;
-};
+// The stop signal last received, 0 for none. Installed before the display starts, so that SDL, which only takes
+// signals nobody handles, leaves SIGINT and SIGTERM to the solver.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
+
+void InstallStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// Exit code of a run ended by a stop signal, as a shell reports a process it stopped.
+int Stopped() {
+  std::fprintf(stderr, "solver: stopped on signal %d\n", static_cast<int>(stopSignal));
+  return 128 + static_cast<int>(stopSignal);
+}
+
+constexpr int MAX_JOBS = 256;
+// The bench's side-by-side run: the workers a 15-core machine gives the solver.
+constexpr int BENCH_WORKERS = 14;
 
 int DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency() - 1); }
 
-// Runs JOBS on up to WORKERS forked processes; every simulation is independent and seeded, and starts from the
-// same built scene, so the split does not change any outcome.
-LevelSimulator* simulator = nullptr;
-
-void RunJobs(std::vector<Job>& jobs, int workers, const std::function<void(std::size_t done)>& progress) {
-  workers = std::max(1, std::min<int>(workers, static_cast<int>(jobs.size())));
-  struct Child {
-    pid_t pid = -1;
-    int fd = -1;
-    std::vector<std::size_t> indices;
-  };
-  std::vector<Child> children(static_cast<std::size_t>(workers));
-  for (std::size_t i = 0; i < jobs.size(); ++i) children[i % children.size()].indices.push_back(i);
-  for (Child& child : children) {
-    int fds[2];
-    if (pipe(fds) != 0) std::abort();
-    child.pid = fork();
-    if (child.pid == 0) {
-      close(fds[0]);
-      for (std::size_t index : child.indices) {
-        Job& job = jobs[index];
-        SimulationSettings settings;
-        settings.gunID = job.gunID;
-        const LevelOutcome outcome = simulator->Play(job.level, job.shots, settings);
-        if (write(fds[1], &outcome, sizeof outcome) != static_cast<ssize_t>(sizeof outcome)) _exit(3);
-      }
-      _exit(0);
-    }
-    close(fds[1]);
-    child.fd = fds[0];
-  }
-  // Read the children's answers as they come, in each child's order.
-  std::size_t done = 0;
-  std::vector<std::size_t> next(children.size(), 0);
-  bool open = true;
-  while (open) {
-    open = false;
-    for (std::size_t c = 0; c < children.size(); ++c) {
-      Child& child = children[c];
-      if (next[c] >= child.indices.size()) continue;
-      open = true;
-      LevelOutcome outcome;
-      if (read(child.fd, &outcome, sizeof outcome) != static_cast<ssize_t>(sizeof outcome)) {
-        std::fprintf(stderr, "solver: a worker stopped early\n");
-        std::exit(3);
-      }
-      jobs[child.indices[next[c]++]].outcome = outcome;
-      if (progress) progress(++done);
-    }
-  }
-  for (Child& child : children) {
-    close(child.fd);
-    int status = 0;
-    waitpid(child.pid, &status, 0);
-  }
-}
-
-void ProgressBar(const char* label, std::size_t done, std::size_t total) {
-  if (!isatty(fileno(stderr))) return;
-  constexpr int WIDTH = 40;
-  const int filled = total ? static_cast<int>(WIDTH * done / total) : WIDTH;
-  std::fprintf(stderr, "\r%-10s [%.*s%*s] %zu/%zu", label, filled, "########################################",
-               WIDTH - filled, "", done, total);
-  if (done == total) std::fprintf(stderr, "\n");
-}
-
-}  // namespace
-}  // namespace game
-
-namespace game {
-namespace {
-
-// The aims a player can give: from a little below level to the right round over the top to a little below level to
-// the left.
-constexpr float SWEEP_MIN = -75.0f;
-constexpr float SWEEP_MAX = 255.0f;
-constexpr float FINE_STEP = 0.5f;
-constexpr float COARSE_STEP = 1.0f;
-// Between two shots the world settles, as a player waits to see what the last one did.
-constexpr float WAIT_BETWEEN_SHOTS = 3.0f;
-constexpr int SHOTS_PER_LEVEL = 3;
-// First shots kept for a second one, and two-shot plans kept for a third.
-constexpr int SECOND_SHOT_CANDIDATES = 5;
-constexpr int THIRD_SHOT_CANDIDATES = 3;
-// Each shot is moved within half a degree in tenth-degree steps.
-constexpr float FORGIVENESS_SPAN = 0.5f;
-constexpr float FORGIVENESS_STEP = 0.1f;
-constexpr float FORGIVENESS_FLOOR = 0.3f;
-
-struct Stats {
-  std::int64_t simulations = 0;
-  std::int64_t steps = 0;
-  double seconds = 0.0;
-};
-
-std::vector<float> Sweep(float step) {
-  std::vector<float> angles;
-  for (float a = SWEEP_MIN; a <= SWEEP_MAX + 1e-3f; a += step) angles.push_back(std::round(a * 100.0f) / 100.0f);
-  return angles;
-}
-
-void Run(std::vector<Job>& jobs, int workers, const char* label, Stats& stats) {
-  const auto start = Clock::now();
-  RunJobs(jobs, workers, [&](std::size_t done) { ProgressBar(label, done, jobs.size()); });
-  stats.seconds += std::chrono::duration<double>(Clock::now() - start).count();
-  stats.simulations += static_cast<std::int64_t>(jobs.size());
-  for (const Job& job : jobs) stats.steps += job.outcome.physicsSteps;
-}
-
-// Runs of consecutive winning angles, longest first: the middle of a long run is a shot a player finds again.
-struct AngleRun {
-  float first = 0.0f;
-  float last = 0.0f;
-  float center() const { return std::round((first + last) * 10.0f) / 20.0f; }
-  float width() const { return last - first; }
-};
-
-std::vector<AngleRun> WinningRuns(const std::vector<Job>& jobs, std::size_t shotIndex, float step) {
-  std::vector<AngleRun> runs;
-  for (const Job& job : jobs) {
-    if (!job.outcome.won) continue;
-    const float angle = job.shots[shotIndex].angle;
-    if (!runs.empty() && angle - runs.back().last <= step * 1.01f) {
-      runs.back().last = angle;
-    } else {
-      runs.push_back({angle, angle});
-    }
-  }
-  std::stable_sort(runs.begin(), runs.end(),
-                   [](const AngleRun& a, const AngleRun& b) { return a.width() > b.width(); });
-  return runs;
-}
-
-// The plans that move one shot of PLAN within the forgiveness span, the plan itself included once per shot.
-std::vector<Job> ForgivenessJobs(int level, int gunID, const std::vector<PlannedShot>& plan) {
-  std::vector<Job> jobs;
-  const int samples = static_cast<int>(std::lround(2.0f * FORGIVENESS_SPAN / FORGIVENESS_STEP));
-  for (std::size_t k = 0; k < plan.size(); ++k) {
-    for (int i = 0; i <= samples; ++i) {
-      Job job{level, gunID, plan, {}};
-      job.shots[k].angle += -FORGIVENESS_SPAN + static_cast<float>(i) * FORGIVENESS_STEP;
-      jobs.push_back(std::move(job));
-    }
-  }
-  return jobs;
-}
-
-float WinShare(const std::vector<Job>& jobs) {
-  if (jobs.empty()) return 0.0f;
-  const auto wins = std::count_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.outcome.won; });
-  return static_cast<float>(wins) / static_cast<float>(jobs.size());
-}
-
-float Forgiveness(int level, int gunID, const std::vector<PlannedShot>& plan, int workers, Stats& stats) {
-  std::vector<Job> jobs = ForgivenessJobs(level, gunID, plan);
-  Run(jobs, workers, "forgive", stats);
-  return WinShare(jobs);
-}
-
-// Sweeps the next shot after PREFIX over ANGLES.
-std::vector<Job> SweepNext(int level, int gunID, const std::vector<PlannedShot>& prefix,
-                           const std::vector<float>& angles) {
-  std::vector<Job> jobs;
-  for (float angle : angles) {
-    Job job{level, gunID, prefix, {}};
-    job.shots.push_back({angle, prefix.empty() ? 0.0f : WAIT_BETWEEN_SHOTS});
-    jobs.push_back(std::move(job));
-  }
-  return jobs;
-}
-
-// The first winning run of SWEPT, tried from the longest, whose plan forgives enough.
-std::optional<LevelSolution> PickSolution(int level, int gunID, const std::vector<Job>& swept, float step, int workers,
-                                          Stats& stats) {
-  if (swept.empty()) return std::nullopt;
-  const std::size_t last = swept.front().shots.size() - 1;
-  for (const AngleRun& run : WinningRuns(swept, last, step)) {
-    std::vector<PlannedShot> plan = swept.front().shots;
-    plan.back().angle = run.center();
-    const float forgiveness = Forgiveness(level, gunID, plan, workers, stats);
-    if (forgiveness >= FORGIVENESS_FLOOR) return LevelSolution{level, gunID, plan, 0.0f, forgiveness};
-  }
-  return std::nullopt;
-}
-
-// Plans of SWEPT that leave the fewest enemies standing, each from a different stretch of angles.
-std::vector<std::vector<PlannedShot>> BestPrefixes(const std::vector<Job>& swept, int count, float step) {
-  std::vector<const Job*> alive;
-  for (const Job& job : swept) {
-    if (!job.outcome.lost) alive.push_back(&job);
-  }
-  std::stable_sort(alive.begin(), alive.end(),
-                   [](const Job* a, const Job* b) { return a->outcome.enemiesLeft < b->outcome.enemiesLeft; });
-  std::vector<std::vector<PlannedShot>> best;
-  for (const Job* job : alive) {
-    const float angle = job->shots.back().angle;
-    const bool near = std::any_of(best.begin(), best.end(), [&](const std::vector<PlannedShot>& plan) {
-      return std::fabs(plan.back().angle - angle) < 8.0f * step;
-    });
-    if (near) continue;
-    best.push_back(job->shots);
-    if (static_cast<int>(best.size()) == count) break;
-  }
-  return best;
-}
-
-std::optional<LevelSolution> Search(int level, int gunID, int workers, Stats& stats) {
-  // One shot, swept finely: its share of wins is the level's difficulty.
-  std::vector<Job> first = SweepNext(level, gunID, {}, Sweep(FINE_STEP));
-  Run(first, workers, "shot 1", stats);
-  const float difficulty = WinShare(first);
-  std::optional<LevelSolution> solution = PickSolution(level, gunID, first, FINE_STEP, workers, stats);
-  std::vector<std::vector<PlannedShot>> prefixes = BestPrefixes(first, SECOND_SHOT_CANDIDATES, FINE_STEP);
-  for (int shot = 2; !solution && shot <= SHOTS_PER_LEVEL && !prefixes.empty(); ++shot) {
-    std::vector<Job> next;
-    for (const auto& prefix : prefixes) {
-      std::vector<Job> swept = SweepNext(level, gunID, prefix, Sweep(COARSE_STEP));
-      Run(swept, workers, shot == 2 ? "shot 2" : "shot 3", stats);
-      solution = PickSolution(level, gunID, swept, COARSE_STEP, workers, stats);
-      if (solution) break;
-      next.insert(next.end(), swept.begin(), swept.end());
-    }
-    prefixes = BestPrefixes(next, THIRD_SHOT_CANDIDATES, COARSE_STEP);
-  }
-  if (solution) solution->difficulty = difficulty;
-  return solution;
-}
-
 struct Options {
-  enum class Mode { None, Replay, Search, Play } mode = Mode::None;
+  enum class Mode { None, Replay, Search, Play, Bench } mode = Mode::None;
   std::string solutionsPath;
-  int firstLevel = 0;
-  int lastLevel = -1;
+  std::optional<std::pair<int, int>> levels;
   int gunID = 0;
   int jobs = DefaultJobs();
   int level = 0;
+  std::uint64_t seed = 1;
   std::vector<PlannedShot> shots;
+  LevelSimulator::Isolation isolation = LevelSimulator::Isolation::ForkPerRun;
 };
 
 const char* const USAGE =
     "usage: solver --replay [--solutions FILE] [--jobs N]\n"
     "       solver --search [--levels A-B] [--gun ID] [--solutions FILE] [--jobs N]\n"
-    "       solver --level N [--gun ID] --shot ANGLE[@WAIT] ...\n";
+    "       solver --level N [--gun ID] [--seed S] --shot ANGLE[@WAIT] ...\n"
+    "       solver --bench [--summary]\n"
+    "  levels are catalogue indices from 0; angles in degrees from -360 to 360; waits in seconds from 0 to 3600;\n"
+    "  at most 3 shots; --jobs from 1 to 256; --isolation fork|reset chooses how workers start each run\n";
+
+template <typename Int>
+bool ParseInt(std::string_view text, Int& out) {
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && problem == std::errc() && end == text.data() + text.size();
+}
+
+// A finite float of the whole of TEXT within [LOW, HIGH].
+bool ParseBounded(std::string_view text, float low, float high, float& out) {
+  const std::string copy(text);
+  char* end = nullptr;
+  out = std::strtof(copy.c_str(), &end);
+  return !copy.empty() && end == copy.c_str() + copy.size() && std::isfinite(out) && out >= low && out <= high;
+}
+
+bool ParseShot(std::string_view text, PlannedShot& shot) {
+  const std::size_t at = text.find('@');
+  if (!ParseBounded(text.substr(0, at), -PLAN_ANGLE_LIMIT, PLAN_ANGLE_LIMIT, shot.angle)) return false;
+  shot.wait = 0.0f;
+  return at == std::string_view::npos || ParseBounded(text.substr(at + 1), 0.0f, PLAN_WAIT_LIMIT, shot.wait);
+}
 
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
   // The solutions are authored data: the search writes them into the source tree, beside the catalogue.
   out.solutionsPath = std::string(GAME_SOURCE_DIR) + "/data/solutions.json";
+  bool summary = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 < argc) return std::string_view(argv[++i]);
+      return std::nullopt;
+    };
     if (arg == "--replay") {
       out.mode = Options::Mode::Replay;
     } else if (arg == "--search") {
       out.mode = Options::Mode::Search;
+    } else if (arg == "--bench") {
+      out.mode = Options::Mode::Bench;
+    } else if (arg == "--summary") {
+      summary = true;
     } else if (arg == "--solutions") {
-      const char* v = value();
-      if (!v) return error = "--solutions needs a file", false;
-      out.solutionsPath = v;
+      const auto v = value();
+      if (!v || v->empty()) return error = "--solutions needs a file", false;
+      out.solutionsPath = *v;
     } else if (arg == "--levels") {
-      const char* v = value();
-      if (!v || std::sscanf(v, "%d-%d", &out.firstLevel, &out.lastLevel) != 2)
-        return error = "--levels needs A-B", false;
-    } else if (arg == "--gun" || arg == "--jobs" || arg == "--level") {
-      const char* v = value();
+      const auto v = value();
+      const std::size_t dash = v ? v->find('-') : std::string_view::npos;
+      int first = 0, last = 0;
+      if (dash == std::string_view::npos || !ParseInt(v->substr(0, dash), first) ||
+          !ParseInt(v->substr(dash + 1), last) || first < 0 || last < first) {
+        return error = "--levels needs A-B, catalogue indices with A at most B", false;
+      }
+      out.levels = {first, last};
+    } else if (arg == "--gun" || arg == "--level") {
+      const auto v = value();
       int number = 0;
-      if (!v || std::sscanf(v, "%d", &number) != 1 || number < 0) return error = arg + " needs a number", false;
-      (arg == "--gun" ? out.gunID : arg == "--jobs" ? out.jobs : out.level) = number;
+      if (!v || !ParseInt(*v, number) || number < 0) return error = arg + " needs a non-negative integer", false;
+      (arg == "--gun" ? out.gunID : out.level) = number;
       if (arg == "--level") out.mode = Options::Mode::Play;
+    } else if (arg == "--jobs") {
+      const auto v = value();
+      if (!v || !ParseInt(*v, out.jobs) || out.jobs < 1 || out.jobs > MAX_JOBS) {
+        return error = "--jobs needs a number from 1 to " + std::to_string(MAX_JOBS), false;
+      }
+    } else if (arg == "--seed") {
+      const auto v = value();
+      if (!v || !ParseInt(*v, out.seed)) return error = "--seed needs a non-negative integer", false;
+    } else if (arg == "--isolation") {
+      const auto v = value();
+      if (v && *v == "fork") {
+        out.isolation = LevelSimulator::Isolation::ForkPerRun;
+      } else if (v && *v == "reset") {
+        out.isolation = LevelSimulator::Isolation::Reset;
+      } else {
+        return error = "--isolation needs fork or reset", false;
+      }
     } else if (arg == "--shot") {
-      const char* v = value();
+      const auto v = value();
       PlannedShot shot;
-      if (!v || std::sscanf(v, "%f@%f", &shot.angle, &shot.wait) < 1) return error = "--shot needs ANGLE[@WAIT]", false;
+      if (!v || !ParseShot(*v, shot)) {
+        return error = "--shot needs ANGLE[@WAIT]: a finite angle from -360 to 360 degrees and a wait from 0 to 3600 "
+                       "seconds",
+               false;
+      }
       out.shots.push_back(shot);
     } else {
       return error = "unknown option " + arg, false;
     }
   }
-  if (out.mode == Options::Mode::None) return error = "say --replay, --search or --level", false;
-  out.jobs = std::max(1, out.jobs);
+  if (out.mode == Options::Mode::None) return error = "say --replay, --search, --level or --bench", false;
+  if (static_cast<int>(out.shots.size()) > PLAN_MAX_SHOTS) return error = "a plan holds at most 3 shots", false;
+  if (summary && out.mode != Options::Mode::Bench) return error = "--summary goes with --bench", false;
   return true;
 }
 
@@ -332,7 +186,21 @@ int LevelCount() {
   return static_cast<int>(catalogue.levelInfos.size());
 }
 
-void PrintFigures(const Stats& stats, int levels, int workers) {
+int UsageError(const std::string& error) {
+  std::fprintf(stderr, "solver: %s\n%s", error.c_str(), USAGE);
+  return 2;
+}
+
+void ProgressBar(const char* label, std::size_t done, std::size_t total) {
+  if (!isatty(fileno(stderr))) return;
+  constexpr int WIDTH = 40;
+  const int filled = total ? static_cast<int>(WIDTH * done / total) : WIDTH;
+  std::fprintf(stderr, "\r%-10s [%.*s%*s] %zu/%zu", label, filled, "########################################",
+               WIDTH - filled, "", done, total);
+  if (done == total) std::fprintf(stderr, "\n");
+}
+
+void PrintFigures(const SimulationStats& stats, int levels, int workers) {
   if (stats.seconds <= 0.0 || stats.simulations == 0) return;
   std::printf("FIGURE solver_simulated_steps_per_second %.0f steps/s\n",
               static_cast<double>(stats.steps) / stats.seconds);
@@ -352,104 +220,137 @@ std::string PlanText(const std::vector<PlannedShot>& shots) {
   return text;
 }
 
-int Replay(const Options& options) {
+int Replay(const Options& options, int levels) {
   LevelSolutions stored;
   std::string error;
   if (!LevelSolutions::Load(options.solutionsPath, stored, error)) {
     std::fprintf(stderr, "solver: %s\n", error.c_str());
     return 1;
   }
-  const int levels = LevelCount();
-  if (levels < 0) return 1;
-  std::vector<Job> jobs;
-  for (const LevelSolution& s : stored.solutions) {
-    std::vector<Job> forgive = ForgivenessJobs(s.level, s.gunID, s.shots);
-    jobs.insert(jobs.end(), forgive.begin(), forgive.end());
+  SimulationPool pool(options.jobs, options.isolation);
+  const ReplayReport report = ReplaySolutions(pool, stored, levels, &stopSignal);
+  if (report.stopped) return stopSignal != 0 ? Stopped() : 3;
+  std::printf("%-6s %-4s %-28s %-6s %-8s %-8s %s\n", "level", "gun", "shots", "seeds", "stored", "measured", "result");
+  for (const ReplayReport::Line& line : report.lines) {
+    const LevelSolution& s = line.stored;
+    std::printf("%-6d %-4d %-28s %d/%-4d %-8.3f %-8.3f %s\n", s.level, s.gunID, PlanText(s.shots).c_str(),
+                line.seedsWon, static_cast<int>(PROOF_SEEDS), static_cast<double>(s.forgiveness),
+                static_cast<double>(line.forgiveness), line.ok ? "ok" : "FAILED");
   }
-  Stats stats;
-  Run(jobs, options.jobs, "replay", stats);
-  std::vector<std::string> failures;
-  std::vector<bool> proven(static_cast<std::size_t>(std::max(levels, 0)), false);
-  std::printf("%-6s %-4s %-28s %-8s %-8s %s\n", "level", "gun", "shots", "stored", "measured", "result");
-  std::size_t at = 0;
-  for (const LevelSolution& s : stored.solutions) {
-    const std::size_t count = ForgivenessJobs(s.level, s.gunID, s.shots).size();
-    const std::vector<Job> mine(jobs.begin() + static_cast<std::ptrdiff_t>(at),
-                                jobs.begin() + static_cast<std::ptrdiff_t>(at + count));
-    at += count;
-    // The stored plan itself is the middle sample of each shot's span.
-    const bool wins = mine[count / s.shots.size() / 2].outcome.won;
-    const float forgiveness = WinShare(mine);
-    const bool ok = wins && forgiveness >= FORGIVENESS_FLOOR && s.level < levels;
-    std::printf("%-6d %-4d %-28s %-8.3f %-8.3f %s\n", s.level, s.gunID, PlanText(s.shots).c_str(),
-                static_cast<double>(s.forgiveness), static_cast<double>(forgiveness), ok ? "ok" : "FAILED");
-    if (!ok) {
-      char line[160];
-      std::snprintf(line, sizeof line, "level %d (gun %d): %s", s.level, s.gunID,
-                    s.level >= levels ? "is not in the catalogue"
-                    : !wins           ? "the stored solution no longer wins"
-                                      : "the solution's forgiveness fell below the floor");
-      failures.emplace_back(line);
-    }
-    if (ok && s.gunID == 0 && s.level < levels) proven[static_cast<std::size_t>(s.level)] = true;
+  std::printf("\n%-6s %-8s %-10s %-6s %s\n", "level", "preset", "tap", "seeds", "result");
+  for (const PresetCheck& check : report.presets) {
+    std::printf("%-6d %-8.2f %-10s %d/%-4d %s\n", check.level, static_cast<double>(check.angle),
+                check.shouldWin ? "wins" : "adjust", check.seedsWon, static_cast<int>(PROOF_SEEDS),
+                check.ok() ? "ok" : "FAILED");
   }
-  for (int level = 0; level < levels; ++level) {
-    if (!proven[static_cast<std::size_t>(level)]) {
-      failures.push_back("level " + std::to_string(level) + ": no winning solution with the starting gun");
-    }
-  }
-  PrintFigures(stats, 0, options.jobs);
-  for (const std::string& failure : failures) std::fprintf(stderr, "solver: %s\n", failure.c_str());
-  return failures.empty() ? 0 : 1;
+  PrintFigures(pool.stats(), 0, pool.workers());
+  for (const std::string& failure : report.failures) std::fprintf(stderr, "solver: %s\n", failure.c_str());
+  return report.failures.empty() ? 0 : 1;
 }
 
-int SearchAll(const Options& options) {
-  const int levels = LevelCount();
-  if (levels < 0) return 1;
-  const int last = options.lastLevel < 0 ? levels - 1 : std::min(options.lastLevel, levels - 1);
+int SearchAll(const Options& options, int levels) {
+  const int first = options.levels ? options.levels->first : 0;
+  const int last = options.levels ? options.levels->second : levels - 1;
   LevelSolutions stored;
   std::string error;
-  // Solutions of other levels and guns are kept; the searched ones are replaced.
-  LevelSolutions::Load(options.solutionsPath, stored, error);
-  Stats stats;
+  // Solutions of other levels and guns are kept; the searched ones are replaced. A file that is there but cannot
+  // be read would otherwise be rewritten with only the searched levels.
+  if (std::filesystem::exists(options.solutionsPath) && !LevelSolutions::Load(options.solutionsPath, stored, error)) {
+    std::fprintf(stderr, "solver: %s\nsolver: the search keeps the other levels' solutions from that file; mend or "
+                 "remove it first\n", error.c_str());
+    return 1;
+  }
+  SimulationPool pool(options.jobs, options.isolation);
+  if (options.gunID >= pool.gunCount()) {
+    return UsageError("--gun " + std::to_string(options.gunID) + " is not in the gun catalogue of " +
+                      std::to_string(pool.gunCount()) + " guns");
+  }
   std::printf("%-6s %-4s %-10s %-6s %-11s %s\n", "level", "gun", "difficulty", "shots", "forgiveness", "plan");
   int failed = 0;
-  for (int level = options.firstLevel; level <= last; ++level) {
+  for (int level = first; level <= last; ++level) {
     std::fprintf(stderr, "level %d\n", level);
-    const std::optional<LevelSolution> found = Search(level, options.gunID, options.jobs, stats);
+    const SearchResult found = SearchLevel(
+        pool, level, options.gunID,
+        [](const char* stage, std::size_t done, std::size_t total) { ProgressBar(stage, done, total); }, &stopSignal);
+    // Nothing is written after a stop: the file keeps what it held.
+    if (found.stopped) return stopSignal != 0 ? Stopped() : 3;
     std::erase_if(stored.solutions,
                   [&](const LevelSolution& s) { return s.level == level && s.gunID == options.gunID; });
-    if (!found) {
+    if (!found.solution) {
       std::printf("%-6d %-4d %-10s %-6s %-11s %s\n", level, options.gunID, "-", "-", "-", "NOT SOLVED");
       ++failed;
       continue;
     }
-    stored.solutions.push_back(*found);
-    std::printf("%-6d %-4d %-10.3f %-6zu %-11.3f %s\n", level, options.gunID, static_cast<double>(found->difficulty),
-                found->shots.size(), static_cast<double>(found->forgiveness), PlanText(found->shots).c_str());
+    const LevelSolution& s = *found.solution;
+    stored.solutions.push_back(s);
+    std::printf("%-6d %-4d %-10.3f %-6zu %-11.3f %s\n", level, options.gunID, static_cast<double>(s.difficulty),
+                s.shots.size(), static_cast<double>(s.forgiveness), PlanText(s.shots).c_str());
     std::fflush(stdout);
   }
   if (!stored.Save(options.solutionsPath, error)) {
     std::fprintf(stderr, "solver: %s\n", error.c_str());
     return 1;
   }
-  PrintFigures(stats, last - options.firstLevel + 1, options.jobs);
+  PrintFigures(pool.stats(), last - first + 1, pool.workers());
   return failed == 0 ? 0 : 1;
 }
 
 int PlayOne(const Options& options) {
+  // The first run of a simulator in Reset mode is a fresh run in this process.
+  LevelSimulator simulator(LevelSimulator::Isolation::Reset);
+  if (options.gunID >= simulator.gunCount()) {
+    return UsageError("--gun " + std::to_string(options.gunID) + " is not in the gun catalogue of " +
+                      std::to_string(simulator.gunCount()) + " guns");
+  }
   SimulationSettings settings;
   settings.gunID = options.gunID;
+  settings.seed = options.seed;
+  settings.stop = &stopSignal;
   const auto start = Clock::now();
-  const LevelOutcome outcome = SimulateLevel(options.level, options.shots, settings);
+  const LevelOutcome outcome = simulator.Play(options.level, options.shots, settings);
+  if (outcome.stopped) return Stopped();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf("level %d: %s, enemies left %d, shots used %d, %lld frames, %lld physics steps, %.2f s\n", options.level,
+  std::printf("level %d: %s, enemies left %d, shots used %d, %lld frames, %lld physics steps, state %llu, %.2f s\n",
+              options.level,
               outcome.won    ? "won"
               : outcome.lost ? "lost"
                              : "not won",
               outcome.enemiesLeft, outcome.shotsUsed, static_cast<long long>(outcome.frames),
-              static_cast<long long>(outcome.physicsSteps), seconds);
+              static_cast<long long>(outcome.physicsSteps), static_cast<unsigned long long>(outcome.stateHash),
+              seconds);
   return outcome.won ? 0 : 1;
+}
+
+// Plays the replay's plans with one worker and then with BENCH_WORKERS side by side: on a machine with the cores to
+// spare, a worker that shares nothing runs as fast beside the others as alone.
+int Bench(const Options& options) {
+  LevelSolutions stored;
+  std::string error;
+  if (!LevelSolutions::Load(options.solutionsPath, stored, error)) {
+    std::fprintf(stderr, "solver: %s\n", error.c_str());
+    return 1;
+  }
+  std::vector<SimulationJob> jobs;
+  for (const LevelSolution& s : stored.solutions) {
+    std::vector<SimulationJob> seeds = SeedJobs(s);
+    jobs.insert(jobs.end(), seeds.begin(), seeds.end());
+  }
+  double perWorker[2] = {0.0, 0.0};
+  const int workers[2] = {1, BENCH_WORKERS};
+  for (int k = 0; k < 2; ++k) {
+    SimulationPool pool(workers[k], options.isolation);
+    // Alone, a worker plays a share of the jobs; side by side, every worker plays as many.
+    std::vector<SimulationJob> batch;
+    for (int w = 0; w < workers[k]; ++w) {
+      batch.insert(batch.end(), jobs.begin(), jobs.begin() + static_cast<std::ptrdiff_t>(jobs.size() / 4));
+    }
+    if (!pool.Run(batch, {}, &stopSignal)) return stopSignal != 0 ? Stopped() : 3;
+    perWorker[k] = static_cast<double>(pool.stats().steps) / pool.stats().seconds / workers[k];
+  }
+  std::printf("FIGURE solver_simulated_steps_per_second_per_worker_at_1 %.0f steps/s\n", perWorker[0]);
+  std::printf("FIGURE solver_simulated_steps_per_second_per_worker_at_%d %.0f steps/s\n", BENCH_WORKERS, perWorker[1]);
+  std::printf("FIGURE solver_per_worker_speed_ratio_%d_to_1 %.2f ratio\n", BENCH_WORKERS, perWorker[1] / perWorker[0]);
+  return 0;
 }
 
 }  // namespace
@@ -457,16 +358,28 @@ int PlayOne(const Options& options) {
 
 int main(int argc, char** argv) {
   using namespace game;
+  InstallStopSignals();
   Options options;
   std::string error;
-  if (!ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "solver: %s\n%s", error.c_str(), USAGE);
-    return 2;
-  }
+  if (!ParseOptions(argc, argv, options, error)) return UsageError(error);
   Log::SetQuiet(true);
-  if (options.mode == Options::Mode::Play) return PlayOne(options);
-  // The scene is built once here; every worker and every run forks from it.
-  LevelSimulator built;
-  simulator = &built;
-  return options.mode == Options::Mode::Replay ? Replay(options) : SearchAll(options);
+  const int levels = LevelCount();
+  if (levels < 0) return 1;
+  if (options.mode == Options::Mode::Play && options.level >= levels) {
+    return UsageError("--level " + std::to_string(options.level) + " is not in the catalogue of " +
+                      std::to_string(levels) + " levels (0 to " + std::to_string(levels - 1) + ")");
+  }
+  if (options.levels && options.levels->second >= levels) {
+    return UsageError("--levels " + std::to_string(options.levels->first) + "-" +
+                      std::to_string(options.levels->second) + " reaches past the catalogue of " +
+                      std::to_string(levels) + " levels (0 to " + std::to_string(levels - 1) + ")");
+  }
+  switch (options.mode) {
+    case Options::Mode::Play: return PlayOne(options);
+    case Options::Mode::Replay: return Replay(options, levels);
+    case Options::Mode::Search: return SearchAll(options, levels);
+    case Options::Mode::Bench: return Bench(options);
+    case Options::Mode::None: break;
+  }
+  return 2;
 }
