@@ -26,10 +26,12 @@
 #include "ui/end_level_panel.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <numbers>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -243,6 +245,8 @@ LevelOutcome LevelSimulator::PlayScript(int levelIndex, const std::string& scrip
     return {};
   }
   if (child == 0) {
+    // A run outlives nobody: when the process that asked for it ends, so does the run.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(fds[0]);
     const LevelOutcome outcome = built_->Run(levelIndex, script, settings);
     const bool written = write(fds[1], &outcome, sizeof outcome) == static_cast<ssize_t>(sizeof outcome);

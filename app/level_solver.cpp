@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,6 +172,8 @@ SimulationPool::SimulationPool(int workers, LevelSimulator::Isolation isolation)
     }
     const pid_t pid = fork();
     if (pid == 0) {
+      // A worker ends with the solver, however the solver ends.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       close(requests[1]);
       close(answers[0]);
       // The pipes of the workers forked before this one belong to the parent.

@@ -1,0 +1,86 @@
+#include "app/level_solver.h"
+
+#include "app/level_simulation.h"
+#include "app/level_solutions.h"
+#include "core/user_data.h"
+#include "platform/base/data_folder.h"
+#include "platform/base/service_locator.h"
+#include "platform/system/settings_store.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::Program;
+using testing::TempDir;
+
+std::vector<LevelSolution> StoredSolutions() {
+  LevelSolutions stored;
+  std::string error;
+  if (!LevelSolutions::Load(DataFolder::PathOf("solutions.json"), stored, error)) {
+    ADD_FAILURE() << error;
+    return {};
+  }
+  return stored.solutions;
+}
+
+std::string SolutionName(const ::testing::TestParamInfo<LevelSolution>& info) {
+  return "Level" + std::to_string(info.param.level) + "Gun" + std::to_string(info.param.gunID);
+}
+
+// The solver proves nothing unless its run of a plan is the game's own: the game, started on the level with the
+// same seed and given the plan as its play script, ends in the same state after as many frames, won or not alike.
+class SolverAndGame : public ::testing::TestWithParam<LevelSolution> {};
+
+TEST_P(SolverAndGame, PlayAStoredPlanFrameForFrameTheSame) {
+  const LevelSolution& s = GetParam();
+  constexpr std::uint64_t SEED = 1;
+  LevelSimulator simulator;
+  SimulationSettings settings;
+  settings.seed = SEED;
+  settings.gunID = s.gunID;
+  const LevelOutcome solved = simulator.Play(s.level, s.shots, settings);
+  ASSERT_GT(solved.frames, 0);
+
+  TempDir dir("solver-and-game");
+  const fs::path script = dir.path / "plan.txt";
+  std::ofstream(script) << PlanScriptText(simulator.aimAnchor(), s.shots);
+  const fs::path user = dir.path / "user";
+  if (s.gunID != 0) {
+    // The gun a player has chosen, as the simulator's store holds it.
+    fs::create_directories(user);
+    SettingsStore store;
+    ASSERT_TRUE(store.Open((user / "settings.sqlite").string()));
+    ScopedService<SettingsStore> provided(&store);
+    UserData::SetFirstOpen(false);
+    UserData::SetCurrentGunID(s.gunID);
+  }
+  Program game(GAME_EXE_PATH,
+               {"--headless", "--fixed-dt", "--seed", std::to_string(SEED), "--level", std::to_string(s.level),
+                "--script", script.string(), "--frames", std::to_string(solved.frames), "--user-dir", user.string()},
+               dir.path / "out.txt");
+  ASSERT_EQ(game.Wait(120), 0) << game.Output();
+  const std::string output = game.Output();
+  std::smatch end;
+  ASSERT_TRUE(std::regex_search(output, end, std::regex("run ended after (\\d+) frames, state (\\d+)"))) << output;
+  EXPECT_EQ(std::stoll(end[1]), solved.frames);
+  EXPECT_EQ(std::stoull(end[2]), solved.stateHash) << "the game's run ended in another state";
+  const bool gameWon = output.find("LEVEL " + std::to_string(s.level + 1) + " won") != std::string::npos;
+  EXPECT_EQ(gameWon, solved.won);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredSolutions, SolverAndGame, ::testing::ValuesIn(StoredSolutions()), SolutionName);
+
+}  // namespace
+}  // namespace game

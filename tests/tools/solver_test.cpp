@@ -1,0 +1,119 @@
+#include "platform/base/data_folder.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::Program;
+using testing::TempDir;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct BadCommandLine {
+  const char* name;
+  std::vector<std::string> args;
+  /// A part of the message that says what was wrong.
+  const char* says;
+  friend void PrintTo(const BadCommandLine& c, std::ostream* out) { *out << c.name; }
+};
+
+class SolverCommandLine : public ::testing::TestWithParam<BadCommandLine> {};
+
+// What the solver cannot play it refuses at once with a usage error, instead of running for ever, firing nothing
+// or playing a level that does not exist.
+TEST_P(SolverCommandLine, RefusesWhatItCannotPlayWithAUsageError) {
+  const BadCommandLine& c = GetParam();
+  TempDir dir("solver-usage");
+  std::vector<std::string> args = c.args;
+  // Nothing may be written over the shipped solutions whatever happens.
+  args.insert(args.end(), {"--solutions", (dir.path / "solutions.json").string()});
+  Program solver(SOLVER_EXE_PATH, args, dir.path / "out.txt");
+  EXPECT_EQ(solver.Wait(60), 2) << solver.Output();
+  const std::string output = solver.Output();
+  EXPECT_NE(output.find(c.says), std::string::npos) << output;
+  EXPECT_NE(output.find("usage: solver"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(dir.path / "solutions.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solver, SolverCommandLine,
+    ::testing::Values(
+        BadCommandLine{"WaitBeyondAFloat", {"--level", "0", "--shot", "27@1e309"}, "--shot"},
+        BadCommandLine{"WaitBeyondAScript", {"--level", "0", "--shot", "27@1e30"}, "--shot"},
+        BadCommandLine{"WaitJustBeyondAScript", {"--level", "0", "--shot", "27@3600.5"}, "--shot"},
+        BadCommandLine{"NegativeWait", {"--level", "0", "--shot", "27@-1"}, "--shot"},
+        BadCommandLine{"AngleNotANumber", {"--level", "0", "--shot", "nan@0"}, "--shot"},
+        BadCommandLine{"AngleInfinite", {"--level", "0", "--shot", "inf@0"}, "--shot"},
+        BadCommandLine{"AngleBeyondATurn", {"--level", "0", "--shot", "400"}, "--shot"},
+        BadCommandLine{"AngleWithTrailingText", {"--level", "0", "--shot", "27deg"}, "--shot"},
+        BadCommandLine{"FourShots", {"--level", "0", "--shot", "1", "--shot", "2", "--shot", "3", "--shot", "4"},
+                       "at most 3 shots"},
+        BadCommandLine{"LevelPastTheCatalogue", {"--level", "999", "--shot", "27"}, "not in the catalogue"},
+        BadCommandLine{"LevelNotANumber", {"--level", "3x", "--shot", "27"}, "--level"},
+        BadCommandLine{"LevelsBackwards", {"--search", "--levels", "5-2"}, "--levels"},
+        BadCommandLine{"LevelsPastTheCatalogue", {"--search", "--levels", "0-999"}, "reaches past the catalogue"},
+        BadCommandLine{"NoWorkers", {"--replay", "--jobs", "0"}, "--jobs"},
+        BadCommandLine{"GunPastTheCatalogue", {"--level", "0", "--gun", "99", "--shot", "27"}, "gun catalogue"},
+        BadCommandLine{"NoMode", {"--jobs", "2"}, "say --replay"}),
+    [](const ::testing::TestParamInfo<BadCommandLine>& info) { return std::string(info.param.name); });
+
+// A search must not rewrite a solutions file it could not read: the levels it does not search would be lost.
+TEST(Solver, SearchRefusesASolutionsFileItCannotRead) {
+  TempDir dir("solver-broken");
+  const fs::path file = dir.path / "solutions.json";
+  const std::string broken = "{\"solutions\": [{\"level\": 0, \"gunID\": 0, \"shots\": []}";
+  std::ofstream(file) << broken;
+  Program solver(SOLVER_EXE_PATH, {"--search", "--levels", "0-0", "--jobs", "1", "--solutions", file.string()},
+                 dir.path / "out.txt");
+  EXPECT_EQ(solver.Wait(60), 1) << solver.Output();
+  EXPECT_NE(solver.Output().find("solutions.json"), std::string::npos) << solver.Output();
+  EXPECT_EQ(ReadAll(file), broken) << "the file is left as it was";
+}
+
+// SIGTERM (as `timeout` sends it) ends a search and every worker it started, and leaves the solutions as they were.
+TEST(Solver, AStopSignalEndsTheSearchAndItsWorkersLeavingTheSolutionsWhole) {
+  TempDir dir("solver-stop");
+  const fs::path file = dir.path / "solutions.json";
+  fs::copy_file(DataFolder::PathOf("solutions.json"), file);
+  const std::string before = ReadAll(file);
+  Program solver(SOLVER_EXE_PATH, {"--search", "--levels", "0-0", "--jobs", "3", "--solutions", file.string()},
+                 dir.path / "out.txt");
+  // The search names its level once its workers are up.
+  for (int i = 0; i < 3000 && solver.Output().find("level 0") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(solver.Output().find("level 0"), std::string::npos) << "the search did not start";
+  kill(solver.pid(), SIGTERM);
+  EXPECT_EQ(solver.Wait(30), 128 + SIGTERM) << solver.Output();
+  EXPECT_NE(solver.Output().find("stopped on signal 15"), std::string::npos) << solver.Output();
+  // The solver's process group holds its workers: none is left behind.
+  bool left = true;
+  for (int i = 0; i < 500 && left; ++i) {
+    left = kill(-solver.pid(), 0) == 0;
+    if (left) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(left) << "a worker outlived the solver";
+  EXPECT_EQ(ReadAll(file), before);
+  EXPECT_FALSE(fs::exists(dir.path / "solutions.json.tmp"));
+}
+
+}  // namespace
+}  // namespace game

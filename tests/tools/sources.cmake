@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/tools/solver_test.cpp
+)
