@@ -7,7 +7,7 @@
 #include "platform/scene/routine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "shooting/player.h"
+#include "shooting/player/player.h"
 
 #include <any>
 #include <string>

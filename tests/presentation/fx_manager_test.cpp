@@ -10,7 +10,7 @@
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/rect_transform.h"
 #include "presentation/fx_size_controller.h"
-#include "shooting/player.h"
+#include "shooting/player/player.h"
 #include "tests/support/core_test_support.h"
 #include "tests/support/engine_test_support.h"
 
