@@ -4,8 +4,8 @@
 #include "platform/render/camera.h"
 #include "platform/scene/find.h"
 #include "platform/scene/transform.h"
-#include "shooting/bullet_base_d2d.h"
-#include "shooting/bullet_manager.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
+#include "shooting/projectiles/bullet_manager.h"
 
 #include <benchmark/benchmark.h>
 
