@@ -54,7 +54,8 @@ void BM_FirstTap(benchmark::State& state) {
     pointer.Queue(PointerEvent::Type::Press, PRESS_AT);
     pressMs = scene.TimedFrame();
     for (int i = 1; i <= AIM_FRAMES; ++i) {
-      pointer.Queue(PointerEvent::Type::Move, PRESS_AT + (RELEASE_AT - PRESS_AT) * (static_cast<float>(i) / AIM_FRAMES));
+      pointer.Queue(PointerEvent::Type::Move,
+                    PRESS_AT + (RELEASE_AT - PRESS_AT) * (static_cast<float>(i) / AIM_FRAMES));
       scene.TimedFrame();
     }
     pointer.Queue(PointerEvent::Type::Release, RELEASE_AT);
