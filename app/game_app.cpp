@@ -30,6 +30,9 @@ inline constexpr const char* APP_FOLDER = "physics-shooter";
 inline constexpr double FIXED_FRAME_SECONDS = 1.0 / 60.0;
 
 bool ReadFile(const std::string& path, std::string& out) {
+  // A folder opens as a stream that reads as empty, which would make an empty script and a run without end.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream text;
@@ -163,7 +166,7 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
     std::string text;
     std::string error;
     if (!ReadFile(options.scriptPath, text)) {
-      Log::Error("cannot read play script " + options.scriptPath);
+      Log::Error("cannot read play script " + options.scriptPath + " (missing, a folder or unreadable)");
       result.exitCode = 2;
       return result;
     }
