@@ -1,7 +1,9 @@
 #include "app/game_app.h"
 
 #include "app/game_scenes.h"
+#include "app/persistent_scene.h"
 #include "app/state_hash.h"
+#include "core/level_info_so.h"
 #include "core/user_data.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
@@ -150,11 +152,29 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
   Log::Open(userDir);
   Log::Info("user folder: " + userDir);
 
+  if (gameOptions.level) {
+    // Checked before the store opens: a refused index must leave the stored progress as it was.
+    LevelInfoSO catalogue;
+    std::string error;
+    if (!ReadPersistentSceneCatalogue(catalogue, error)) {
+      Log::Error("the game cannot start: " + error);
+      result.exitCode = 1;
+      return result;
+    }
+    const auto size = static_cast<std::int64_t>(catalogue.levelInfos.size());
+    if (*gameOptions.level >= size) {
+      Log::Error("--level " + std::to_string(*gameOptions.level) + " is outside the level catalogue, which holds " +
+                 std::to_string(size) + " levels (indices 0 to " + std::to_string(size - 1) + ")");
+      result.exitCode = 2;
+      return result;
+    }
+  }
   SettingsStore store;
   store.Open((std::filesystem::path(userDir) / "settings.sqlite").string());
   const ScopedService<SettingsStore> providedStore(&store);
   if (gameOptions.level) {
-    // Before any scene builds, so the game manager finds it where a resumed game keeps it.
+    // Before any scene builds, so the game manager finds it where a resumed game keeps it; the index lies inside
+    // the catalogue, so its number cannot overflow.
     UserData::SetCurrentLevelID(*gameOptions.level);
     UserData::SetLevelNumber(*gameOptions.level + 1);
   }
