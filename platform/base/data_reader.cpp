@@ -369,8 +369,8 @@ void DataRecord::RejectUnknown() {
 bool DataReader::Read(std::string_view text, const std::string& file, const std::function<void(DataRecord&)>& read,
                       std::string& error) {
   if (const std::size_t deep = TooDeep(text); deep != std::string_view::npos) {
-    error = file + ": nests arrays and objects deeper than " + std::to_string(MAX_NESTING) + " at " +
-            PlaceOf(text, deep);
+    error =
+        file + ": nests arrays and objects deeper than " + std::to_string(MAX_NESTING) + " at " + PlaceOf(text, deep);
     return false;
   }
   Json root;
