@@ -13,6 +13,7 @@
 #include "platform/scene/engine.h"
 #include "platform/system/settings_store.h"
 #include "platform/tween/tween.h"
+#include "services/sdk_prefs.h"
 
 #include <charconv>
 #include <chrono>
@@ -175,6 +176,7 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
   if (gameOptions.level) {
     // Before any scene builds, so the game manager finds it where a resumed game keeps it; the index lies inside
     // the catalogue, so its number cannot overflow.
+    const SDKPrefs::Transaction saved;
     UserData::SetCurrentLevelID(*gameOptions.level);
     UserData::SetLevelNumber(*gameOptions.level + 1);
   }
