@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include "app/device_startup.h"
 #include "app/game_scenes.h"
 #include "app/persistent_scene.h"
 #include "app/state_hash.h"
@@ -13,7 +14,7 @@
 #include "platform/scene/engine.h"
 #include "platform/system/settings_store.h"
 #include "platform/tween/tween.h"
-#include "services/sdk_prefs.h"
+#include "services/prefs/sdk_prefs.h"
 
 #include <charconv>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -215,6 +217,9 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
       Log::Error("no display could be opened");
       result.exitCode = 1;
     } else {
+      // A window's run is watched and heard; a headless one, like the solver's, touches neither device.
+      std::unique_ptr<DeviceStartup> devices;
+      if (!options.headless) devices = std::make_unique<DeviceStartup>();
       Engine engine(&clock);
       engine.SetRenderer(display.get());
       engine.SetTweens(&tweens);
