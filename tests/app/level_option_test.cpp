@@ -117,7 +117,8 @@ TEST_P(LevelOutsideTheCatalogue, EndsTheRunWithExitCode2AndTheCatalogueSize) {
 // -1 stands for the catalogue's size; the largest int would overflow the level number it stores.
 INSTANTIATE_TEST_SUITE_P(LevelOption, LevelOutsideTheCatalogue, ::testing::Values(-1, 999, 2147483647),
                          [](const auto& info) {
-                           return info.param < 0 ? std::string("TheCatalogueSize") : "Index" + std::to_string(info.param);
+                           return info.param < 0 ? std::string("TheCatalogueSize")
+                                                 : "Index" + std::to_string(info.param);
                          });
 
 TEST(CatalogueGrounds, ALevelNamingAnUnknownGroundStopsTheGameBeforeItStarts) {
