@@ -232,8 +232,7 @@ LevelOutcome LevelSimulator::Play(int levelIndex, std::span<const PlannedShot> s
   return PlayScript(levelIndex, PlanScriptText(built_->Anchor(), shots), settings);
 }
 
-LevelOutcome LevelSimulator::PlayScript(int levelIndex, const std::string& script,
-                                        const SimulationSettings& settings) {
+LevelOutcome LevelSimulator::PlayScript(int levelIndex, const std::string& script, const SimulationSettings& settings) {
   if (!built_->display) return {};
   if (isolation_ == Isolation::Reset) return built_->Run(levelIndex, script, settings);
   int fds[2];

@@ -26,10 +26,10 @@ constexpr float COARSE_STEP = 1.0f;
 // Between two shots the world settles, as a player waits to see what the last one did.
 constexpr float WAIT_BETWEEN_SHOTS = 3.0f;
 // First shots kept for a second one, and two-shot plans kept for a third.
-constexpr int SECOND_SHOT_CANDIDATES = 5;
-constexpr int THIRD_SHOT_CANDIDATES = 3;
+constexpr int SECOND_SHOT_CANDIDATES = 8;
+constexpr int THIRD_SHOT_CANDIDATES = 5;
 // Winning stretches of one sweep tried across the seeds before the search moves on to more shots.
-constexpr int RUNS_TRIED = 6;
+constexpr int RUNS_TRIED = 10;
 
 // A job as it crosses the pipe to a worker.
 struct Request {
@@ -79,8 +79,7 @@ bool ReadAll(int fd, void* data, std::size_t size) {
     settings.seed = request.seed;
     settings.gunID = request.gunID;
     const std::span<const PlannedShot> shots(request.shots, static_cast<std::size_t>(request.shotCount));
-    const std::string script =
-        request.stillTap ? StillTapScriptText(request.tapAt) : PlanScriptText(anchor, shots);
+    const std::string script = request.stillTap ? StillTapScriptText(request.tapAt) : PlanScriptText(anchor, shots);
     const LevelOutcome outcome = simulator.PlayScript(request.level, script, settings);
     if (!WriteAll(answers, &outcome, sizeof outcome)) _exit(3);
   }
@@ -99,7 +98,12 @@ int ForgivenessSamples() { return static_cast<int>(std::lround(2.0f * FORGIVENES
 struct AngleRun {
   float first = 0.0f;
   float last = 0.0f;
-  float center() const { return std::round((first + last) * 10.0f) / 20.0f; }
+  /// The swept angle nearest the middle: every angle of the run was seen to win, the middle between two of them
+  /// was not.
+  float middle(float step) const {
+    const float steps = std::round(width() / step * 0.5f);
+    return std::round((first + steps * step) * 100.0f) / 100.0f;
+  }
   float width() const { return last - first; }
 };
 
@@ -308,7 +312,8 @@ int SeedsWon(std::span<const SimulationJob> jobs, const LevelSolution& solution)
   if (solution.shots.empty() || jobs.size() < perShot) return 0;
   const std::size_t middle = static_cast<std::size_t>(ForgivenessSamples() / 2) * PROOF_SEEDS;
   const auto seeds = jobs.subspan(middle, PROOF_SEEDS);
-  return static_cast<int>(std::count_if(seeds.begin(), seeds.end(), [](const SimulationJob& j) { return j.outcome.won; }));
+  return static_cast<int>(
+      std::count_if(seeds.begin(), seeds.end(), [](const SimulationJob& j) { return j.outcome.won; }));
 }
 
 // Tries the winning stretches of SWEPT, longest first, across the seeds and the forgiveness span.
@@ -322,9 +327,14 @@ std::optional<LevelSolution> PickSolution(SimulationPool& pool, int level, int g
   for (const AngleRun& run : WinningRuns(swept, last, step)) {
     if (tried++ == RUNS_TRIED) break;
     LevelSolution candidate{level, gunID, swept.front().shots, 0.0f, 0.0f};
-    candidate.shots.back().angle = run.center();
+    candidate.shots.back().angle = run.middle(step);
     std::vector<SimulationJob> jobs = ForgivenessJobs(candidate);
-    if (!pool.Run(jobs, [&](std::size_t done) { if (progress) progress("forgive", done, jobs.size()); }, stop)) {
+    if (!pool.Run(
+            jobs,
+            [&](std::size_t done) {
+              if (progress) progress("forgive", done, jobs.size());
+            },
+            stop)) {
       stopped = true;
       return std::nullopt;
     }
@@ -396,13 +406,13 @@ ReplayReport ReplaySolutions(SimulationPool& pool, const LevelSolutions& stored,
   }
 
   for (int level = 0; level < presetLevels; ++level) {
-    const std::span<const SimulationJob> taps(jobs.data() + solutionJobs + static_cast<std::size_t>(level) * PROOF_SEEDS,
-                                              PROOF_SEEDS);
+    const std::span<const SimulationJob> taps(
+        jobs.data() + solutionJobs + static_cast<std::size_t>(level) * PROOF_SEEDS, PROOF_SEEDS);
     PresetCheck check;
     check.level = level;
     check.angle = presets[static_cast<std::size_t>(level)];
-    check.seedsWon = static_cast<int>(
-        std::count_if(taps.begin(), taps.end(), [](const SimulationJob& j) { return j.outcome.won; }));
+    check.seedsWon =
+        static_cast<int>(std::count_if(taps.begin(), taps.end(), [](const SimulationJob& j) { return j.outcome.won; }));
     check.shouldWin = level < TAP_WIN_LEVELS;
     if (const LevelSolution* s = startingGun[static_cast<std::size_t>(level)]) {
       check.offFromSolution = std::fabs(std::remainder(check.angle - s->shots.front().angle, 360.0f));
@@ -413,8 +423,8 @@ ReplayReport ReplaySolutions(SimulationPool& pool, const LevelSolutions& stored,
         why = "its still tap wins for only " + std::to_string(check.seedsWon) + " of " + std::to_string(PROOF_SEEDS) +
               " seeds; a new player's tap must win";
       } else if (check.seedsWon > 0) {
-        why = "its still tap wins by itself (" + std::to_string(check.seedsWon) + " of " +
-              std::to_string(PROOF_SEEDS) + " seeds); from this level the player adjusts the aim";
+        why = "its still tap wins by itself (" + std::to_string(check.seedsWon) + " of " + std::to_string(PROOF_SEEDS) +
+              " seeds); from this level the player adjusts the aim";
       } else {
         why = "its preset aim does not point near the winning shot";
       }
@@ -430,7 +440,12 @@ SearchResult SearchLevel(SimulationPool& pool, int level, int gunID,
                          const volatile std::sig_atomic_t* stop) {
   SearchResult result;
   const auto run = [&](std::vector<SimulationJob>& jobs, const char* stage) {
-    if (!pool.Run(jobs, [&](std::size_t done) { if (progress) progress(stage, done, jobs.size()); }, stop)) {
+    if (!pool.Run(
+            jobs,
+            [&](std::size_t done) {
+              if (progress) progress(stage, done, jobs.size());
+            },
+            stop)) {
       result.stopped = true;
     }
     return !result.stopped;
@@ -455,6 +470,31 @@ SearchResult SearchLevel(SimulationPool& pool, int level, int gunID,
   if (result.stopped) result.solution.reset();
   if (result.solution) result.solution->difficulty = difficulty;
   return result;
+}
+
+std::optional<float> SuggestPreset(SimulationPool& pool, int level, float firstShot,
+                                   const volatile std::sig_atomic_t* stop) {
+  constexpr int NEAREST = 5;
+  const int farthest = static_cast<int>(PRESET_NEAR_DEGREES);
+  // Every whole-degree offset up to a degree past the farthest, for every seed.
+  std::vector<SimulationJob> jobs;
+  for (int d = -farthest - 1; d <= farthest + 1; ++d) {
+    for (std::uint64_t seed = 1; seed <= PROOF_SEEDS; ++seed) {
+      jobs.push_back({level, 0, seed, {{firstShot + static_cast<float>(d), 0.0f}}, std::nullopt, {}});
+    }
+  }
+  if (!pool.Run(jobs, {}, stop)) return std::nullopt;
+  const auto neverWins = [&](int d) {
+    const auto seeds = std::span<const SimulationJob>(jobs).subspan(
+        static_cast<std::size_t>(d + farthest + 1) * PROOF_SEEDS, PROOF_SEEDS);
+    return std::none_of(seeds.begin(), seeds.end(), [](const SimulationJob& j) { return j.outcome.won; });
+  };
+  for (int distance = NEAREST; distance <= farthest; ++distance) {
+    for (const int d : {distance, -distance}) {
+      if (neverWins(d - 1) && neverWins(d) && neverWins(d + 1)) return firstShot + static_cast<float>(d);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace game

@@ -27,7 +27,7 @@ inline constexpr int TAP_WIN_LEVELS = 3;
 /// The levels (by number) with a preset still-tap aim.
 inline constexpr int PRESET_LEVELS = 10;
 /// How far (degrees) a preset that does not win may point from the level's winning first shot.
-inline constexpr float PRESET_NEAR_DEGREES = 12.0f;
+inline constexpr float PRESET_NEAR_DEGREES = 15.0f;
 
 /// One simulation to run and what came of it.
 struct SimulationJob {
@@ -147,6 +147,12 @@ struct SearchResult {
 SearchResult SearchLevel(SimulationPool& pool, int level, int gunID,
                          const std::function<void(const char* stage, std::size_t done, std::size_t total)>& progress,
                          const volatile std::sig_atomic_t* stop = nullptr);
+
+/// A preset still-tap aim for a level that must not be won by the tap alone: the angle nearest FIRSTSHOT (the
+/// level's winning first shot), at least 5 and at most PRESET_NEAR_DEGREES away, that wins for none of the proof
+/// seeds, nor do the angles a degree either side of it. Fired as shots, which fly as a still tap's would.
+std::optional<float> SuggestPreset(SimulationPool& pool, int level, float firstShot,
+                                   const volatile std::sig_atomic_t* stop = nullptr);
 
 /// Where the still-tap check taps: the middle of the play area, where a new player's first tap starts the level;
 /// wherever a tap that does not move lands, the body turns to the preset.

@@ -52,6 +52,7 @@ TEST(LevelSimulation, AForkedRunPlaysExactlyAsARunOfItsOwn) {
   EXPECT_EQ(forked.won, alone.won);
   EXPECT_EQ(forked.frames, alone.frames);
   EXPECT_EQ(forked.physicsSteps, alone.physicsSteps);
+  EXPECT_EQ(forked.stateHash, alone.stateHash);
 
   // A shot into the ground behind the player wins nothing, and the simulator is still good for another run.
   const std::vector<PlannedShot> wasted{{-150.0f, 0.0f}};

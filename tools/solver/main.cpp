@@ -161,8 +161,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       const auto v = value();
       PlannedShot shot;
       if (!v || !ParseShot(*v, shot)) {
-        return error = "--shot needs ANGLE[@WAIT]: a finite angle from -360 to 360 degrees and a wait from 0 to 3600 "
-                       "seconds",
+        return error =
+                   "--shot needs ANGLE[@WAIT]: a finite angle from -360 to 360 degrees and a wait from 0 to 3600 "
+                   "seconds",
                false;
       }
       out.shots.push_back(shot);
@@ -256,8 +257,10 @@ int SearchAll(const Options& options, int levels) {
   // Solutions of other levels and guns are kept; the searched ones are replaced. A file that is there but cannot
   // be read would otherwise be rewritten with only the searched levels.
   if (std::filesystem::exists(options.solutionsPath) && !LevelSolutions::Load(options.solutionsPath, stored, error)) {
-    std::fprintf(stderr, "solver: %s\nsolver: the search keeps the other levels' solutions from that file; mend or "
-                 "remove it first\n", error.c_str());
+    std::fprintf(stderr,
+                 "solver: %s\nsolver: the search keeps the other levels' solutions from that file; mend or "
+                 "remove it first\n",
+                 error.c_str());
     return 1;
   }
   SimulationPool pool(options.jobs, options.isolation);
@@ -286,6 +289,21 @@ int SearchAll(const Options& options, int levels) {
     std::printf("%-6d %-4d %-10.3f %-6zu %-11.3f %s\n", level, options.gunID, static_cast<double>(s.difficulty),
                 s.shots.size(), static_cast<double>(s.forgiveness), PlanText(s.shots).c_str());
     std::fflush(stdout);
+  }
+  // The still taps of the levels after the first few point near the winning shot without winning; these are aims
+  // that do, for data/scene.json's AimAutoFocus, which the replay checks.
+  for (int level = std::max(first, TAP_WIN_LEVELS); level <= std::min(last, PRESET_LEVELS - 1); ++level) {
+    const auto s = std::find_if(stored.solutions.begin(), stored.solutions.end(),
+                                [&](const LevelSolution& x) { return x.level == level && x.gunID == 0; });
+    if (options.gunID != 0 || s == stored.solutions.end()) continue;
+    const std::optional<float> preset = SuggestPreset(pool, level, s->shots.front().angle, &stopSignal);
+    if (stopSignal != 0) return Stopped();
+    if (preset) {
+      std::printf("preset aim for level %d: %.2f degrees\n", level, static_cast<double>(*preset));
+    } else {
+      std::printf("preset aim for level %d: none found near %.2f degrees\n", level,
+                  static_cast<double>(s->shots.front().angle));
+    }
   }
   if (!stored.Save(options.solutionsPath, error)) {
     std::fprintf(stderr, "solver: %s\n", error.c_str());
@@ -375,11 +393,16 @@ int main(int argc, char** argv) {
                       std::to_string(levels) + " levels (0 to " + std::to_string(levels - 1) + ")");
   }
   switch (options.mode) {
-    case Options::Mode::Play: return PlayOne(options);
-    case Options::Mode::Replay: return Replay(options, levels);
-    case Options::Mode::Search: return SearchAll(options, levels);
-    case Options::Mode::Bench: return Bench(options);
-    case Options::Mode::None: break;
+    case Options::Mode::Play:
+      return PlayOne(options);
+    case Options::Mode::Replay:
+      return Replay(options, levels);
+    case Options::Mode::Search:
+      return SearchAll(options, levels);
+    case Options::Mode::Bench:
+      return Bench(options);
+    case Options::Mode::None:
+      break;
   }
   return 2;
 }
