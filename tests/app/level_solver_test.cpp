@@ -13,11 +13,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
 
 namespace game {
+
+// A case names its level and gun; gtest would print the record's bytes.
+void PrintTo(const LevelSolution& s, std::ostream* out) { *out << "level " << s.level << " gun " << s.gunID; }
+
 namespace {
 
 namespace fs = std::filesystem;
