@@ -20,6 +20,7 @@ inline constexpr long long CHANNEL_SLOTS = 1 << 16;
 struct Device {
   bool tried = false;
   bool open = false;
+  bool muted = false;
   std::vector<long long> generation;
 };
 
@@ -99,6 +100,7 @@ bool DeviceAvailable() {
   Mix_AllocateChannels(16);
   d.generation.assign(16, 0);
   d.open = true;
+  Mix_MasterVolume(d.muted ? 0 : MIX_MAX_VOLUME);
   return true;
 }
 
@@ -141,6 +143,14 @@ void PauseVoice(long long voice, bool paused) {
     }
   }
 }
+
+void SetMuted(bool muted) {
+  Device& d = TheDevice();
+  d.muted = muted;
+  if (d.open) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}
+
+bool Muted() { return TheDevice().muted; }
 
 }  // namespace audio
 }  // namespace game
