@@ -1,7 +1,7 @@
 #include "app/game_app.h"
 
 #include "ads/ads_controller.h"
-
+#include "app/device_startup.h"
 #include "app/game_scenes.h"
 #include "app/state_hash.h"
 #include "core/user_data.h"
@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -246,6 +247,9 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
       Log::Error("no display could be opened");
       result.exitCode = 1;
     } else {
+      // A window's run is watched and heard; a headless one, like the solver's, touches neither device.
+      std::unique_ptr<DeviceStartup> devices;
+      if (!options.headless) devices = std::make_unique<DeviceStartup>();
       Engine engine(&clock);
       engine.SetRenderer(display.get());
       engine.SetTweens(&tweens);
