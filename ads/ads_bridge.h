@@ -17,8 +17,8 @@ class AdsAnalytics {
   virtual void LogAdEvent(AdType /*adType*/, AdRequestType /*requestType*/, std::string_view /*source*/) {}
   /// Money earned by one impression, in CURRENCY.
   virtual void LogAdRevenue(std::string_view /*adUnitId*/, std::string_view /*source*/,
-                            std::string_view /*networkName*/, AdType /*adType*/, int /*impression*/,
-                            double /*revenue*/, std::string_view /*placement*/, std::string_view /*country*/,
+                            std::string_view /*networkName*/, AdType /*adType*/, int /*impression*/, double /*revenue*/,
+                            std::string_view /*placement*/, std::string_view /*country*/,
                             std::string_view /*currency*/) {}
   virtual void SetUserProperty(std::string_view /*name*/, std::string_view /*value*/) {}
 

@@ -166,8 +166,8 @@ void AdsController::ShowRewardedVideo(std::function<void()> rewardedShowFailedAc
                                       std::function<void(bool)> rewardedClosedAction,
                                       RewardedPositionType rewardedPositionType) {
   AppBackChecker::State = AppBackgroundState::Ads;
-  Log::Info("Show reward at " + std::string(NameOf(rewardedPositionType)) + " adsList: " +
-            std::to_string(ActiveCount()));
+  Log::Info("Show reward at " + std::string(NameOf(rewardedPositionType)) +
+            " adsList: " + std::to_string(ActiveCount()));
   currentRewardPosition = rewardedPositionType;
   onInterstitialClosed = nullptr;
   onInterstitialShowFailed = nullptr;
@@ -205,15 +205,13 @@ bool AdsController::CanShowInterstitial(InterstitialPositionType positionType) {
 }
 
 bool AdsController::IsInterstitialAvailable() {
-  return std::any_of(adsNetworkslList.begin(), adsNetworkslList.end(), [](const Ref<BaseAds>& ads) {
-    return ads.Get() != nullptr && ads->IsInterstitialAvailable();
-  });
+  return std::any_of(adsNetworkslList.begin(), adsNetworkslList.end(),
+                     [](const Ref<BaseAds>& ads) { return ads.Get() != nullptr && ads->IsInterstitialAvailable(); });
 }
 
 bool AdsController::IsRewardedVideoAvailable() {
-  return std::any_of(adsNetworkslList.begin(), adsNetworkslList.end(), [](const Ref<BaseAds>& ads) {
-    return ads.Get() != nullptr && ads->IsRewardedVideoAvailable();
-  });
+  return std::any_of(adsNetworkslList.begin(), adsNetworkslList.end(),
+                     [](const Ref<BaseAds>& ads) { return ads.Get() != nullptr && ads->IsRewardedVideoAvailable(); });
 }
 
 void AdsController::ShowBanner(bool visible) {
@@ -240,7 +238,8 @@ void AdsController::InitAllAdsNetwork() {
   if (loadConfigMode == GettingConfigMethod::REMOTE_CONFIG) {
     std::string text = AdsRemoteSettings::GetString(RC_NETWORK_CONFIG, AdsNetworksConfig::DefaultJson());
     const auto first = text.find_first_not_of(" \t\r\n");
-    text = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    text =
+        first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
     if (text.empty()) {
       Log::Info("Get networkConfig from remote null ");
       networkConfig = AdsNetworksConfig{};

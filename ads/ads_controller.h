@@ -56,8 +56,8 @@ class AdsController : public Component, public IAdsListener {
                             bool waitTrue, float timeDelay);
   void ShowRewardedVideo(std::function<void(bool)> rewardedClosedAction, RewardedPositionType rewardedPositionType);
   /// REWARDEDCLOSEDACTION learns whether the reward was earned.
-  void ShowRewardedVideo(std::function<void()> rewardedShowFailedAction,
-                         std::function<void(bool)> rewardedClosedAction, RewardedPositionType rewardedPositionType);
+  void ShowRewardedVideo(std::function<void()> rewardedShowFailedAction, std::function<void(bool)> rewardedClosedAction,
+                         RewardedPositionType rewardedPositionType);
   bool CanShowInterstitial(InterstitialPositionType positionType);
   bool IsInterstitialAvailable();
   bool IsRewardedVideoAvailable();

@@ -8,13 +8,13 @@ namespace game {
 namespace {
 
 constexpr std::array<std::string_view, 12> INTERSTITIAL_NAMES = {
-    "None",   "X_Setting",  "Continue", "NoThank_Offer", "NoThank_TryOut", "TryAgain",
-    "X_Rate", "X_Shop",     "ReturnHome", "InGame",      "PauseAds",       "AppBack"};
-constexpr std::array<std::string_view, 8> REWARDED_NAMES = {
-    "None", "SkipLevel", "X2Claim", "UnlimitedAmmo", "ReloadAmmo", "FreeDollar", "TryOutGun", "GetLimitedOffer"};
+    "None",   "X_Setting", "Continue",   "NoThank_Offer", "NoThank_TryOut", "TryAgain",
+    "X_Rate", "X_Shop",    "ReturnHome", "InGame",        "PauseAds",       "AppBack"};
+constexpr std::array<std::string_view, 8> REWARDED_NAMES = {"None",       "SkipLevel",  "X2Claim",   "UnlimitedAmmo",
+                                                            "ReloadAmmo", "FreeDollar", "TryOutGun", "GetLimitedOffer"};
 constexpr std::array<std::string_view, 4> AD_TYPE_NAMES = {"videorewarded", "inter", "banner", "native"};
 constexpr std::array<std::string_view, 8> REQUEST_NAMES = {"request", "load",           "loadsuccess", "loadfail",
-                                                            "show",    "canreachreward", "impression",  "clickad"};
+                                                           "show",    "canreachreward", "impression",  "clickad"};
 
 template <std::size_t N>
 std::string_view NameAt(const std::array<std::string_view, N>& names, int index) {

@@ -10,9 +10,9 @@
 namespace game {
 namespace {
 
-constexpr std::array<const char*, 12> POSITION_NAMES = {"None",   "X_Setting", "Continue",   "NoThank_Offer",
-                                                        "NoThank_TryOut", "TryAgain", "X_Rate", "X_Shop",
-                                                        "ReturnHome", "InGame", "PauseAds", "AppBack"};
+constexpr std::array<const char*, 12> POSITION_NAMES = {"None",           "X_Setting", "Continue", "NoThank_Offer",
+                                                        "NoThank_TryOut", "TryAgain",  "X_Rate",   "X_Shop",
+                                                        "ReturnHome",     "InGame",    "PauseAds", "AppBack"};
 
 double NowMilliseconds() { return static_cast<double>(GameClock::Get().NowMilliseconds()); }
 
@@ -42,7 +42,8 @@ bool AudienceAdsManager::CheckShowInterstitial(InterstitialPositionType position
     if (!blocked) lastTimeWatchReward = UNSET;
   }
   Log::Info("Check Audience: " + std::string(listed ? "True" : "False") + " " + (intervalKept ? "True" : "False") +
-            ", timeCount = " + std::to_string(sinceInterstitial) + ", timeFromFirstInit = " + std::to_string(sinceStart));
+            ", timeCount = " + std::to_string(sinceInterstitial) +
+            ", timeFromFirstInit = " + std::to_string(sinceStart));
   const bool eligible = listed && intervalKept && sinceStart > firstDelay && !blocked;
   Log::Info(eligible ? "Check Audience: true" : "Check Audience: false");
   return eligible;

@@ -7,10 +7,10 @@ namespace game {
 GAME_COMPONENT_IMPL(BaseAds)
 
 void BaseAds::ResetParams() {
-  for (AdFlag* flag : {&sdkInitialized, &isShownBanner, &isBannerLoaded, &loadBannerCalled,
-                       &isInterstitialInitialized, &isRewardedVideoInitialized, &isInterstitialLoaded,
-                       &isRewardedVideoLoaded, &isInterstitialLoading, &isRewardedvideoLoading, &isShowInterstitial,
-                       &isShowRewardedVideo, &gotRewarded}) {
+  for (AdFlag* flag :
+       {&sdkInitialized, &isShownBanner, &isBannerLoaded, &loadBannerCalled, &isInterstitialInitialized,
+        &isRewardedVideoInitialized, &isInterstitialLoaded, &isRewardedVideoLoaded, &isInterstitialLoading,
+        &isRewardedvideoLoading, &isShowInterstitial, &isShowRewardedVideo, &gotRewarded}) {
     *flag = false;
   }
 }

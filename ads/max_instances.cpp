@@ -25,8 +25,8 @@ constexpr int MAX_RETRY_EXPONENT = 6;
 AdsAnalytics& Analytics() { return AdsAnalytics::Current(); }
 
 void LogRevenue(AdType type, const AdInfo& info) {
-  Analytics().LogAdRevenue(info.adUnitId, MaxInstances::SOURCE, info.networkName, type, 1, info.revenue,
-                           info.placement, "", "USD");
+  Analytics().LogAdRevenue(info.adUnitId, MaxInstances::SOURCE, info.networkName, type, 1, info.revenue, info.placement,
+                           "", "USD");
 }
 
 }  // namespace

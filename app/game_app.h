@@ -38,7 +38,9 @@ std::string GameUsage();
 
 /// Runs the game until it quits, its frame budget ends or its script quits.
 GameRunResult RunGameSession(const GameOptions& options);
-inline GameRunResult RunGameSession(const HarnessOptions& options) { return RunGameSession(GameOptions{options, {}, {}}); }
+inline GameRunResult RunGameSession(const HarnessOptions& options) {
+  return RunGameSession(GameOptions{options, {}, {}});
+}
 
 /// Runs the game with the desktop harness options in ARGV; answers the process exit code.
 int RunGame(int argc, char** argv);

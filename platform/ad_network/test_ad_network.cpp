@@ -44,8 +44,7 @@ bool TestAdNetworkSettings::Load(const std::string& path, TestAdNetworkSettings&
         root.Read("initializeSeconds", s.initializeSeconds, seconds);
         root.Read("loadSecondsMin", s.loadSecondsMin, seconds);
         root.Read("loadSecondsMax", s.loadSecondsMax, seconds);
-        if (root.ok() && s.loadSecondsMax < s.loadSecondsMin)
-          root.Fail("loadSecondsMax", "is below loadSecondsMin");
+        if (root.ok() && s.loadSecondsMax < s.loadSecondsMin) root.Fail("loadSecondsMax", "is below loadSecondsMin");
         root.Read("interstitialFillRate", s.interstitialFillRate, rate);
         root.Read("rewardedFillRate", s.rewardedFillRate, rate);
         root.Read("bannerFillRate", s.bannerFillRate, rate);
@@ -57,7 +56,8 @@ bool TestAdNetworkSettings::Load(const std::string& path, TestAdNetworkSettings&
         root.Read("bannerRevenue", s.bannerRevenue, dollars);
         s.networkNames.clear();
         root.Records(
-            "networks", [&s](DataRecord& network, std::size_t) {
+            "networks",
+            [&s](DataRecord& network, std::size_t) {
               std::string name;
               network.Read("name", name);
               s.networkNames.push_back(name);

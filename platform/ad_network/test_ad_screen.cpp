@@ -98,8 +98,8 @@ std::shared_ptr<Sprite> Backdrop(Color top, Color bottom) {
 // The gold "TEST AD" badge that marks every test ad.
 void AddBadge(Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
   RectTransform* badge = Element("TestAdBadge", parent, anchor, position, size);
-  AddSliced(*badge, art::Pill(static_cast<int>(size.x), static_cast<int>(size.y), GOLD,
-                              Color::FromBytes(240, 160, 40), INK))
+  AddSliced(*badge,
+            art::Pill(static_cast<int>(size.x), static_cast<int>(size.y), GOLD, Color::FromBytes(240, 160, 40), INK))
       ->raycastTarget = false;
   Text* text = AddText(badge, "TEST AD", {0.5f, 0.5f}, {0, 2}, {size.x * 0.8f, size.y * 0.7f},
                        static_cast<int>(size.y * 0.5f), INK);
@@ -155,7 +155,8 @@ void TestAdScreen::Update() {
       count->text = left > 0.0f ? std::to_string(static_cast<int>(std::ceil(left))) + " s" : "0 s";
     if (Text* status = status_.Get())
       status->text = left > 0.0f ? "Reward when the video ends" : "Reward earned! Close to collect it";
-    if (Image* bar = progress_.Get()) bar->fillAmount = std::clamp(shownSeconds_ / settings.rewardedSeconds, 0.0f, 1.0f);
+    if (Image* bar = progress_.Get())
+      bar->fillAmount = std::clamp(shownSeconds_ / settings.rewardedSeconds, 0.0f, 1.0f);
   }
 
   // The ad's own window takes the pointer; the game's is covered.
@@ -228,9 +229,8 @@ void TestAdScreen::BuildCover() {
   const bool rewarded = impression_.format == AdFormat::Rewarded;
   RectTransform* cover = Stretched(rewarded ? "RewardedTestAd" : "InterstitialTestAd", &canvas_->transform());
   cover_ = &cover->gameObject();
-  AddImage(*cover,
-           rewarded ? Backdrop(Color::FromBytes(40, 170, 120), Color::FromBytes(16, 70, 90))
-                    : Backdrop(Color::FromBytes(90, 110, 230), Color::FromBytes(40, 30, 110)));
+  AddImage(*cover, rewarded ? Backdrop(Color::FromBytes(40, 170, 120), Color::FromBytes(16, 70, 90))
+                            : Backdrop(Color::FromBytes(90, 110, 230), Color::FromBytes(40, 30, 110)));
   const float topY = -CLOSE_INSET;
   AddBadge(cover, {0.0f, 1.0f}, {190, topY}, {280, 96});
 
@@ -255,8 +255,8 @@ void TestAdScreen::BuildCover() {
     AddSliced(*track, art::Pill(760, 56, Color::FromBytes(90, 70, 60), Color::FromBytes(60, 46, 40), INK))
         ->raycastTarget = false;
     RectTransform* fill = Stretched("Fill", track);
-    Image* bar = AddImage(*fill, art::Pill(760, 56, Color::FromBytes(120, 230, 110), Color::FromBytes(40, 170, 70), INK)
-                                     .sprite);
+    Image* bar =
+        AddImage(*fill, art::Pill(760, 56, Color::FromBytes(120, 230, 110), Color::FromBytes(40, 170, 70), INK).sprite);
     bar->type = Image::Type::Filled;
     bar->fillAmount = 0.0f;
     bar->raycastTarget = false;

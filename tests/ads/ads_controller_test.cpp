@@ -64,10 +64,12 @@ TEST(AdsController, BuildsTheActiveNetworksFromTheConfiguredNames) {
        {Kind::Mopub, Kind::Max},
        {"mopub"},
        "Get networkConfig from remote: {\"adNetworks\": [\"unknown\"]}"},
-      {"empty text: defaults", "   ", {Kind::IronSource, Kind::Max}, {"ironsource", "maxapplovin"},
+      {"empty text: defaults",
+       "   ",
+       {Kind::IronSource, Kind::Max},
+       {"ironsource", "maxapplovin"},
        "Get networkConfig from remote null "},
-      {"malformed: defaults", "{not json", {Kind::GoogleAds, Kind::Max}, {"maxapplovin", "googleadsmanager"},
-       nullptr},
+      {"malformed: defaults", "{not json", {Kind::GoogleAds, Kind::Max}, {"maxapplovin", "googleadsmanager"}, nullptr},
       {"no candidates: an adapter that never has an ad", "", {}, {"BaseAds"}, nullptr},
   };
   for (const Case& c : cases) {
@@ -115,13 +117,19 @@ TEST(AdsController, ARequestNoNetworkCanServeFailsWithItsReason) {
     const char* line;
   };
   const Case cases[] = {
-      {"one network, interstitial", {Kind::Max}, false,
+      {"one network, interstitial",
+       {Kind::Max},
+       false,
        "OnInterstitialFail AdsController Has only one ads networks and it is not available"},
       {"one network, rewarded", {Kind::Max}, true, "OnRewardedAdsFail AdsController_First Network No Ad"},
-      {"two networks, interstitial", {Kind::Max, Kind::Max}, false,
+      {"two networks, interstitial",
+       {Kind::Max, Kind::Max},
+       false,
        "OnInterstitialFail AdsController Seconds Ads not available"},
       {"two networks, rewarded", {Kind::Max, Kind::Max}, true, "OnRewardedAdsFail AdsController_Second Network No Ad"},
-      {"a placeholder first", {Kind::IronSource, Kind::Max}, true,
+      {"a placeholder first",
+       {Kind::IronSource, Kind::Max},
+       true,
        "OnRewardedAdsFail AdsController_Second Network No Ad"},
   };
   for (const Case& c : cases) {
@@ -291,7 +299,8 @@ TEST(AdsController, RemoteConfigPacingGatesTheFirstOpenAndTheIntervals) {
     AdsFixture f;
     f.SetUp();
     SDKLogsPrefs::SetFirstOpenTime(SecondsAgo(f, c.firstOpenAgo));
-    if (c.lastInterstitialAgo != -1) SDKPrefs::SetDateTime(PREF_INTERSTITIAL_LAST_SHOWN, SecondsAgo(f, c.lastInterstitialAgo));
+    if (c.lastInterstitialAgo != -1)
+      SDKPrefs::SetDateTime(PREF_INTERSTITIAL_LAST_SHOWN, SecondsAgo(f, c.lastInterstitialAgo));
     if (c.lastRewardedAgo >= 0) SDKPrefs::SetDateTime(PREF_REWARDED_LAST_SHOWN, SecondsAgo(f, c.lastRewardedAgo));
     f.controller->lastAdsShowingWasRewarded = c.afterRewarded;
     EXPECT_EQ(f.controller->CanShowInterstitial(InterstitialPositionType::Continue), c.expected);
@@ -341,7 +350,8 @@ TEST(AdsController, ServerPacingFollowsTheAudienceRule) {
     AdsFixture f({Kind::Max}, {PromptNetwork()}, GettingConfigMethod::SERVER_KELVARI);
     f.SetUp();
     EXPECT_TRUE(f.Logged("InitMediation netw " + saved.defaultMediation));
-    EXPECT_FALSE(f.controller->CanShowInterstitial(InterstitialPositionType::Continue)) << "the first check starts the clocks";
+    EXPECT_FALSE(f.controller->CanShowInterstitial(InterstitialPositionType::Continue))
+        << "the first check starts the clocks";
     f.Seconds(61);
     EXPECT_TRUE(f.controller->CanShowInterstitial(InterstitialPositionType::Continue));
     EXPECT_FALSE(f.controller->CanShowInterstitial(InterstitialPositionType::TryAgain)) << "not a listed position";

@@ -72,8 +72,9 @@ class NetworkClock : public Component {
 
 class FixedReachability final : public ReachabilityProbe {
  public:
-  NetworkReachability Probe() override { return online ? NetworkReachability::ReachableViaLocalAreaNetwork
-                                                        : NetworkReachability::NotReachable; }
+  NetworkReachability Probe() override {
+    return online ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+  }
   std::atomic<bool> online{true};
 };
 
@@ -159,11 +160,11 @@ struct AdsFixture {
   std::vector<std::unique_ptr<HeldScreen>> screens;
   EngineFixture engine;
   std::chrono::system_clock::time_point wallAnchor = std::chrono::system_clock::time_point(std::chrono::hours(500000));
-  UnbiasedClock clock{[this] { return wallAnchor; },
-                      [this] {
-                        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::duration<double>(engine.clock.Now()));
-                      }};
+  UnbiasedClock clock{
+      [this] { return wallAnchor; },
+      [this] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(engine.clock.Now()));
+      }};
   ScopedService<UnbiasedClock> providedClock{&clock};
   FixedReachability reachability;
   ScopedService<ReachabilityProbe> providedReachability{&reachability};

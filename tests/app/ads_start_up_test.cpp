@@ -1,5 +1,4 @@
 #include "app/game_app.h"
-
 #include "platform/base/log.h"
 #include "platform/scene/engine.h"
 #include "tests/support/temp_dir.h"

@@ -15,8 +15,7 @@ namespace game {
 namespace {
 
 constexpr const char* UNIT = "0123456789abcdef";
-constexpr const char* KEY =
-    "fpzYSLsHnH0PInPNczjzo6Xjm1cm2Y4Mu0DnAXyrr_n6a69p9_V2xaFld7W5oHq8K5ZLv74MNfjAN1m7i75cw3";
+constexpr const char* KEY = "fpzYSLsHnH0PInPNczjzo6Xjm1cm2Y4Mu0DnAXyrr_n6a69p9_V2xaFld7W5oHq8K5ZLv74MNfjAN1m7i75cw3";
 
 const char* Name(AdFormat format) {
   return format == AdFormat::Interstitial ? "inter" : format == AdFormat::Rewarded ? "rewarded" : "banner";
@@ -26,7 +25,9 @@ const char* Name(AdFormat format) {
 class Journal final : public AdSdkEvents {
  public:
   void OnSdkInitialized() override { Note("initialised"); }
-  void OnAdLoaded(AdFormat f, const AdInfo& info) override { Note(std::string(Name(f)) + " loaded " + info.networkName); }
+  void OnAdLoaded(AdFormat f, const AdInfo& info) override {
+    Note(std::string(Name(f)) + " loaded " + info.networkName);
+  }
   void OnAdLoadFailed(AdFormat f, const std::string&, AdErrorCode code) override {
     Note(std::string(Name(f)) + " load failed " + std::string(AdErrorCodeName(code)));
   }

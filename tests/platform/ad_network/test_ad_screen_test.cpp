@@ -18,8 +18,7 @@ namespace game {
 namespace {
 
 constexpr const char* UNIT = "0123456789abcdef";
-constexpr const char* KEY =
-    "fpzYSLsHnH0PInPNczjzo6Xjm1cm2Y4Mu0DnAXyrr_n6a69p9_V2xaFld7W5oHq8K5ZLv74MNfjAN1m7i75cw3";
+constexpr const char* KEY = "fpzYSLsHnH0PInPNczjzo6Xjm1cm2Y4Mu0DnAXyrr_n6a69p9_V2xaFld7W5oHq8K5ZLv74MNfjAN1m7i75cw3";
 const Vector2 CLOSE{static_cast<float>(REFERENCE_WIDTH) - 110.0f, static_cast<float>(REFERENCE_HEIGHT) - 110.0f};
 
 class Events final : public AdSdkEvents {
