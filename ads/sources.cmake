@@ -1,6 +1,7 @@
 list(APPEND GAME_SOURCES
   ads/ads_bridge.cpp
   ads/ads_controller.cpp
+  ads/ads_inter_behavior.cpp
   ads/ads_types.cpp
   ads/audience_ads_manager.cpp
   ads/audience_manager.cpp

@@ -1,8 +1,10 @@
 #include "ads/ads_controller.h"
 
 #include "ads/ads_bridge.h"
+#include "ads/ads_inter_behavior.h"
 #include "ads/app_back_checker.h"
 #include "ads/audience_ads_manager.h"
+#include "platform/ui_toolkit/button.h"
 #include "services/prefs/date_time.h"
 #include "services/prefs/sdk_logs_prefs.h"
 #include "services/prefs/sdk_prefs.h"
@@ -413,6 +415,29 @@ TEST(AdsController, TheLogPositionNamesTheLastRequestOfEachKind) {
   EXPECT_EQ(AdsController::getLogPositon(AdType::banner), "others");
   f.Seconds(0.5);
   AppBackChecker::State = AppBackgroundState::None;
+}
+
+// A button with the behaviour shows the interstitial first, and does its own work once, after it.
+TEST(AdsInterBehavior, TheButtonsWorkRunsOnceAfterTheInterstitial) {
+  AdsFixture f;
+  f.SetUp();
+  SceneObject* object = SceneObject::Create("Button");
+  auto* button = object->AddComponent<Button>();
+  int ownWork = 0;
+  int replaced = 0;
+  button->onClick.AddListener([&replaced] { ++replaced; });
+  auto* behaviour = object->AddComponent<AdsInterBehavior>();
+  behaviour->positionType = InterstitialPositionType::X_Setting;
+  behaviour->closeEvent = {[&ownWork] { ++ownWork; }};
+  f.Frames(1);
+  button->onClick.Invoke();
+  f.Frames(2);
+  ASSERT_NE(f.screens.front()->shown.id, 0u);
+  EXPECT_EQ(ownWork, 0) << "not before the ad is over";
+  f.screens.front()->Close(false);
+  f.Seconds(0.3);
+  EXPECT_EQ(ownWork, 1);
+  EXPECT_EQ(replaced, 0) << "the behaviour takes the button's clicks over";
 }
 
 TEST(AdsNetworksConfig, TheDefaultRecordRoundTripsThroughItsJson) {
