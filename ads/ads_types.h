@@ -6,6 +6,9 @@
 
 namespace game {
 
+// The members are named as their names travel to analytics and the makers' server.
+// NOLINTBEGIN(readability-identifier-naming)
+
 /// Where an interstitial is asked for; the names also travel to analytics as text.
 enum class InterstitialPositionType {
   None = 0,
@@ -52,6 +55,8 @@ enum class AdRequestType {
 enum class GettingConfigMethod { SERVER_KELVARI = 0, REMOTE_CONFIG = 1 };
 
 enum class AdsNetworkIndexType { WATER_FALL = 0, RANDOM = 1 };
+
+// NOLINTEND(readability-identifier-naming)
 
 std::string_view NameOf(InterstitialPositionType position);
 std::string_view NameOf(RewardedPositionType position);
