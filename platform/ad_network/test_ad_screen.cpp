@@ -56,13 +56,6 @@ Image* AddImage(RectTransform& rt, std::shared_ptr<Sprite> sprite) {
   return image;
 }
 
-Image* AddSliced(RectTransform& rt, const art::SlicedArt& art) {
-  Image* image = AddImage(rt, art.sprite);
-  image->type = Image::Type::Sliced;
-  image->border = art.border;
-  return image;
-}
-
 Text* AddText(Transform* parent, const std::string& content, Vector2 anchor, Vector2 position, Vector2 size,
               int fontSize, Color color = Color::white()) {
   RectTransform* rt = Element("Text", parent, anchor, position, size);
@@ -98,8 +91,8 @@ std::shared_ptr<Sprite> Backdrop(Color top, Color bottom) {
 // The gold "TEST AD" badge that marks every test ad.
 void AddBadge(Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
   RectTransform* badge = Element("TestAdBadge", parent, anchor, position, size);
-  AddSliced(*badge,
-            art::Pill(static_cast<int>(size.x), static_cast<int>(size.y), GOLD, Color::FromBytes(240, 160, 40), INK))
+  art::AddSliced(
+      *badge, art::Pill(static_cast<int>(size.x), static_cast<int>(size.y), GOLD, Color::FromBytes(240, 160, 40), INK))
       ->raycastTarget = false;
   Text* text = AddText(badge, "TEST AD", {0.5f, 0.5f}, {0, 2}, {size.x * 0.8f, size.y * 0.7f},
                        static_cast<int>(size.y * 0.5f), INK);
@@ -237,8 +230,8 @@ void TestAdScreen::BuildCover() {
   // The rewarded card is taller: its countdown and progress bar sit under the text.
   const float lift = rewarded ? 90.0f : -30.0f;
   RectTransform* card = Element("Card", cover, {0.5f, 0.5f}, {0, 40}, {900, rewarded ? 1160.0f : 860.0f});
-  AddSliced(*card, art::Panel(200, 200, 48, Color::FromBytes(255, 246, 226), Color::FromBytes(247, 216, 160),
-                              Color::FromBytes(120, 70, 36)))
+  art::AddSliced(*card, art::Panel(200, 200, 48, Color::FromBytes(255, 246, 226), Color::FromBytes(247, 216, 160),
+                                   Color::FromBytes(120, 70, 36)))
       ->raycastTarget = false;
   AddIcon(card, rewarded ? art::IconKind::Video : art::IconKind::Star, {0, 230 + lift}, 280);
   AddText(card, rewarded ? "Rewarded video" : "Interstitial", {0.5f, 0.5f}, {0, 20 + lift}, {800, 130}, 96);
@@ -252,7 +245,7 @@ void TestAdScreen::BuildCover() {
     countdown_ = AddText(card, "", {0.5f, 0.0f}, {0, 300}, {400, 110}, 84);
     status_ = AddText(card, "", {0.5f, 0.0f}, {0, 205}, {780, 70}, 42);
     RectTransform* track = Element("Progress", card, {0.5f, 0.0f}, {0, 110}, {760, 56});
-    AddSliced(*track, art::Pill(760, 56, Color::FromBytes(90, 70, 60), Color::FromBytes(60, 46, 40), INK))
+    art::AddSliced(*track, art::Pill(760, 56, Color::FromBytes(90, 70, 60), Color::FromBytes(60, 46, 40), INK))
         ->raycastTarget = false;
     RectTransform* fill = Stretched("Fill", track);
     Image* bar =
@@ -279,8 +272,8 @@ void TestAdScreen::BuildCover() {
 void TestAdScreen::BuildBanner() {
   RectTransform* strip = Element("TestAdBanner", &canvas_->transform(), {0.5f, 0.0f}, {0, BANNER_HEIGHT_PIXELS * 0.5f},
                                  {static_cast<float>(REFERENCE_WIDTH), BANNER_HEIGHT_PIXELS});
-  AddSliced(*strip, art::Panel(200, 150, 18, Color::FromBytes(58, 66, 96), Color::FromBytes(30, 34, 54),
-                               Color::FromBytes(14, 16, 28)))
+  art::AddSliced(*strip, art::Panel(200, 150, 18, Color::FromBytes(58, 66, 96), Color::FromBytes(30, 34, 54),
+                                    Color::FromBytes(14, 16, 28)))
       ->raycastTarget = false;
   AddBadge(strip, {0.0f, 0.5f}, {140, 0}, {210, 72});
   bannerNetwork_ = AddText(strip, "Banner test ad", {0.5f, 0.5f}, {110, 0}, {720, 70}, 44);
