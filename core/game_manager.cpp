@@ -55,14 +55,10 @@ void MissingReference(const char* what) { Log::Error(std::string("GameManager: n
 }  // namespace
 
 void GameManager::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::ShowPopup,
-                                             EventCallback::Bind(this, &GameManager::HandleEventHasPopupShowing));
+  subscriptions_.Register(this, EventID::ShowPopup, &GameManager::HandleEventHasPopupShowing);
 }
 
-void GameManager::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::ShowPopup,
-                                           EventCallback::Bind(this, &GameManager::HandleEventHasPopupShowing));
-}
+void GameManager::OnDisable() { subscriptions_.RemoveAll(); }
 
 void GameManager::Start() {
   if (gameInitializer) {

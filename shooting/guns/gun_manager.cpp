@@ -33,22 +33,12 @@ void Play(SoundName sound) {
 }  // namespace
 
 void GunManager::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::LoadLevel,
-                                             EventCallback::Bind(this, &GunManager::HandleEventLoadLevel));
-  EventDispatcherExtension::RegisterListener(this, EventID::TryGun,
-                                             EventCallback::Bind(this, &GunManager::HandleEventTryGun));
-  EventDispatcherExtension::RegisterListener(this, EventID::IncreaseCoins,
-                                             EventCallback::Bind(this, &GunManager::HandleEventIncreaseCoins));
+  subscriptions_.Register(this, EventID::LoadLevel, &GunManager::HandleEventLoadLevel);
+  subscriptions_.Register(this, EventID::TryGun, &GunManager::HandleEventTryGun);
+  subscriptions_.Register(this, EventID::IncreaseCoins, &GunManager::HandleEventIncreaseCoins);
 }
 
-void GunManager::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::LoadLevel,
-                                           EventCallback::Bind(this, &GunManager::HandleEventLoadLevel));
-  EventDispatcherExtension::RemoveListener(this, EventID::TryGun,
-                                           EventCallback::Bind(this, &GunManager::HandleEventTryGun));
-  EventDispatcherExtension::RemoveListener(this, EventID::IncreaseCoins,
-                                           EventCallback::Bind(this, &GunManager::HandleEventIncreaseCoins));
-}
+void GunManager::OnDisable() { subscriptions_.RemoveAll(); }
 
 const std::vector<GunInfo>& GunManager::gunInfos() const {
   static const std::vector<GunInfo> none;
