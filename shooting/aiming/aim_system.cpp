@@ -118,7 +118,8 @@ void AimSystem::ShowAimAssistLine() {
   aimAssistLine->gameObject().SetActive(true);
   const Vector2 direction = _autoFocus->eulerAngleAimAssist[static_cast<std::size_t>(level - 1)];
   const Vector3 muzzle = player->gunMuzzleTransform->position();
-  DrawCut(*aimAssistLine, {muzzle.x, muzzle.y}, GetLinePos(muzzle, direction * player->fireForce, trajectotyLineLength));
+  DrawCut(*aimAssistLine, {muzzle.x, muzzle.y},
+          GetLinePos(muzzle, direction * player->fireForce, trajectotyLineLength));
 }
 
 void AimSystem::HideAimAsisst() {
