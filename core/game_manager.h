@@ -3,6 +3,7 @@
 #include "core/event_param.h"
 #include "core/level_info.h"
 #include "core/singleton_component.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "util/vector.h"
 
@@ -95,6 +96,8 @@ class GameManager : public SingletonComponent<GameManager> {
 
   bool isPlaying() const { return isPlaying_; }
   bool hasPopupShowing() const { return currentAmountPopupShowing_ > 0; }
+  /// There is a player and it has not died.
+  bool isPlayerAlive() const;
   int currentAmountPopupShowing() const { return currentAmountPopupShowing_; }
   bool delayAfterLoadLevelDone() const { return delayAfterLoadLevelDone_; }
   bool isNewDay() const { return isNewDay_; }
@@ -129,6 +132,10 @@ class GameManager : public SingletonComponent<GameManager> {
   std::uint64_t levelLoads_ = 0;
   /// Counts changes of play (builds, starts, ends), so a suspension can tell that play moved on without it.
   std::uint64_t playChanges_ = 0;
+
+ private:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 }  // namespace game

@@ -124,8 +124,7 @@ void EndLevelPanel::TryAgainButtonOnClick() {
 }
 
 void EndLevelPanel::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::ResetDataLevel,
-                                             EventCallback::Bind(this, &EndLevelPanel::HandleEventResetDataLevel));
+  subscriptions_.Register(this, EventID::ResetDataLevel, &EndLevelPanel::HandleEventResetDataLevel);
   Ref<EndLevelPanel> self(this);
   if (continueButton) {
     continueListener_ = continueButton->onClick.AddListener([self] {
@@ -140,8 +139,7 @@ void EndLevelPanel::OnEnable() {
 }
 
 void EndLevelPanel::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::ResetDataLevel,
-                                           EventCallback::Bind(this, &EndLevelPanel::HandleEventResetDataLevel));
+  subscriptions_.RemoveAll();
   if (continueButton) continueButton->onClick.RemoveListener(continueListener_);
   if (tryAgainButton) tryAgainButton->onClick.RemoveListener(tryAgainListener_);
 }

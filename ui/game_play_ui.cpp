@@ -37,15 +37,11 @@ bool GamePlayUI::IsMouseNotOnUIElements(const std::vector<Ref<RectTransform>>* l
 
 void GamePlayUI::EnableSelectGunButton(bool enable) { selectGunButtonEnabled_ = enable; }
 
-void GamePlayUI::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::LoadLevel,
-                                             EventCallback::Bind(this, &GamePlayUI::HandleEventLoadLevel));
-}
+void GamePlayUI::OnAwake() { PlayerScreen::Register(*this); }
 
-void GamePlayUI::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::LoadLevel,
-                                           EventCallback::Bind(this, &GamePlayUI::HandleEventLoadLevel));
-}
+void GamePlayUI::OnEnable() { subscriptions_.Register(this, EventID::LoadLevel, &GamePlayUI::HandleEventLoadLevel); }
+
+void GamePlayUI::OnDisable() { subscriptions_.RemoveAll(); }
 
 void GamePlayUI::HandleEventLoadLevel(const EventParam&) {
   UpdateLevelText();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event_param.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "shooting/guns/gun_info.h"
@@ -97,6 +98,8 @@ class AimSystem : public Component {
   /// Whether a collider other than the shooter's own lies within LINE_HIT_RADIUS of POINT.
   bool Touches(Vector3 point);
 
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
   // The drawn line's points, reused.
   std::vector<Vector3> linePositions_;
 };

@@ -16,14 +16,12 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "platform/ui_toolkit/rect_transform.h"
-#include "presentation/resposive_camera.h"
 #include "shooting/aiming/aim_auto_focus.h"
 #include "shooting/aiming/aim_system.h"
 #include "shooting/aiming/one_shot_sign.h"
 #include "shooting/guns/gun_manager.h"
 #include "shooting/projectiles/bullet_base_d2d.h"
 #include "shooting/projectiles/bullet_manager.h"
-#include "ui/game_play_ui.h"
 
 #include <any>
 
@@ -46,29 +44,19 @@ constexpr float UNMOVED_SQR_DISTANCE = 9.9999994e-11f;
 
 }  // namespace
 
-void Player::OnEnable() { ForEachEvent(true); }
-
-void Player::OnDisable() { ForEachEvent(false); }
-
-void Player::ForEachEvent(bool add) {
-  const auto apply = [this, add](EventID id, void (Player::*handler)(const EventParam&)) {
-    if (add) {
-      EventDispatcherExtension::RegisterListener(this, id, EventCallback::Bind(this, handler));
-    } else {
-      EventDispatcherExtension::RemoveListener(this, id, EventCallback::Bind(this, handler));
-    }
-  };
-  apply(EventID::ResetDataLevel, &Player::HandleEventResetDataLevel);
-  apply(EventID::EndLevel, &Player::HandleEventEndLevel);
-  apply(EventID::ChangeGun, &Player::HandleEventChangeGun);
-  apply(EventID::LoadLevel, &Player::HandleEventLoadLevel);
-  apply(EventID::SetUnlimitedAmmo, &Player::HandleEventSetUnlimitedAmmo);
-  apply(EventID::PlayerReloadBullet, &Player::HandleEventPlayerReloadBullet);
+void Player::OnEnable() {
+  subscriptions_.Register(this, EventID::ResetDataLevel, &Player::HandleEventResetDataLevel);
+  subscriptions_.Register(this, EventID::EndLevel, &Player::HandleEventEndLevel);
+  subscriptions_.Register(this, EventID::ChangeGun, &Player::HandleEventChangeGun);
+  subscriptions_.Register(this, EventID::LoadLevel, &Player::HandleEventLoadLevel);
+  subscriptions_.Register(this, EventID::SetUnlimitedAmmo, &Player::HandleEventSetUnlimitedAmmo);
+  subscriptions_.Register(this, EventID::PlayerReloadBullet, &Player::HandleEventPlayerReloadBullet);
+  subscriptions_.Register(this, EventID::AllEnemiesDie, &Player::HandleEventAllEnemiesDie);
 }
 
 void Player::Update() {
   GameManager* gameManager = GameManager::instance();
-  GamePlayUI* gamePlayUI = GamePlayUI::instance();
+  PlayerScreen* gamePlayUI = PlayerScreen::Current();
   // Before the gate: the tap that starts play also begins the aim below.
   if (gameManager && gamePlayUI && Input::GetMouseButtonDown(0) && gamePlayUI->MouseOnEnterLevelRange() &&
       !gameManager->hasPopupShowing()) {
@@ -143,7 +131,7 @@ void Player::Shoot(GunType gunType) {
     _aimSystem->HideAimAsisst();
   }
   ++bulletShootedInLevel;
-  if (GamePlayUI* gamePlayUI = GamePlayUI::instance()) gamePlayUI->EnableSelectGunButton(false);
+  if (PlayerScreen* gamePlayUI = PlayerScreen::Current()) gamePlayUI->EnableSelectGunButton(false);
   if (resposiveCamera) resposiveCamera->CamZoomInMini();
   if (_fxComponent) _fxComponent->PlayFXGunfire(true);
   EnableTargetSign(false, Vector2::zero());
@@ -205,6 +193,8 @@ void Player::Reset() {
   currentBulletAmount = maxBullet;
   EventDispatcherExtension::PostEvent(this, EventID::PlayerAiming, EventParam(false));
 }
+
+void Player::HandleEventAllEnemiesDie(const EventParam& /*param*/) { HandleAllEnemiesDie(); }
 
 void Player::HandleAllEnemiesDie() {
   if (isDie) return;

@@ -5,9 +5,7 @@
 #include "core/user_data.h"
 #include "feedback/audio_manager.h"
 #include "platform/render/camera.h"
-#include "presentation/fx_manager.h"
 #include "shooting/projectiles/bullet_manager.h"
-#include "ui/end_level_panel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,22 +25,12 @@ int SaturatingSum(std::int64_t a, std::int64_t b) {
 GAME_COMPONENT_IMPL(PlayerResourcesController)
 
 void PlayerResourcesController::OnEnable() {
-  EventDispatcherExtension::RegisterListener(
-      this, EventID::ResetDataLevel, EventCallback::Bind(this, &PlayerResourcesController::HandleEventResetDataLevel));
-  EventDispatcherExtension::RegisterListener(
-      this, EventID::EnemyDie, EventCallback::Bind(this, &PlayerResourcesController::HandleEventEnemyDie));
-  EventDispatcherExtension::RegisterListener(
-      this, EventID::PlayerShot, EventCallback::Bind(this, &PlayerResourcesController::HandleEventPlayerShot));
+  subscriptions_.Register(this, EventID::ResetDataLevel, &PlayerResourcesController::HandleEventResetDataLevel);
+  subscriptions_.Register(this, EventID::EnemyDie, &PlayerResourcesController::HandleEventEnemyDie);
+  subscriptions_.Register(this, EventID::PlayerShot, &PlayerResourcesController::HandleEventPlayerShot);
 }
 
-void PlayerResourcesController::OnDisable() {
-  EventDispatcherExtension::RemoveListener(
-      this, EventID::ResetDataLevel, EventCallback::Bind(this, &PlayerResourcesController::HandleEventResetDataLevel));
-  EventDispatcherExtension::RemoveListener(this, EventID::EnemyDie,
-                                           EventCallback::Bind(this, &PlayerResourcesController::HandleEventEnemyDie));
-  EventDispatcherExtension::RemoveListener(
-      this, EventID::PlayerShot, EventCallback::Bind(this, &PlayerResourcesController::HandleEventPlayerShot));
-}
+void PlayerResourcesController::OnDisable() { subscriptions_.RemoveAll(); }
 
 void PlayerResourcesController::IncreaseCoins(int amount) {
   UserData::SetCoinsNumber(SaturatingSum(UserData::CoinsNumber(), amount));
@@ -55,13 +43,13 @@ void PlayerResourcesController::IncreaseCoins(int amount) {
     }
     _fXManager->AnimateCoins(origin);
   }
-  StartCoroutine(FXManager::CoinsRun(amount, 1.0f));
+  if (_fXManager) StartCoroutine(_fXManager->CoinsRun(amount, 1.0f));
   if (AudioManager* audio = AudioManager::instance()) audio->PlaySound(SoundName::ClaimCoinsSound, false, false);
 }
 
 void PlayerResourcesController::DecreaseCoins(int amount) {
   UserData::SetCoinsNumber(SaturatingSum(UserData::CoinsNumber(), -static_cast<std::int64_t>(amount)));
-  StartCoroutine(FXManager::CoinsRun(-amount, 1.0f));
+  if (_fXManager) StartCoroutine(_fXManager->CoinsRun(-amount, 1.0f));
 }
 
 void PlayerResourcesController::SummaryWinLevel(const LevelInfo& levelInfo) {
@@ -74,7 +62,7 @@ void PlayerResourcesController::SummaryWinLevel(const LevelInfo& levelInfo) {
   if (multyKillAmount > 0) sum += static_cast<std::int64_t>(multyKillAmount) * coinsPerMultyKill;
   const int coins = SaturatingSum(0, sum);
   coinsGetInLevel = coins;
-  if (_endLevelPanel) _endLevelPanel->coinsGetInLevel = coins;
+  if (_endLevelPanel) _endLevelPanel->SetUpSummaryWinLevel(coins);
   IncreaseCoins(coins);
 }
 

@@ -1,5 +1,4 @@
 list(APPEND TEST_SOURCES
   tests/shooting/guns/gun_art_test.cpp
-  tests/shooting/guns/gun_data_so_test.cpp
   tests/shooting/guns/gun_manager_test.cpp
 )

@@ -1,12 +1,12 @@
 #include "shooting/player/player.h"
 
+#include "app/assembly/gun_data_so.h"
 #include "core/scene_object_tag.h"
 #include "platform/base/data_folder.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics2d.h"
 #include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/rect_transform.h"
-#include "shooting/guns/gun_data_so.h"
 #include "shooting/guns/gun_manager.h"
 #include "tests/shooting/player/player_fixture.h"
 
