@@ -27,8 +27,9 @@ class BombMap : public ObjectBase {
 
   /// Game seconds between being set off and the explosion.
   static constexpr float EXPLODE_DELAY_SECONDS = 0.3f;
-  /// Impulse of the hop a bomb makes when set off.
-  static constexpr float HOP_FORCE = 0.5f;
+  /// Impulse of the hop when the template sets none. On a bomb of any weight worth the name it is not seen:
+  /// the shipped template sets its own.
+  static constexpr float DEFAULT_HOP_IMPULSE = 0.5f;
 
   /// Tests the bomb's own speed, the speed of the touch and the other body's
   /// speed, then whether the other is a projectile.
@@ -62,6 +63,8 @@ class BombMap : public ObjectBase {
   Ref<PhysicComponentBase> _physicComponent;
   /// Speed per axis (world units per second) at or above which a touch sets the bomb off; set with the template.
   float _forceCanSuffer = 6.0f;
+  /// Set with the template: the impulse of the hop, along _cachedVector2 normalised.
+  float _hopImpulse = DEFAULT_HOP_IMPULSE;
   Ref<ExplodeComponent> _explodeComponent;
   Ref<SpriteRenderer> _renderer;
   Vector3 _startPos;

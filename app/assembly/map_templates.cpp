@@ -65,6 +65,7 @@ void ReadBomb(DataRecord& record, BombTemplateValues& out) {
   record.Read("friction", out.friction, NumberLimits::Between(0, 10));
   record.Read("bounciness", out.bounciness, NumberLimits::Between(0, 1));
   record.Read("forceCanSuffer", out.forceCanSuffer, NumberLimits::Above(0, 10000));
+  record.Read("hopImpulse", out.hopImpulse, NumberLimits::Between(0, 1000), Presence::Optional);
   record.Read("holeSize", out.holeSize, NumberLimits::Between(0, 100));
   record.Read("blastRadius", out.blastRadius, NumberLimits::Above(0, 100));
   record.Read("blastForce", out.blastForce, NumberLimits::Between(0, 10000));
@@ -336,6 +337,7 @@ SceneObject* BuildBombMapTemplate(const MapObjectValues& values) {
   bomb->_fXComponent = fx;
   bomb->_physicComponent = physic;
   bomb->_forceCanSuffer = v.forceCanSuffer;
+  bomb->_hopImpulse = v.hopImpulse;
   bomb->_explodeComponent = explode;
   bomb->_renderer = renderer;
   return o;

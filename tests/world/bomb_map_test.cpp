@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -237,6 +238,32 @@ TEST(BombMap, SetOffWhileNotPlayingItHopsButStaysAndCanGoOffLater) {
   f.Frames(FramesFor(0.4));
   EXPECT_TRUE(f.Exploded(b));
   EXPECT_FALSE(f.SolidUnder(rest));
+}
+
+// The hop is there to be seen: in the 0.3 s before its explosion the shipped bomb rises clear of the ground by
+// more than half its own width, whichever side the draw sends it to, and stays near where it was. Strikes that come
+// together (one contact sets a bomb off up to four times) make one hop, not a throw.
+TEST(BombMap, TheHopOfTheShippedBombIsSeen) {
+  for (const int strikes : {1, 4}) {
+    for (const float fraction : {0.0f, 0.5f, 1.0f}) {
+      SCOPED_TRACE(std::to_string(strikes) + " strikes, draw at " + std::to_string(fraction));
+      BombFixture f;
+      BombMap& b = f.bomb(0);
+      const Vector2 rest = f.At(b);
+      f.draw.fraction = fraction;
+      for (int i = 0; i < strikes; ++i) b.ExplodeWithDelay();
+      float peak = 0.0f;
+      float farthest = 0.0f;
+      for (int frame = 0; frame < FramesFor(BombMap::EXPLODE_DELAY_SECONDS); ++frame) {
+        f.Frames(1);
+        peak = std::max(peak, f.At(b).y - rest.y);
+        farthest = std::max(farthest, std::abs(f.At(b).x - rest.x));
+      }
+      EXPECT_GE(peak, 0.5f * f.values.bomb.diameter);
+      EXPECT_LE(peak, 2.0f * f.values.bomb.diameter) << "a hop, not a throw";
+      EXPECT_LE(farthest, 2.0f * f.values.bomb.diameter);
+    }
+  }
 }
 
 TEST(BombMap, AResetJustAfterSettingOffCancelsTheExplosion) {
