@@ -77,7 +77,8 @@ Routine BombMap::ExplodeAfterDelay(Vector2 explodePos) {
   // One contact can set a bomb off up to four times in a frame: strikes that come together make one hop, not a
   // throw, so a bomb already rising as fast as a hop would send it gets no more.
   Rigidbody2D* body = _physicComponent ? _physicComponent->_rb2D.Get() : nullptr;
-  const float hopSpeed = body && body->mass() > 0.0f ? _hopImpulse * _cachedVector2.Normalized().y / body->mass() : 0.0f;
+  const float hopSpeed =
+      body && body->mass() > 0.0f ? _hopImpulse * _cachedVector2.Normalized().y / body->mass() : 0.0f;
   if (_physicComponent && !(body && body->velocity().y >= hopSpeed)) {
     _physicComponent->PushForce(_cachedVector2, _hopImpulse);
   }
