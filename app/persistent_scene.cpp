@@ -2,6 +2,7 @@
 
 #include "ads/audience_manager.h"
 #include "app/assembly/game_initializer.h"
+#include "app/assembly/gun_data_so.h"
 #include "app/assembly/human_templates.h"
 #include "app/assembly/map_templates.h"
 #include "characters/enemy.h"
@@ -37,7 +38,6 @@
 #include "shooting/aiming/aim_auto_focus.h"
 #include "shooting/aiming/aim_system.h"
 #include "shooting/aiming/one_shot_sign.h"
-#include "shooting/guns/gun_data_so.h"
 #include "shooting/guns/gun_manager.h"
 #include "shooting/player/player.h"
 #include "shooting/player/player_resources_controller.h"

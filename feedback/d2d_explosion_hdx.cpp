@@ -6,7 +6,6 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "world/bomb_map.h"
 
 #include <span>
 
@@ -46,7 +45,7 @@ void D2DExplosionHDX::PushForceAllObjectsInRange() {
     // Placed map bombs carry the tag of the solid scenery; "Bomb" is for objects whose own
     // template says so, which projectiles, not blasts, react to.
     if (object.CompareTag(SceneObjectTag::NonDestructibleObjects)) {
-      if (BombMap* bomb = object.GetComponent<BombMap>()) bomb->ExplodeWithDelay();
+      if (BlastFuse* bomb = object.GetComponent<BlastFuse>()) bomb->ExplodeWithDelay();
     }
   }
 }

@@ -14,6 +14,20 @@ namespace game {
 
 class Collider2D;
 
+/// What a blast sets off rather than only pushes: a map bomb. The bombs live above this folder, so
+/// the blast finds them by this interface on the bodies in its reach.
+class BlastFuse {
+ public:
+  /// Sets the charge off; it goes up after its own delay.
+  virtual void ExplodeWithDelay() = 0;
+
+ protected:
+  BlastFuse() = default;
+  BlastFuse(const BlastFuse&) = default;
+  BlastFuse& operator=(const BlastFuse&) = default;
+  ~BlastFuse() = default;
+};
+
 /// The explosion every projectile and map bomb carries: it cuts a hole into
 /// the destructible sprites and throws the bodies around its own object away.
 /// The settings come with the template; the names follow the authored data.
