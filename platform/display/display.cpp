@@ -451,6 +451,7 @@ struct Display::Impl {
   bool frameRequested = false;
   bool lastFrameDrawn = false;
   std::vector<RendererEntry> entries;
+  std::vector<Canvas*> canvases;
 
   ~Impl() {
     sink.reset();
@@ -567,7 +568,8 @@ void Display::Impl::Draw() {
   SDL_RenderClear(d.renderer);
   if (Engine* engine = Engine::CurrentOrNull()) {
     d.DrawWorld(*engine);
-    for (Canvas* canvas : Canvas::ActiveCanvases()) canvas->BuildGeometry(*d.sink);
+    Canvas::ActiveCanvases(d.canvases);
+    for (Canvas* canvas : d.canvases) canvas->BuildGeometry(*d.sink);
     d.sink->Flush();
   }
   if (d.target) {
