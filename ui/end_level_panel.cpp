@@ -1,22 +1,19 @@
 #include "ui/end_level_panel.h"
 
-#include "core/const.h"
 #include "core/event_dispatcher.h"
 #include "core/game_manager.h"
 #include "core/user_data.h"
 #include "feedback/audio_manager.h"
 #include "platform/art/art_kit.h"
 #include "platform/base/log.h"
-#include "platform/scene/routine.h"
 #include "platform/scene/scene_object.h"
-#include "platform/tween/tween.h"
 #include "platform/ui_toolkit/button.h"
 #include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/canvas_group.h"
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/text.h"
-#include "platform/ui_toolkit/ui_tweens.h"
+#include "ui/common_functions.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,7 +26,6 @@ GAME_COMPONENT_IMPL(EndLevelPanel)
 
 namespace {
 
-constexpr float NO_THANKS_DELAY_SECONDS = static_cast<float>(Const::DELAY_SHOW_NO_THANKS) / 1000.0f;
 // Above the aim marker and every later screen of play; popups that open over the panel sort higher.
 constexpr int PANEL_SORTING_ORDER = 20;
 
@@ -43,6 +39,39 @@ void SetShown(const Ref<SceneObject>& object, bool shown) {
 
 }  // namespace
 
+void EndLevelPanel::Start() {
+  if (coinsTextUI) coinsTextUI->text = std::to_string(UserData::CoinsNumber());
+}
+
+void EndLevelPanel::OnEnable() {
+  PopupBase::OnEnable();
+  EventDispatcherExtension::RegisterListener(this, EventID::ResetDataLevel,
+                                             EventCallback::Bind(this, &EndLevelPanel::HandleEventResetDataLevel));
+  EventDispatcherExtension::RegisterListener(this, EventID::IncreaseCoins,
+                                             EventCallback::Bind(this, &EndLevelPanel::HandleEventIncreaseCoins));
+  Ref<EndLevelPanel> self(this);
+  if (continueButton) {
+    continueListener_ = continueButton->onClick.AddListener([self] {
+      if (self) self->ContinueButtonOnClick();
+    });
+  }
+  if (tryAgainButton) {
+    tryAgainListener_ = tryAgainButton->onClick.AddListener([self] {
+      if (self) self->TryAgainButtonOnClick();
+    });
+  }
+}
+
+void EndLevelPanel::OnDisable() {
+  PopupBase::OnDisable();
+  EventDispatcherExtension::RemoveListener(this, EventID::ResetDataLevel,
+                                           EventCallback::Bind(this, &EndLevelPanel::HandleEventResetDataLevel));
+  EventDispatcherExtension::RemoveListener(this, EventID::IncreaseCoins,
+                                           EventCallback::Bind(this, &EndLevelPanel::HandleEventIncreaseCoins));
+  if (continueButton) continueButton->onClick.RemoveListener(continueListener_);
+  if (tryAgainButton) tryAgainButton->onClick.RemoveListener(tryAgainListener_);
+}
+
 void EndLevelPanel::ShowPopupEndLevel(bool isWin) {
   isWin_ = isWin;
   SetShown(winObject, isWin);
@@ -54,59 +83,17 @@ void EndLevelPanel::ShowPopupEndLevel(bool isWin) {
     if (levelTextLabel) levelTextLabel->text = levelText_;
     if (coinsTextInLevel) coinsTextInLevel->text = coinsText_;
   }
-  if (isShowing_) return;
-  isShowing_ = true;
-  ++openings_;
-  EnableChildObjects(true);
-  if (canvasGroup) {
-    // A fade-out still running would switch the new content off when it ends.
-    if (TweenSystem* tweens = TweenSystem::Current()) tweens->Kill(canvasGroup.Get());
-    canvasGroup->blocksRaycasts = true;
-    UiTweens::DOFade(*canvasGroup, 1.0f, Const::PANEL_SLIDE_SPEED);
-  }
-  EventDispatcherExtension::PostEvent(this, EventID::ShowPopup, true);
-  DelayShowNoThanks();
+  ShowPopup();
+  if (continueCanvasGroup) CommonFunctions::DelayShowNoThanks(*continueCanvasGroup);
   Log::Info("end-of-level panel: " +
             (isWin ? levelText_ + " won, " + coinsText_ + "coins" : std::string("level lost")));
 }
 
-void EndLevelPanel::HidePopup() {
-  if (!isShowing_) return;
-  isShowing_ = false;
-  if (canvasGroup) {
-    // The pointer goes back to the game at once; the picture fades out.
-    canvasGroup->blocksRaycasts = false;
-    Ref<EndLevelPanel> self(this);
-    UiTweens::DOFade(*canvasGroup, 0.0f, Const::PANEL_SLIDE_SPEED).OnComplete([self] {
-      if (self) self->EnableChildObjects(false);
-    });
-  } else {
-    EnableChildObjects(false);
-  }
-  EventDispatcherExtension::PostEvent(this, EventID::ShowPopup, false);
-}
-
 void EndLevelPanel::EnableChildObjects(bool enable) {
-  SetShown(allElementContainer, enable);
+  PopupBase::EnableChildObjects(enable);
   if (enable) return;
   SetShown(winObject, false);
   SetShown(loseObject, false);
-}
-
-void EndLevelPanel::DelayShowNoThanks() {
-  if (!continueCanvasGroup) return;
-  continueCanvasGroup->alpha = 0.0f;
-  continueCanvasGroup->blocksRaycasts = false;
-  if (TweenSystem* tweens = TweenSystem::Current()) tweens->Kill(continueCanvasGroup.Get());
-  StartCoroutine(RevealSteps(this, openings_));
-}
-
-Routine EndLevelPanel::RevealSteps(Ref<EndLevelPanel> self, std::uint64_t opening) {
-  co_await WaitForSeconds(NO_THANKS_DELAY_SECONDS);
-  if (!self || self->openings_ != opening || !self->continueCanvasGroup) co_return;
-  CanvasGroup& group = *self->continueCanvasGroup;
-  group.blocksRaycasts = true;
-  UiTweens::DOFade(group, 1.0f, Const::PANEL_SLIDE_SPEED);
 }
 
 void EndLevelPanel::ContinueButtonOnClick() {
@@ -123,30 +110,11 @@ void EndLevelPanel::TryAgainButtonOnClick() {
   if (GameManager* gameManager = GameManager::instance()) gameManager->ReplayLevel();
 }
 
-void EndLevelPanel::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::ResetDataLevel,
-                                             EventCallback::Bind(this, &EndLevelPanel::HandleEventResetDataLevel));
-  Ref<EndLevelPanel> self(this);
-  if (continueButton) {
-    continueListener_ = continueButton->onClick.AddListener([self] {
-      if (self) self->ContinueButtonOnClick();
-    });
-  }
-  if (tryAgainButton) {
-    tryAgainListener_ = tryAgainButton->onClick.AddListener([self] {
-      if (self) self->TryAgainButtonOnClick();
-    });
-  }
-}
-
-void EndLevelPanel::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::ResetDataLevel,
-                                           EventCallback::Bind(this, &EndLevelPanel::HandleEventResetDataLevel));
-  if (continueButton) continueButton->onClick.RemoveListener(continueListener_);
-  if (tryAgainButton) tryAgainButton->onClick.RemoveListener(tryAgainListener_);
-}
-
 void EndLevelPanel::HandleEventResetDataLevel(const EventParam&) { coinsGetInLevel = 0; }
+
+void EndLevelPanel::HandleEventIncreaseCoins(const EventParam& param) {
+  if (const int* total = std::any_cast<int>(&param); total && coinsTextUI) coinsTextUI->text = std::to_string(*total);
+}
 
 // The look ------------------------------------------------------------------
 
