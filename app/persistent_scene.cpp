@@ -28,6 +28,7 @@
 #include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/rect_transform.h"
+#include "platform/ui_toolkit/button.h"
 #include "platform/ui_toolkit/text.h"
 #include "presentation/back_ground_manager.h"
 #include "presentation/fx_manager.h"
@@ -621,11 +622,13 @@ void BuildPersistentScene(Scene&) {
 
   SceneObject* ui = SceneObject::Create("UI");
   auto* uiManager = ui->AddComponent<UIManager>();
-  auto* gamePlayUI = CreateWith<GamePlayUI>("GamePlayUI", &ui->transform());
-  gamePlayUI->enterLevelArea = values.enterLevelArea;
-  // The panel is a screen of its own: a canvas drawn over the game, the whole screen its parent.
+  // The gameplay screen and the panel are screens of their own: canvases drawn over the game.
+  GamePlayUI* gamePlayUI = BuildGamePlayUI(values.enterLevelArea, values.aim.maxBullet);
   EndLevelPanel* endLevelPanel = BuildEndLevelPanel();
+  gamePlayUI->_endLevelPanel = endLevelPanel;
   uiManager->gamePlayUI = gamePlayUI;
+  if (Transform* dot = gamePlayUI->selectGunButton ? gamePlayUI->selectGunButton->transform().Find("RedDot") : nullptr)
+    gunManager->reddot = dot->gameObject().GetComponent<Image>();
   resources->_endLevelPanel = endLevelPanel;
   SetUpEffects(*fxManager, values.effects, *cameraView, *endLevelPanel);
 

@@ -14,6 +14,7 @@
 #include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/text.h"
 #include "ui/common_functions.h"
+#include "ui/ui_look.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -118,85 +119,8 @@ void EndLevelPanel::HandleEventIncreaseCoins(const EventParam& param) {
 
 // The look ------------------------------------------------------------------
 
-namespace {
-
-const Color INK = Color::FromBytes(38, 44, 64);
-const Color GOLD = Color::FromBytes(255, 212, 70);
-
-RectTransform* Element(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
-  SceneObject* object = SceneObject::Create(name, parent);
-  auto* rt = object->AddComponent<RectTransform>();
-  rt->SetAnchors(anchor, anchor);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return rt;
-}
-
-/// A child filling its parent's rectangle.
-RectTransform* Stretched(const char* name, Transform* parent) {
-  SceneObject* object = SceneObject::Create(name, parent);
-  auto* rt = object->AddComponent<RectTransform>();
-  rt->SetAnchors({0, 0}, {1, 1});
-  rt->SetSizeDelta({0, 0});
-  return rt;
-}
-
-Image* AddImage(RectTransform& rt, std::shared_ptr<Sprite> sprite, Color color = Color::white()) {
-  auto* image = rt.gameObject().AddComponent<Image>();
-  image->sprite = std::move(sprite);
-  image->color = color;
-  return image;
-}
-
-Image* AddSliced(RectTransform& rt, const art::SlicedArt& art) {
-  Image* image = AddImage(rt, art.sprite);
-  image->type = Image::Type::Sliced;
-  image->border = art.border;
-  return image;
-}
-
-Image* AddIcon(Transform* parent, const char* name, art::IconKind kind, Vector2 anchor, Vector2 position, float size) {
-  RectTransform* rt = Element(name, parent, anchor, position, {size, size});
-  Image* image = AddImage(*rt, art::MakeSprite(art::Icon(kind, static_cast<int>(size)), 100.0f));
-  image->raycastTarget = false;
-  return image;
-}
-
-Text* AddText(Transform* parent, const std::string& content, Vector2 position, Vector2 size, int fontSize,
-              Color color = Color::white()) {
-  RectTransform* rt = Element("Text", parent, {0.5f, 0.5f}, position, size);
-  auto* text = rt->gameObject().AddComponent<Text>(content);
-  art::StyleTitleText(*text, fontSize, INK);
-  text->bestFit = true;
-  text->color = color;
-  return text;
-}
-
-/// A big raised button with its icon on the left and its label beside it.
-Button* AddBigButton(const char* name, Transform* parent, Vector2 position, Vector2 size, Color base,
-                     art::IconKind icon, const std::string& label) {
-  RectTransform* rt = Element(name, parent, {0.5f, 0.0f}, position, size);
-  Image* face = AddSliced(*rt, art::ButtonFace(260, static_cast<int>(size.y), base));
-  auto* button = rt->gameObject().AddComponent<Button>();
-  button->targetGraphic = face;
-  button->pressScale = 0.92f;
-  const float iconSize = size.y * 0.6f;
-  AddIcon(rt, "Icon", icon, {0.5f, 0.5f}, {-size.x * 0.5f + size.y * 0.6f, size.y * 0.05f}, iconSize);
-  AddText(rt, label, {size.y * 0.3f, size.y * 0.05f}, {size.x - size.y * 1.3f, size.y * 0.7f},
-          static_cast<int>(size.y * 0.36f));
-  return button;
-}
-
-/// A ribbon across the top edge of the panel carrying its title.
-Text* AddRibbon(Transform* panel, Color base, const std::string& title) {
-  RectTransform* ribbon = Element("Ribbon", panel, {0.5f, 1.0f}, {0, 10}, {700, 150});
-  AddSliced(*ribbon, art::ButtonFace(260, 150, base))->raycastTarget = false;
-  return AddText(ribbon, title, {0, 12}, {620, 110}, 76);
-}
-
-}  // namespace
-
 EndLevelPanel* BuildEndLevelPanel() {
+  using namespace ui_look;
   SceneObject* root = SceneObject::Create("EndLevelPanel");
   // Built inactive: the panel wires its buttons when enabled, so it must be enabled with its references set.
   root->SetActive(false);
@@ -212,6 +136,8 @@ EndLevelPanel* BuildEndLevelPanel() {
   RectTransform* elements = Stretched("Elements", &root->transform());
   AddImage(*elements, nullptr, Color(0.04f, 0.06f, 0.16f, 0.6f));
   panel->allElementContainer = &elements->gameObject();
+  // The player's total where the gameplay screen keeps it, so the reward visibly adds to it.
+  panel->coinsTextUI = AddCoinPill("CoinsTotal", elements, {1.0f, 1.0f}, {-160, -105}, {260, 100}, "0");
 
   RectTransform* board = Element("Board", elements, {0.5f, 0.5f}, {0, 40}, {900, 900});
   AddSliced(*board, art::Panel(200, 200, 48, Color::FromBytes(255, 246, 226), Color::FromBytes(247, 216, 160),
@@ -223,14 +149,14 @@ EndLevelPanel* BuildEndLevelPanel() {
   AddIcon(winT, "StarLeft", art::IconKind::Star, {0.5f, 1.0f}, {-230, -210}, 170);
   AddIcon(winT, "StarRight", art::IconKind::Star, {0.5f, 1.0f}, {230, -210}, 170);
   AddIcon(winT, "StarMiddle", art::IconKind::Star, {0.5f, 1.0f}, {0, -180}, 220);
-  AddText(winT, "COMPLETE!", {0, 80}, {760, 110}, 84, GOLD);
+  AddText(winT, "COMPLETE!", {0.5f, 0.5f}, {0, 80}, {760, 110}, 84, GOLD);
 
   RectTransform* coins = Element("Coins", winT, {0.5f, 0.5f}, {0, -60}, {420, 120});
   AddSliced(*coins, art::Pill(160, 120, Color::FromBytes(70, 52, 40, 235), Color::FromBytes(110, 80, 58, 235),
                               Color::FromBytes(60, 36, 20)))
       ->raycastTarget = false;
   AddIcon(coins, "CoinIcon", art::IconKind::Coin, {0.0f, 0.5f}, {40, 2}, 140);
-  panel->coinsTextInLevel = AddText(coins, "+0 ", {40, 2}, {300, 96}, 68, GOLD);
+  panel->coinsTextInLevel = AddText(coins, "+0 ", {0.5f, 0.5f}, {40, 2}, {300, 96}, 68, GOLD);
 
   RectTransform* continueGroup = Stretched("ContinueGroup", winT);
   panel->continueCanvasGroup = continueGroup->gameObject().AddComponent<CanvasGroup>();
@@ -243,7 +169,7 @@ EndLevelPanel* BuildEndLevelPanel() {
   RectTransform* loseT = Stretched("Lose", board);
   AddRibbon(loseT, Color::FromBytes(120, 120, 140), "FAILED");
   AddIcon(loseT, "Retry", art::IconKind::Retry, {0.5f, 1.0f}, {0, -250}, 220);
-  AddText(loseT, "SO CLOSE!", {0, 20}, {760, 110}, 84, GOLD);
+  AddText(loseT, "SO CLOSE!", {0.5f, 0.5f}, {0, 20}, {760, 110}, 84, GOLD);
   panel->tryAgainButton = AddBigButton("TryAgainButton", loseT, {0, 170}, {660, 190}, Color::FromBytes(250, 160, 40),
                                        art::IconKind::Retry, "TRY AGAIN");
   loseT->gameObject().SetActive(false);

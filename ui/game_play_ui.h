@@ -162,4 +162,11 @@ class GamePlayUI : public SingletonComponent<GamePlayUI> {
   std::vector<int> buttonListeners_;
 };
 
+/// Builds the gameplay screen on a canvas of its own under the popups: the
+/// side panels of the home face, the level title and the ammunition icons at
+/// the top, the reload button (parked), the tap-to-play area over
+/// ENTERLEVELAREA (screen pixels) with its hint, and the toast on a canvas
+/// over every popup. Built active, in the home face's layout; Init records it.
+GamePlayUI* BuildGamePlayUI(Rect enterLevelArea, int magazineSize);
+
 }  // namespace game

@@ -9,6 +9,8 @@ list(APPEND GAME_SOURCES
   ui/common_functions.cpp
   ui/end_level_panel.cpp
   ui/game_play_ui.cpp
+  ui/game_play_ui_look.cpp
   ui/popup_base.cpp
+  ui/ui_look.cpp
   ui/ui_manager.cpp
 )
