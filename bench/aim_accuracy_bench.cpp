@@ -1,4 +1,5 @@
 #include "app/assembly/bullet_templates.h"
+#include "app/assembly/gun_data_so.h"
 #include "bench/figure.h"
 #include "core/scene_object_tag.h"
 #include "platform/base/data_folder.h"
@@ -16,7 +17,6 @@
 #include "platform/scene/transform.h"
 #include "platform/tween/tween.h"
 #include "shooting/aiming/aim_system.h"
-#include "shooting/guns/gun_data_so.h"
 #include "shooting/projectiles/bullet_apache_d2d.h"
 #include "shooting/projectiles/bullet_base_d2d.h"
 #include "shooting/projectiles/bullet_hail_bomb_d2d.h"

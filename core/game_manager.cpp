@@ -140,6 +140,8 @@ void GameManager::EnterLevel() {
   EventDispatcherExtension::PostEvent(this, EventID::StartLevel);
 }
 
+bool GameManager::isPlayerAlive() const { return _player && !_player->isDie; }
+
 void GameManager::WinLevel() {
   // A win while a loss is on its way cannot stand: the player is already dead.
   if (!isPlaying_ || lossPending_) return;

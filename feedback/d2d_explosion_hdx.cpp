@@ -6,7 +6,6 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "world/bomb_map.h"
 
 #include <span>
 
@@ -25,7 +24,13 @@ void D2DExplosionHDX::Explode(Vector2 position) {
 void D2DExplosionHDX::PushForceAllObjectsInRange() {
   const Vector3 own = transform().position();
   const Vector2 center{own.x, own.y};
-  const int count = Physics2D::OverlapCircleNonAlloc(center, RaycastRadius * 0.5f, std::span<Collider2D*>(overlaps_));
+  const float reach = RaycastRadius * 0.5f;
+  int count = Physics2D::OverlapCircleNonAlloc(center, reach, std::span<Collider2D*>(overlaps_));
+  // A full buffer may have left colliders out: ask again with room for twice as many until some is left over.
+  while (count == static_cast<int>(overlaps_.size())) {
+    overlaps_.resize(overlaps_.size() * 2);
+    count = Physics2D::OverlapCircleNonAlloc(center, reach, std::span<Collider2D*>(overlaps_));
+  }
   for (int i = 0; i < count; ++i) {
     Collider2D* collider = overlaps_[static_cast<std::size_t>(i)];
     Rigidbody2D* body = collider->attachedRigidbody();
@@ -40,7 +45,7 @@ void D2DExplosionHDX::PushForceAllObjectsInRange() {
     // Placed map bombs carry the tag of the solid scenery; "Bomb" is for objects whose own
     // template says so, which projectiles, not blasts, react to.
     if (object.CompareTag(SceneObjectTag::NonDestructibleObjects)) {
-      if (BombMap* bomb = object.GetComponent<BombMap>()) bomb->ExplodeWithDelay();
+      if (BlastFuse* bomb = object.GetComponent<BlastFuse>()) bomb->ExplodeWithDelay();
     }
   }
 }

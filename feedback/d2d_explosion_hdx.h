@@ -7,12 +7,26 @@
 #include "util/color.h"
 #include "util/vector.h"
 
-#include <array>
 #include <memory>
+#include <vector>
 
 namespace game {
 
 class Collider2D;
+
+/// What a blast sets off rather than only pushes: a map bomb. The bombs live above this folder, so
+/// the blast finds them by this interface on the bodies in its reach.
+class BlastFuse {
+ public:
+  /// Sets the charge off; it goes up after its own delay.
+  virtual void ExplodeWithDelay() = 0;
+
+ protected:
+  BlastFuse() = default;
+  BlastFuse(const BlastFuse&) = default;
+  BlastFuse& operator=(const BlastFuse&) = default;
+  ~BlastFuse() = default;
+};
 
 /// The explosion every projectile and map bomb carries: it cuts a hole into
 /// the destructible sprites and throws the bodies around its own object away.
@@ -21,8 +35,9 @@ class D2DExplosionHDX : public Component {
  public:
   GAME_COMPONENT(D2DExplosionHDX)
 
-  /// Colliders one blast looks at; more in the circle are not pushed.
-  static constexpr int MAX_BLAST_COLLIDERS = 64;
+  /// Colliders a blast finds room for without allocating; a blast that finds more grows the room and pushes
+  /// them all.
+  static constexpr int START_BLAST_COLLIDERS = 64;
 
   /// Layers of the destructible sprites the hole is cut into.
   int Mask = ALL_LAYERS;
@@ -59,8 +74,8 @@ class D2DExplosionHDX : public Component {
   static float CalculateForceRateByDistanceToCenter(Vector2 forceCenter, Vector2 objectPos, float radius);
 
  private:
-  // Filled by every blast, so a blast allocates nothing.
-  std::array<Collider2D*, MAX_BLAST_COLLIDERS> overlaps_{};
+  // Filled by every blast and kept, so a blast allocates only when it finds more colliders than any before it.
+  std::vector<Collider2D*> overlaps_ = std::vector<Collider2D*>(START_BLAST_COLLIDERS);
 };
 
 }  // namespace game

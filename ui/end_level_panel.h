@@ -2,6 +2,7 @@
 
 #include "core/event_param.h"
 #include "platform/base/object.h"
+#include "shooting/player/player_views.h"
 #include "ui/popup_base.h"
 
 #include <string>
@@ -19,7 +20,7 @@ class Text;
 /// the game does not skip the summary. The double-reward and skip choices
 /// (rewarded videos), the gun choice and the interstitials after a choice
 /// arrive with the ads.
-class EndLevelPanel : public PopupBase {
+class EndLevelPanel : public PopupBase, public LevelCoinsPanel {
  public:
   GAME_COMPONENT(EndLevelPanel)
 
@@ -30,6 +31,7 @@ class EndLevelPanel : public PopupBase {
 
   /// Sets up the content for a win or a loss, shows the panel and hides the continue choice for 3 s.
   void ShowPopupEndLevel(bool isWin);
+  void SetUpSummaryWinLevel(int coins) override { coinsGetInLevel = coins; }
   /// Hides the panel and builds the level now in progress by the stored level number.
   void ContinueButtonOnClick();
   /// Hides the panel and plays the same level again.
@@ -43,7 +45,7 @@ class EndLevelPanel : public PopupBase {
   /// "+n " with the coins of the last win; a loss keeps it.
   const std::string& coinsText() const { return coinsText_; }
 
-  /// Coins earned in the level; written by the coin reward.
+  /// Coins earned in the level; set by the coin reward.
   int coinsGetInLevel = 0;
 
   // The look, set by BuildEndLevelPanel; the panel also works without it (its state alone).

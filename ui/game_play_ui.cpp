@@ -62,6 +62,8 @@ bool Contains(const RectTransform& rect, Vector2 pointer) {
 
 }  // namespace
 
+void GamePlayUI::OnAwake() { PlayerScreen::Register(*this); }
+
 void GamePlayUI::Start() { UpdateCoinText(static_cast<int>(UserData::CoinsNumber())); }
 
 void GamePlayUI::OnEnable() {

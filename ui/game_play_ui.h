@@ -4,6 +4,7 @@
 #include "core/singleton_component.h"
 #include "platform/base/object.h"
 #include "platform/scene/routine.h"
+#include "shooting/player/player_views.h"
 #include "ui/rewarded_video_request.h"
 #include "util/rect.h"
 #include "util/vector.h"
@@ -34,10 +35,12 @@ class Transform;
 /// reload button stay. It also shows the game's toasts, keeps the coin count
 /// and the ammunition icons current, and tells the player whether the finger
 /// is on one of its controls, so that a press on a button never aims or fires.
-class GamePlayUI : public SingletonComponent<GamePlayUI> {
+class GamePlayUI : public SingletonComponent<GamePlayUI>, public PlayerScreen {
  public:
   GAME_COMPONENT(GamePlayUI)
 
+  /// Registers as the player's screen.
+  void OnAwake() override;
   /// The coin label starts at the stored total.
   void Start() override;
   /// Attaches the four button handlers and the event handlers.
@@ -52,13 +55,13 @@ class GamePlayUI : public SingletonComponent<GamePlayUI> {
   /// The play face: panels out to the sides, hint hidden.
   void EnterGamePlayScreen();
   /// True unless the pointer lies on one of UIElementToCheckNotShoot (edges included).
-  bool IsMouseNotOnUIElements() const;
+  bool IsMouseNotOnUIElements() const override;
   /// As above for LISTGOTOCHECK; a missing list, and elements that no longer exist, hold no pointer.
   static bool IsMouseNotOnUIElements(const std::vector<Ref<RectTransform>>* listGOToCheck);
   /// Whether the pointer lies inside the tap-to-play area, edges included.
-  bool MouseOnEnterLevelRange() const;
+  bool MouseOnEnterLevelRange() const override;
   /// The gun-shop button's object: off from a level's first shot until the next level load.
-  void EnableSelectGunButton(bool enable);
+  void EnableSelectGunButton(bool enable) override;
   void EnableUnlimitedAmmoButton(bool enable);
   /// Unlimited ammunition for the rest of the level: SetUnlimitedAmmo, its display, the button gone.
   void SetUnlimitedAmmoState();
@@ -84,7 +87,7 @@ class GamePlayUI : public SingletonComponent<GamePlayUI> {
   void FreeCoinsButtonOnClick();
 
   /// True on the home face.
-  bool isShowing() const { return isShowing_; }
+  bool isShowing() const override { return isShowing_; }
   void SetIsShowing(bool showing) { isShowing_ = showing; }
   /// The text of the title, also when there is no label to show it.
   const std::string& levelTitle() const { return levelTitle_; }

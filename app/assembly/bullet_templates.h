@@ -2,6 +2,7 @@
 
 #include "feedback/explosion_fx.h"
 #include "feedback/sound_name.h"
+#include "shooting/guns/gun_art.h"
 #include "util/color.h"
 #include "util/vector.h"
 
@@ -24,33 +25,6 @@ inline constexpr std::array<const char*, 12> BULLET_KIND_TEXTS = {
 
 /// The layer of projectiles that must touch nothing (the laser's, which only marks where its cut starts).
 inline constexpr int NO_CONTACT_LAYER = 10;
-
-/// What a projectile looks like in flight; each is painted pointing along +X, its nose's direction.
-enum class BulletModel {
-  Rocket,
-  Grenade,
-  Pellet,
-  Drill,
-  Tracer,
-  StickyBlob,
-  BouncyBall,
-  BeamEmitter,
-  ClusterBomb,
-  Bomblet
-};
-inline constexpr std::array<const char*, 10> BULLET_MODEL_TEXTS = {
-    "Rocket",     "Grenade",    "Pellet",      "Drill",       "Tracer",
-    "StickyBlob", "BouncyBall", "BeamEmitter", "ClusterBomb", "Bomblet"};
-
-/// The picture of a projectile in flight.
-struct BulletModelLook {
-  BulletModel shape = BulletModel::Rocket;
-  /// Length along the flight, world units.
-  float size = 0.5f;
-  Color color = Color::FromBytes(120, 130, 80);
-  /// Stripes, fins, tips.
-  Color accent = Color::FromBytes(220, 60, 40);
-};
 
 /// The particles a projectile leaves behind, in world space so they stay where they were shed.
 struct BulletTrailLook {

@@ -1,14 +1,41 @@
 #pragma once
 
-#include "app/assembly/bullet_templates.h"
 #include "shooting/guns/gun_type.h"
 #include "util/color.h"
 
+#include <array>
 #include <memory>
 
 namespace game {
 
 class Texture2D;
+
+/// What a projectile looks like in flight; each is painted pointing along +X, its nose's direction.
+enum class BulletModel {
+  Rocket,
+  Grenade,
+  Pellet,
+  Drill,
+  Tracer,
+  StickyBlob,
+  BouncyBall,
+  BeamEmitter,
+  ClusterBomb,
+  Bomblet
+};
+inline constexpr std::array<const char*, 10> BULLET_MODEL_TEXTS = {
+    "Rocket",     "Grenade",    "Pellet",      "Drill",       "Tracer",
+    "StickyBlob", "BouncyBall", "BeamEmitter", "ClusterBomb", "Bomblet"};
+
+/// The picture of a projectile in flight.
+struct BulletModelLook {
+  BulletModel shape = BulletModel::Rocket;
+  /// Length along the flight, world units.
+  float size = 0.5f;
+  Color color = Color::FromBytes(120, 130, 80);
+  /// Stripes, fins, tips.
+  Color accent = Color::FromBytes(220, 60, 40);
+};
 
 /// The colours a gun is painted in.
 struct GunPalette {

@@ -1,6 +1,5 @@
 list(APPEND GAME_SOURCES
   shooting/guns/gun_art.cpp
-  shooting/guns/gun_data_so.cpp
   shooting/guns/gun_info.cpp
   shooting/guns/gun_manager.cpp
 )

@@ -15,14 +15,12 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "platform/ui_toolkit/rect_transform.h"
-#include "presentation/resposive_camera.h"
 #include "shooting/aiming/aim_auto_focus.h"
 #include "shooting/aiming/aim_system.h"
 #include "shooting/aiming/one_shot_sign.h"
 #include "shooting/guns/gun_manager.h"
 #include "shooting/projectiles/bullet_base_d2d.h"
 #include "shooting/projectiles/bullet_manager.h"
-#include "ui/game_play_ui.h"
 
 #include <any>
 
@@ -63,11 +61,12 @@ void Player::ForEachEvent(bool add) {
   apply(EventID::LoadLevel, &Player::HandleEventLoadLevel);
   apply(EventID::SetUnlimitedAmmo, &Player::HandleEventSetUnlimitedAmmo);
   apply(EventID::PlayerReloadBullet, &Player::HandleEventPlayerReloadBullet);
+  apply(EventID::AllEnemiesDie, &Player::HandleEventAllEnemiesDie);
 }
 
 void Player::Update() {
   GameManager* gameManager = GameManager::instance();
-  GamePlayUI* gamePlayUI = GamePlayUI::instance();
+  PlayerScreen* gamePlayUI = PlayerScreen::Current();
   // Before the gate: the tap that starts play also begins the aim below.
   if (gameManager && gamePlayUI && Input::GetMouseButtonDown(0) && gamePlayUI->MouseOnEnterLevelRange() &&
       !gameManager->hasPopupShowing()) {
@@ -142,7 +141,7 @@ void Player::Shoot(GunType gunType) {
     _aimSystem->HideAimAsisst();
   }
   ++bulletShootedInLevel;
-  if (GamePlayUI* gamePlayUI = GamePlayUI::instance()) gamePlayUI->EnableSelectGunButton(false);
+  if (PlayerScreen* gamePlayUI = PlayerScreen::Current()) gamePlayUI->EnableSelectGunButton(false);
   if (resposiveCamera) resposiveCamera->CamZoomInMini();
   if (_fxComponent) _fxComponent->PlayFXGunfire(true);
   EnableTargetSign(false, Vector2::zero());
@@ -198,6 +197,8 @@ void Player::Reset() {
   currentBulletAmount = maxBullet;
   EventDispatcherExtension::PostEvent(this, EventID::PlayerAiming, EventParam(false));
 }
+
+void Player::HandleEventAllEnemiesDie(const EventParam& /*param*/) { HandleAllEnemiesDie(); }
 
 void Player::HandleAllEnemiesDie() {
   if (isDie) return;

@@ -2,6 +2,7 @@
 
 #include "characters/human.h"
 #include "shooting/guns/gun_info.h"
+#include "shooting/player/player_views.h"
 
 namespace game {
 
@@ -10,7 +11,6 @@ class AimSystem;
 class BulletManager;
 class GunManager;
 class OneShotSign;
-class ResposiveCamera;
 class Transform;
 
 /// The character the user controls: a human that aims while the pointer is held and fires the current gun on
@@ -78,7 +78,8 @@ class Player : public Human {
   GunInfo currentGun;
   /// The latest barrel direction.
   Vector2 cachedVector2;
-  Ref<ResposiveCamera> resposiveCamera;
+  /// The ResposiveCamera, for its aiming moves.
+  InterfaceRef<PlayerCamera> resposiveCamera;
   /// Unlimited ammunition for the rest of this level.
   bool isInfinityBullet = false;
   /// Input may aim and fire; false once all enemies have died, until the next level load.
@@ -97,6 +98,8 @@ class Player : public Human {
   void HandleEventLoadLevel(const EventParam& param);
   void HandleEventSetUnlimitedAmmo(const EventParam& param);
   void HandleEventPlayerReloadBullet(const EventParam& param);
+  /// The enemy manager's news that the last enemy has died.
+  void HandleEventAllEnemiesDie(const EventParam& param);
   /// The level's body rotation while the pointer still rests where the press began, in levels that have one.
   bool UsesPresetAim(Vector2 mousePos) const;
   /// The barrel's world X axis in the plane, unit length.

@@ -5,9 +5,7 @@
 #include "core/user_data.h"
 #include "feedback/audio_manager.h"
 #include "platform/render/camera.h"
-#include "presentation/fx_manager.h"
 #include "shooting/projectiles/bullet_manager.h"
-#include "ui/end_level_panel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -55,13 +53,13 @@ void PlayerResourcesController::IncreaseCoins(int amount) {
     }
     _fXManager->AnimateCoins(origin);
   }
-  StartCoroutine(FXManager::CoinsRun(amount, 1.0f));
+  if (_fXManager) StartCoroutine(_fXManager->CoinsRun(amount, 1.0f));
   if (AudioManager* audio = AudioManager::instance()) audio->PlaySound(SoundName::ClaimCoinsSound, false, false);
 }
 
 void PlayerResourcesController::DecreaseCoins(int amount) {
   UserData::SetCoinsNumber(SaturatingSum(UserData::CoinsNumber(), -static_cast<std::int64_t>(amount)));
-  StartCoroutine(FXManager::CoinsRun(-amount, 1.0f));
+  if (_fXManager) StartCoroutine(_fXManager->CoinsRun(-amount, 1.0f));
 }
 
 void PlayerResourcesController::SummaryWinLevel(const LevelInfo& levelInfo) {
@@ -74,7 +72,7 @@ void PlayerResourcesController::SummaryWinLevel(const LevelInfo& levelInfo) {
   if (multyKillAmount > 0) sum += static_cast<std::int64_t>(multyKillAmount) * coinsPerMultyKill;
   const int coins = SaturatingSum(0, sum);
   coinsGetInLevel = coins;
-  if (_endLevelPanel) _endLevelPanel->coinsGetInLevel = coins;
+  if (_endLevelPanel) _endLevelPanel->SetUpSummaryWinLevel(coins);
   IncreaseCoins(coins);
 }
 

@@ -3,12 +3,11 @@
 #include "core/event_param.h"
 #include "core/singleton_component.h"
 #include "platform/base/object.h"
+#include "shooting/player/player_views.h"
 
 namespace game {
 
 class BulletManager;
-class EndLevelPanel;
-class FXManager;
 struct LevelInfo;
 
 /// The coin rewards of a won level, and the one place through which coins are
@@ -44,8 +43,10 @@ class PlayerResourcesController : public SingletonComponent<PlayerResourcesContr
   int multyKillAmount = 0;
   /// Kills since the last shot, back to 0 at each multi-kill; written only here.
   int enemyKillCountInOneShot = 0;
-  Ref<EndLevelPanel> _endLevelPanel;
-  Ref<FXManager> _fXManager;
+  /// The EndLevelPanel, told the coins of a won level.
+  InterfaceRef<LevelCoinsPanel> _endLevelPanel;
+  /// The FXManager, which flies and counts the coins.
+  InterfaceRef<CoinEffects> _fXManager;
   // The reward constants, set with the scene.
   int coinsPerKillOneEnemy = 0;
   int coinsPerMultyKill = 0;

@@ -48,6 +48,9 @@ void BulletLaserD2D::Fire(Vector2 direction, float force) {
   const Vector2 from = muzzlePos();
   const Vector2 to = direction.Normalized() * force;
   DestructibleSprite::SliceAll(PaintMode::Cut, from, to, thickness, shape, Color::white(), ALL_LAYERS);
+  // The projectile stays awake until the level is reset, but nothing of it stays in the world: the aim line and
+  // the blasts would find its collider at the muzzle, and its body would fall from there.
+  if (_physicComponent) _physicComponent->EnablePhysic(false);
   ShowBeam(from, to);
 }
 

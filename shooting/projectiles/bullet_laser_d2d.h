@@ -11,7 +11,8 @@ namespace game {
 class LineRenderer;
 
 /// The laser: no flight at all. A shot cuts a straight band through every destructible sprite, from the player's
-/// muzzle; the projectile never explodes and stays awake until a level reset rests it.
+/// muzzle; the projectile never explodes and stays awake until a level reset rests it, with its body and collider
+/// out of the world from the cut on.
 class BulletLaserD2D : public BulletBaseD2D {
  public:
   GAME_COMPONENT(BulletLaserD2D)

@@ -276,6 +276,34 @@ TEST(D2DExplosionHDX, BodyIsPushedOncePerColliderInTheCircle) {
               -2.0f * single->GetComponent<Rigidbody2D>()->velocity().x, 1e-4f);
 }
 
+// A crowded blast (a toppled shelf, a ragdoll's limbs, shards of a plank) pushes every collider it reaches, however
+// many more there are than it first found room for.
+TEST(D2DExplosionHDX, PushesEveryColliderInACrowdedCircle) {
+  PhysicsFixture f;
+  const Vector2 center{0.0f, 5.0f};
+  D2DExplosionHDX* e = MakeExplosion(center);
+  e->RaycastRadius = 8.0f;
+  std::vector<SceneObject*> crowd;
+  // A ring of 3 x 50 small balls, well inside the reach of 4 and clear of one another.
+  for (int ring = 1; ring <= 3; ++ring) {
+    for (int i = 0; i < 50; ++i) {
+      const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / 50.0f;
+      const Vector2 offset = Vector2{std::cos(angle), std::sin(angle)} * static_cast<float>(ring);
+      crowd.push_back(MakeBall(center + offset, 0.02f, "crowd"));
+    }
+  }
+  ASSERT_GT(crowd.size(), static_cast<std::size_t>(2 * D2DExplosionHDX::START_BLAST_COLLIDERS));
+
+  for (int blast = 0; blast < 2; ++blast) {
+    SCOPED_TRACE(blast == 0 ? "first blast" : "second blast, on the grown buffer");
+    for (SceneObject* o : crowd) o->GetComponent<Rigidbody2D>()->SetVelocity(Vector2::zero());
+    e->PushForceAllObjectsInRange();
+    int still = 0;
+    for (SceneObject* o : crowd) still += o->GetComponent<Rigidbody2D>()->velocity().Magnitude() < 1e-3f;
+    EXPECT_EQ(still, 0);
+  }
+}
+
 TEST(D2DExplosionHDX, ForceRateIsDistanceInUnitsOfTheRadius) {
   EXPECT_FLOAT_EQ(D2DExplosionHDX::CalculateForceRateByDistanceToCenter({0, 0}, {0, 0}, 2.0f), 0.0f);
   EXPECT_FLOAT_EQ(D2DExplosionHDX::CalculateForceRateByDistanceToCenter({1, 1}, {4, 5}, 2.0f), 2.5f);

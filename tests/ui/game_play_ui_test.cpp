@@ -6,6 +6,7 @@
 #include "platform/ui_toolkit/canvas_group.h"
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/text.h"
+#include "presentation/fx_manager.h"
 #include "shooting/player/player_resources_controller.h"
 #include "tests/ui/popup_test_support.h"
 #include "ui/popup_base.h"
@@ -234,6 +235,7 @@ class GamePlayUIVideoButtons : public ::testing::TestWithParam<VideoCase> {};
 TEST_P(GamePlayUIVideoButtons, GrantOnlyAVideoWatchedToItsRewardAndElseSayNoneWasAvailable) {
   HudScene s;
   auto* resources = SceneObject::Create("Resources")->AddComponent<PlayerResourcesController>();
+  resources->_fXManager = SceneObject::Create("FX")->AddComponent<FXManager>();
   std::vector<std::string> asked;
   if (GetParam().outcome) {
     s.ui->rewardedVideos = [&asked](const std::string& position, RewardedVideoCallbacks callbacks) {

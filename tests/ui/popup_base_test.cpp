@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,7 @@ struct RevealCase {
   /// Seconds after the reveal started.
   double at;
   bool pressable;
+  friend void PrintTo(const RevealCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class NoThanksReveal : public ::testing::TestWithParam<RevealCase> {};

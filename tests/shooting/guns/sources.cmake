@@ -1,4 +1,3 @@
 list(APPEND TEST_SOURCES
-  tests/shooting/guns/gun_data_so_test.cpp
   tests/shooting/guns/gun_manager_test.cpp
 )

@@ -2,6 +2,7 @@
 #include "core/game_manager.h"
 #include "core/scene_object_tag.h"
 #include "platform/destructible/destructible_sprite.h"
+#include "platform/physics/physics2d.h"
 #include "platform/render/line_renderer.h"
 #include "platform/scene/find.h"
 #include "platform/scene/time.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -425,6 +427,31 @@ TEST(BulletLaserD2D, FlashesABeamAlongItsCutThatFades) {
     EXPECT_FALSE(laser->beam->activeInHierarchy());
     EXPECT_FALSE(laser->_rendererObject->activeSelf());
   }
+  EXPECT_TRUE(laser->isActive);
+}
+
+// Once its cut is made the laser's projectile is out of the world: the aim line's and a blast's circle queries and
+// the rays do not find it at the muzzle, and it does not fall from there while it waits for the next shot.
+TEST(BulletLaserD2D, IsOutOfEveryQueryOnceItHasCut) {
+  KindScene s;
+  auto* gameManager = SceneObject::Create("GameManager")->AddComponent<GameManager>();
+  gameManager->SetEnabled(false);
+  auto* player = SceneObject::Create("Player")->AddComponent<Player>();
+  const Vector2 muzzle{-3.0f, 1.0f};
+  player->gunMuzzleTransform = &SceneObject::Create("Muzzle")->transform();
+  player->gunMuzzleTransform->SetPosition({muzzle.x, muzzle.y, 0.0f});
+  gameManager->_player = player;
+  auto* laser = MakeBullet<BulletLaserD2D>(muzzle, {.radius = 0.2f});
+
+  laser->Fire({1.0f, 0.0f}, 20.0f);
+  s.Seconds(1.0f);
+
+  std::array<Collider2D*, 8> found{};
+  EXPECT_EQ(Physics2D::OverlapCircleNonAlloc(muzzle, 0.5f, found), 0);
+  EXPECT_FALSE(Physics2D::Raycast(muzzle + Vector2{-2.0f, 0.0f}, {1.0f, 0.0f}, 4.0f));
+  const Vector3 at = laser->transform().position();
+  EXPECT_NEAR(at.x, muzzle.x, 1e-4f);
+  EXPECT_NEAR(at.y, muzzle.y, 1e-4f);
   EXPECT_TRUE(laser->isActive);
 }
 

@@ -1,4 +1,4 @@
-#include "shooting/guns/gun_data_so.h"
+#include "app/assembly/gun_data_so.h"
 
 #include "app/assembly/bullet_templates.h"
 #include "platform/art/art_kit.h"

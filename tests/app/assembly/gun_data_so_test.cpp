@@ -1,4 +1,4 @@
-#include "shooting/guns/gun_data_so.h"
+#include "app/assembly/gun_data_so.h"
 
 #include "platform/base/data_folder.h"
 #include "platform/render/mesh.h"
