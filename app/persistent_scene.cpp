@@ -149,6 +149,7 @@ struct EffectValues {
 struct SceneValues {
   std::string levelCatalogue;
   Rect enterLevelArea;
+  float toastDuration = 0.0f;
   std::string soundData;
   int maxAudioSourceAmount = 0;
   float woodStoneVolume = 0.0f;
@@ -222,6 +223,8 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
               [&values](DataRecord& gameManager) { gameManager.Read("dataLevel", values.levelCatalogue); });
   root.Object("GamePlayUI", [&values](DataRecord& ui) {
     ui.Read("enterLevelArea", values.enterLevelArea, NumberLimits::Between(-SCREEN_LIMIT, SCREEN_LIMIT));
+    // Long enough to read a short line; past a few seconds it covers the next thing to say.
+    ui.Read("toastDuration", values.toastDuration, NumberLimits::Between(0.5, 10.0));
   });
   root.Object("AudioManager", [&values](DataRecord& audio) {
     audio.Read("soundData", values.soundData);
@@ -626,6 +629,7 @@ void BuildPersistentScene(Scene&) {
   GamePlayUI* gamePlayUI = BuildGamePlayUI(values.enterLevelArea, values.aim.maxBullet);
   EndLevelPanel* endLevelPanel = BuildEndLevelPanel();
   gamePlayUI->_endLevelPanel = endLevelPanel;
+  gamePlayUI->_toastDuration = values.toastDuration;
   uiManager->gamePlayUI = gamePlayUI;
   if (Transform* dot = gamePlayUI->selectGunButton ? gamePlayUI->selectGunButton->transform().Find("RedDot") : nullptr)
     gunManager->reddot = dot->gameObject().GetComponent<Image>();

@@ -18,8 +18,8 @@
 #include "platform/ui_toolkit/ui_tweens.h"
 #include "shooting/player/player.h"
 #include "shooting/player/player_resources_controller.h"
-#include "ui/end_level_panel.h"
 #include "ui/common_functions.h"
+#include "ui/end_level_panel.h"
 #include "ui/popup_base.h"
 
 #include <string>

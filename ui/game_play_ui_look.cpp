@@ -95,7 +95,7 @@ GamePlayUI* BuildGamePlayUI(Rect enterLevelArea, int magazineSize) {
 
   // The tap-to-play area: no picture and no pointer of its own, only the rectangle the player tests.
   RectTransform* area =
-          Element("TapToPlayArea", top, {0.0f, 0.0f},
+      Element("TapToPlayArea", top, {0.0f, 0.0f},
               {enterLevelArea.x + enterLevelArea.width * 0.5f, enterLevelArea.y + enterLevelArea.height * 0.5f},
               {enterLevelArea.width, enterLevelArea.height});
   ui->tutTextButton = area->gameObject().AddComponent<Button>();
@@ -138,12 +138,12 @@ GamePlayUI* BuildGamePlayUI(Rect enterLevelArea, int magazineSize) {
   AddIcon(unlimited, "Infinity", art::IconKind::Infinity, {0.5f, 0.5f}, {0, 0}, 140, BRASS);
 
   // The home face's left column: settings, unlimited ammunition by video.
-  Button* settings = SideButton("SettingsButton", top, LEFT_TOP, {COLUMN_X, ROW_1}, SETTINGS_BLUE,
-                                art::IconKind::Settings);
+  Button* settings =
+      SideButton("SettingsButton", top, LEFT_TOP, {COLUMN_X, ROW_1}, SETTINGS_BLUE, art::IconKind::Settings);
   ui->settingsButton = settings;
   ui->settingsRect = RectOf(*settings);
-  Button* unlimitedAmmo = SideButton("UnlimitedAmmoButton", top, LEFT_TOP, {COLUMN_X, ROW_2}, AMMO_ORANGE,
-                                     art::IconKind::Infinity);
+  Button* unlimitedAmmo =
+      SideButton("UnlimitedAmmoButton", top, LEFT_TOP, {COLUMN_X, ROW_2}, AMMO_ORANGE, art::IconKind::Infinity);
   AddCaption(&unlimitedAmmo->transform(), "AMMO");
   AddVideoBadge(&unlimitedAmmo->transform(), SIDE_BUTTON);
   ui->unlimitedAmmoButton = unlimitedAmmo;

@@ -100,8 +100,8 @@ Text* AddRibbon(Transform* panel, Color base, const std::string& title) {
 Image* AddVideoBadge(Transform* button, float buttonSize) {
   const float badge = buttonSize * 0.46f;
   RectTransform* rt = Element("VideoBadge", button, {1.0f, 1.0f}, {-badge * 0.22f, -badge * 0.22f}, {badge, badge});
-  Image* disc = AddImage(*rt, art::MakeSprite(art::Knob(static_cast<int>(badge), Color::FromBytes(236, 62, 84)),
-                                              UI_PIXELS_PER_UNIT));
+  Image* disc = AddImage(
+      *rt, art::MakeSprite(art::Knob(static_cast<int>(badge), Color::FromBytes(236, 62, 84)), UI_PIXELS_PER_UNIT));
   disc->raycastTarget = false;
   AddIcon(rt, "Video", art::IconKind::Video, {0.5f, 0.5f}, {0, 2}, badge * 0.78f);
   return disc;

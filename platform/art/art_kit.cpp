@@ -732,8 +732,8 @@ Shape IconShape(IconKind kind, float s) {
       return Shape::Capsule(P(0.28f, 0.28f), P(0.72f, 0.72f), s * 0.085f)
           .Union(Shape::Capsule(P(0.28f, 0.72f), P(0.72f, 0.28f), s * 0.085f));
     case IconKind::Bullet: {
-      const Shape tip = Shape::Ellipse(P(0.5f, 0.4f), {s * 0.15f, s * 0.27f})
-                            .Intersect(Shape::RoundedRect(P(0, 0), P(1, 0.46f), 0));
+      const Shape tip =
+          Shape::Ellipse(P(0.5f, 0.4f), {s * 0.15f, s * 0.27f}).Intersect(Shape::RoundedRect(P(0, 0), P(1, 0.46f), 0));
       const Shape body = Shape::RoundedRect(P(0.35f, 0.44f), P(0.65f, 0.8f), s * 0.02f);
       const Shape rim = Shape::RoundedRect(P(0.31f, 0.8f), P(0.69f, 0.9f), s * 0.025f);
       const Shape groove = Shape::RoundedRect(P(0.3f, 0.47f), P(0.7f, 0.51f), 0);

@@ -2,20 +2,20 @@
 
 #include "core/event_dispatcher.h"
 #include "core/user_data.h"
+#include "platform/scene/scene_object.h"
 #include "platform/ui_toolkit/button.h"
+#include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/canvas_group.h"
 #include "platform/ui_toolkit/image.h"
+#include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/text.h"
 #include "presentation/fx_manager.h"
 #include "shooting/player/player_resources_controller.h"
-#include "tests/ui/popup_test_support.h"
-#include "ui/popup_base.h"
-#include "platform/scene/scene_object.h"
-#include "platform/ui_toolkit/canvas.h"
-#include "platform/ui_toolkit/rect_transform.h"
 #include "tests/support/core_test_support.h"
 #include "tests/support/engine_test_support.h"
 #include "tests/support/ui_test_support.h"
+#include "tests/ui/popup_test_support.h"
+#include "ui/popup_base.h"
 
 #include <gtest/gtest.h>
 

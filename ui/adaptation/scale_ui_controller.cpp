@@ -79,8 +79,7 @@ void ScaleUIController::ScaleUI(float target, float duration, Action action) {
   CallAfter(duration, std::move(action));
 }
 
-void ScaleUIController::ScaleUIElement(Transform& element, float target, float duration, float delay,
-                                       Action action) {
+void ScaleUIController::ScaleUIElement(Transform& element, float target, float duration, float delay, Action action) {
   OnCompleteIfAny(Tweens::DOScale(element, target, duration).SetEase(MOVE_EASE).SetDelay(delay), std::move(action));
 }
 
