@@ -110,10 +110,10 @@ void GamePlayUI::AttachButtons(bool attach) {
   }
   buttonListeners_.clear();
   Ref<GamePlayUI> self(this);
-  for (const auto& [button, handler] : bindings) {
+  for (const auto& binding : bindings) {
     int id = 0;
-    if (Button* b = button->Get()) {
-      id = b->onClick.AddListener([self, handler] {
+    if (Button* b = binding.first->Get()) {
+      id = b->onClick.AddListener([self, handler = binding.second] {
         if (GamePlayUI* ui = self.Get()) (ui->*handler)();
       });
     }

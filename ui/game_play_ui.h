@@ -23,7 +23,7 @@ class Image;
 class PopupBase;
 class RectTransform;
 class SceneObject;
-class Sprite;
+struct Sprite;
 class Text;
 class Transform;
 

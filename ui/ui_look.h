@@ -12,7 +12,7 @@ namespace game {
 class Button;
 class Image;
 class RectTransform;
-class Sprite;
+struct Sprite;
 class Text;
 class Transform;
 
