@@ -181,7 +181,8 @@ GamePlayUI* BuildGamePlayUI(Rect enterLevelArea, int magazineSize) {
   SceneObject* toastCanvas = SceneObject::Create("ToastCanvas");
   toastCanvas->AddComponent<RectTransform>();
   toastCanvas->AddComponent<Canvas>()->sortingOrder = TOAST_SORTING_ORDER;
-  RectTransform* toast = Element("Toast", &toastCanvas->transform(), CENTRE_BOTTOM, {0, 600}, {820, 120});
+  // In the sky between the screen's top rows and the level, where it hides neither the title nor the play.
+  RectTransform* toast = Element("Toast", &toastCanvas->transform(), CENTRE_BOTTOM, {0, 1380}, {820, 120});
   AddSliced(*toast, art::Pill(160, 120, Color::FromBytes(30, 34, 52, 230), Color::FromBytes(50, 56, 80, 230),
                               Color::FromBytes(20, 22, 34)))
       ->raycastTarget = false;
