@@ -2,7 +2,9 @@
 
 #include "app/device_startup.h"
 #include "app/game_scenes.h"
+#include "app/persistent_scene.h"
 #include "app/state_hash.h"
+#include "core/level_info_so.h"
 #include "core/user_data.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
@@ -12,6 +14,7 @@
 #include "platform/scene/engine.h"
 #include "platform/system/settings_store.h"
 #include "platform/tween/tween.h"
+#include "services/prefs/sdk_prefs.h"
 
 #include <charconv>
 #include <chrono>
@@ -32,6 +35,9 @@ inline constexpr const char* APP_FOLDER = "physics-shooter";
 inline constexpr double FIXED_FRAME_SECONDS = 1.0 / 60.0;
 
 bool ReadFile(const std::string& path, std::string& out) {
+  // A folder opens as a stream that reads as empty, which would make an empty script and a run without end.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream text;
@@ -149,11 +155,30 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
   Log::Open(userDir);
   Log::Info("user folder: " + userDir);
 
+  if (gameOptions.level) {
+    // Checked before the store opens: a refused index must leave the stored progress as it was.
+    LevelInfoSO catalogue;
+    std::string error;
+    if (!ReadPersistentSceneCatalogue(catalogue, error)) {
+      Log::Error("the game cannot start: " + error);
+      result.exitCode = 1;
+      return result;
+    }
+    const auto size = static_cast<std::int64_t>(catalogue.levelInfos.size());
+    if (*gameOptions.level >= size) {
+      Log::Error("--level " + std::to_string(*gameOptions.level) + " is outside the level catalogue, which holds " +
+                 std::to_string(size) + " levels (indices 0 to " + std::to_string(size - 1) + ")");
+      result.exitCode = 2;
+      return result;
+    }
+  }
   SettingsStore store;
   store.Open((std::filesystem::path(userDir) / "settings.sqlite").string());
   const ScopedService<SettingsStore> providedStore(&store);
   if (gameOptions.level) {
-    // Before any scene builds, so the game manager finds it where a resumed game keeps it.
+    // Before any scene builds, so the game manager finds it where a resumed game keeps it; the index lies inside
+    // the catalogue, so its number cannot overflow.
+    const SDKPrefs::Transaction saved;
     UserData::SetCurrentLevelID(*gameOptions.level);
     UserData::SetLevelNumber(*gameOptions.level + 1);
   }
@@ -165,7 +190,7 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
     std::string text;
     std::string error;
     if (!ReadFile(options.scriptPath, text)) {
-      Log::Error("cannot read play script " + options.scriptPath);
+      Log::Error("cannot read play script " + options.scriptPath + " (missing, a folder or unreadable)");
       result.exitCode = 2;
       return result;
     }

@@ -22,8 +22,8 @@ struct GameRunResult {
 struct GameOptions {
   HarnessOptions harness;
   /// --level INDEX: the main scene starts on this catalogue record, as if the store held
-  /// it as the level in progress (an index past the catalogue's end then picks a random
-  /// record, as the stored one would).
+  /// it as the level in progress. An index outside the catalogue ends the run with exit
+  /// code 2 and a line giving the catalogue's size, before the store is opened.
   std::optional<std::int32_t> level;
 };
 

@@ -551,6 +551,12 @@ void SetUpEffects(FXManager& fxManager, const EffectValues& values, const Camera
 
 }  // namespace
 
+bool ReadPersistentSceneCatalogue(LevelInfoSO& out, std::string& error) {
+  SceneValues values;
+  return DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) &&
+         LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), out, error);
+}
+
 void BuildPersistentScene(Scene&) {
   SceneValues values;
   HumanTemplateValues humanValues;

@@ -13,6 +13,7 @@
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/text.h"
+#include "platform/ui_toolkit/ui_elements.h"
 #include "ui/common_functions.h"
 #include "ui/ui_look.h"
 
@@ -46,10 +47,8 @@ void EndLevelPanel::Start() {
 
 void EndLevelPanel::OnEnable() {
   PopupBase::OnEnable();
-  EventDispatcherExtension::RegisterListener(this, EventID::ResetDataLevel,
-                                             EventCallback::Bind(this, &EndLevelPanel::HandleEventResetDataLevel));
-  EventDispatcherExtension::RegisterListener(this, EventID::IncreaseCoins,
-                                             EventCallback::Bind(this, &EndLevelPanel::HandleEventIncreaseCoins));
+  subscriptions_.Register(this, EventID::ResetDataLevel, &EndLevelPanel::HandleEventResetDataLevel);
+  subscriptions_.Register(this, EventID::IncreaseCoins, &EndLevelPanel::HandleEventIncreaseCoins);
   Ref<EndLevelPanel> self(this);
   if (continueButton) {
     continueListener_ = continueButton->onClick.AddListener([self] {
@@ -65,10 +64,7 @@ void EndLevelPanel::OnEnable() {
 
 void EndLevelPanel::OnDisable() {
   PopupBase::OnDisable();
-  EventDispatcherExtension::RemoveListener(this, EventID::ResetDataLevel,
-                                           EventCallback::Bind(this, &EndLevelPanel::HandleEventResetDataLevel));
-  EventDispatcherExtension::RemoveListener(this, EventID::IncreaseCoins,
-                                           EventCallback::Bind(this, &EndLevelPanel::HandleEventIncreaseCoins));
+  subscriptions_.RemoveAll();
   if (continueButton) continueButton->onClick.RemoveListener(continueListener_);
   if (tryAgainButton) tryAgainButton->onClick.RemoveListener(tryAgainListener_);
 }
@@ -140,8 +136,8 @@ EndLevelPanel* BuildEndLevelPanel() {
   panel->coinsTextUI = AddCoinPill("CoinsTotal", elements, {1.0f, 1.0f}, {-160, -105}, {260, 100}, "0");
 
   RectTransform* board = Element("Board", elements, {0.5f, 0.5f}, {0, 40}, {900, 900});
-  AddSliced(*board, art::Panel(200, 200, 48, Color::FromBytes(255, 246, 226), Color::FromBytes(247, 216, 160),
-                               Color::FromBytes(120, 70, 36)));
+  art::AddSliced(*board, art::Panel(200, 200, 48, Color::FromBytes(255, 246, 226), Color::FromBytes(247, 216, 160),
+                                    Color::FromBytes(120, 70, 36)));
 
   // The win: the completed level, three stars, the coins earned, continue.
   RectTransform* winT = Stretched("Win", board);
@@ -152,8 +148,8 @@ EndLevelPanel* BuildEndLevelPanel() {
   AddText(winT, "COMPLETE!", {0.5f, 0.5f}, {0, 80}, {760, 110}, 84, GOLD);
 
   RectTransform* coins = Element("Coins", winT, {0.5f, 0.5f}, {0, -60}, {420, 120});
-  AddSliced(*coins, art::Pill(160, 120, Color::FromBytes(70, 52, 40, 235), Color::FromBytes(110, 80, 58, 235),
-                              Color::FromBytes(60, 36, 20)))
+  art::AddSliced(*coins, art::Pill(160, 120, Color::FromBytes(70, 52, 40, 235), Color::FromBytes(110, 80, 58, 235),
+                                   Color::FromBytes(60, 36, 20)))
       ->raycastTarget = false;
   AddIcon(coins, "CoinIcon", art::IconKind::Coin, {0.0f, 0.5f}, {40, 2}, 140);
   panel->coinsTextInLevel = AddText(coins, "+0 ", {0.5f, 0.5f}, {40, 2}, {300, 96}, 68, GOLD);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event_param.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "shooting/player/player_views.h"
 #include "ui/popup_base.h"
@@ -69,6 +70,10 @@ class EndLevelPanel : public PopupBase, public LevelCoinsPanel {
   std::string coinsText_;
   int continueListener_ = 0;
   int tryAgainListener_ = 0;
+
+ private:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 /// Builds the panel's screen: its own canvas over the game with a dimmed

@@ -77,21 +77,18 @@ void GamePlayUI::OnDisable() {
 }
 
 void GamePlayUI::ListenToEvents(bool listen) {
-  const auto apply = [this, listen](EventID id, void (GamePlayUI::*handler)(const EventParam&)) {
-    if (listen) {
-      EventDispatcherExtension::RegisterListener(this, id, EventCallback::Bind(this, handler));
-    } else {
-      EventDispatcherExtension::RemoveListener(this, id, EventCallback::Bind(this, handler));
-    }
-  };
-  apply(EventID::PlayerReloadBullet, &GamePlayUI::HandleEventPlayerReloadBullet);
-  apply(EventID::ResetDataLevel, &GamePlayUI::HandleEventResetDataLevel);
-  apply(EventID::LoadLevel, &GamePlayUI::HandleEventLoadLevel);
-  apply(EventID::ShowToast, &GamePlayUI::HandleEventShowToast);
-  apply(EventID::IncreaseCoins, &GamePlayUI::HandleEventIncreaseCoins);
-  apply(EventID::PlayerShot, &GamePlayUI::HandleEventPlayerShot);
-  apply(EventID::OutOfBullet, &GamePlayUI::HandleEventOutOfBullet);
-  apply(EventID::AllEnemiesDie, &GamePlayUI::HandleEventAllEnemiesDie);
+  if (!listen) {
+    subscriptions_.RemoveAll();
+    return;
+  }
+  subscriptions_.Register(this, EventID::PlayerReloadBullet, &GamePlayUI::HandleEventPlayerReloadBullet);
+  subscriptions_.Register(this, EventID::ResetDataLevel, &GamePlayUI::HandleEventResetDataLevel);
+  subscriptions_.Register(this, EventID::LoadLevel, &GamePlayUI::HandleEventLoadLevel);
+  subscriptions_.Register(this, EventID::ShowToast, &GamePlayUI::HandleEventShowToast);
+  subscriptions_.Register(this, EventID::IncreaseCoins, &GamePlayUI::HandleEventIncreaseCoins);
+  subscriptions_.Register(this, EventID::PlayerShot, &GamePlayUI::HandleEventPlayerShot);
+  subscriptions_.Register(this, EventID::OutOfBullet, &GamePlayUI::HandleEventOutOfBullet);
+  subscriptions_.Register(this, EventID::AllEnemiesDie, &GamePlayUI::HandleEventAllEnemiesDie);
 }
 
 void GamePlayUI::AttachButtons(bool attach) {

@@ -2,6 +2,7 @@
 
 #include "core/event_param.h"
 #include "core/singleton_component.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "platform/scene/routine.h"
 #include "shooting/player/player_views.h"
@@ -163,6 +164,7 @@ class GamePlayUI : public SingletonComponent<GamePlayUI>, public PlayerScreen {
   bool selectGunButtonEnabled_ = true;
   std::string levelTitle_;
   std::vector<int> buttonListeners_;
+  SubscriptionList subscriptions_;
 };
 
 /// Builds the gameplay screen on a canvas of its own under the popups: the

@@ -8,6 +8,7 @@
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/text.h"
+#include "platform/ui_toolkit/ui_elements.h"
 #include "ui/adaptation/button_animation.h"
 #include "ui/adaptation/responsive_grid_layout_group.h"
 #include "ui/adaptation/scaling_sometimes.h"
@@ -110,7 +111,7 @@ GamePlayUI* BuildGamePlayUI(Rect enterLevelArea, int magazineSize) {
 
   // The level title and the shots left, on both faces.
   RectTransform* title = Element("LevelTitle", top, CENTRE_TOP, {0, -95}, {380, 120});
-  AddSliced(*title, art::ButtonFace(260, 120, Color::FromBytes(236, 86, 72)))->raycastTarget = false;
+  art::AddSliced(*title, art::ButtonFace(260, 120, Color::FromBytes(236, 86, 72)))->raycastTarget = false;
   ui->_levelText = AddText(title, "LEVEL 1", {0.5f, 0.5f}, {0, 8}, {330, 88}, 62);
 
   RectTransform* ammo = Element("Ammo", top, CENTRE_TOP, {0, -235}, {360, BULLET_CELL_HEIGHT});
@@ -183,8 +184,8 @@ GamePlayUI* BuildGamePlayUI(Rect enterLevelArea, int magazineSize) {
   toastCanvas->AddComponent<Canvas>()->sortingOrder = TOAST_SORTING_ORDER;
   // In the sky between the screen's top rows and the level, where it hides neither the title nor the play.
   RectTransform* toast = Element("Toast", &toastCanvas->transform(), CENTRE_BOTTOM, {0, 1380}, {820, 120});
-  AddSliced(*toast, art::Pill(160, 120, Color::FromBytes(30, 34, 52, 230), Color::FromBytes(50, 56, 80, 230),
-                              Color::FromBytes(20, 22, 34)))
+  art::AddSliced(*toast, art::Pill(160, 120, Color::FromBytes(30, 34, 52, 230), Color::FromBytes(50, 56, 80, 230),
+                                   Color::FromBytes(20, 22, 34)))
       ->raycastTarget = false;
   ui->toastText = AddText(toast, "", {0.5f, 0.5f}, {0, 2}, {760, 90}, 56);
   toast->gameObject().SetActive(false);

@@ -5,6 +5,7 @@
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/text.h"
+#include "platform/ui_toolkit/ui_elements.h"
 
 #include <utility>
 
@@ -18,12 +19,7 @@ constexpr float UI_PIXELS_PER_UNIT = 100.0f;
 }  // namespace
 
 RectTransform* Element(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
-  SceneObject* object = SceneObject::Create(name, parent);
-  auto* rt = object->AddComponent<RectTransform>();
-  rt->SetAnchors(anchor, anchor);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return rt;
+  return CreateUIElement(name, parent, anchor, position, size);
 }
 
 RectTransform* Stretched(const char* name, Transform* parent) {
@@ -32,20 +28,6 @@ RectTransform* Stretched(const char* name, Transform* parent) {
   rt->SetAnchors({0, 0}, {1, 1});
   rt->SetSizeDelta({0, 0});
   return rt;
-}
-
-Image* AddImage(RectTransform& rt, std::shared_ptr<Sprite> sprite, Color color) {
-  auto* image = rt.gameObject().AddComponent<Image>();
-  image->sprite = std::move(sprite);
-  image->color = color;
-  return image;
-}
-
-Image* AddSliced(RectTransform& rt, const art::SlicedArt& art) {
-  Image* image = AddImage(rt, art.sprite);
-  image->type = Image::Type::Sliced;
-  image->border = art.border;
-  return image;
 }
 
 Image* AddIcon(Transform* parent, const char* name, art::IconKind kind, Vector2 anchor, Vector2 position, float size,
@@ -69,7 +51,7 @@ Text* AddText(Transform* parent, const std::string& content, Vector2 anchor, Vec
 Button* AddBigButton(const char* name, Transform* parent, Vector2 position, Vector2 size, Color base,
                      art::IconKind icon, const std::string& label) {
   RectTransform* rt = Element(name, parent, {0.5f, 0.0f}, position, size);
-  Image* face = AddSliced(*rt, art::ButtonFace(260, static_cast<int>(size.y), base));
+  Image* face = art::AddSliced(*rt, art::ButtonFace(260, static_cast<int>(size.y), base));
   auto* button = rt->gameObject().AddComponent<Button>();
   button->targetGraphic = face;
   button->pressScale = 0.92f;
@@ -83,7 +65,7 @@ Button* AddBigButton(const char* name, Transform* parent, Vector2 position, Vect
 Button* AddIconButton(const char* name, Transform* parent, Vector2 anchor, Vector2 position, float size, Color base,
                       art::IconKind icon) {
   RectTransform* rt = Element(name, parent, anchor, position, {size, size});
-  Image* face = AddSliced(*rt, art::ButtonFace(static_cast<int>(size), static_cast<int>(size), base));
+  Image* face = art::AddSliced(*rt, art::ButtonFace(static_cast<int>(size), static_cast<int>(size), base));
   auto* button = rt->gameObject().AddComponent<Button>();
   button->targetGraphic = face;
   // The face's lip takes the bottom of the square: the icon sits on the raised part.
@@ -93,7 +75,7 @@ Button* AddIconButton(const char* name, Transform* parent, Vector2 anchor, Vecto
 
 Text* AddRibbon(Transform* panel, Color base, const std::string& title) {
   RectTransform* ribbon = Element("Ribbon", panel, {0.5f, 1.0f}, {0, 10}, {700, 150});
-  AddSliced(*ribbon, art::ButtonFace(260, 150, base))->raycastTarget = false;
+  art::AddSliced(*ribbon, art::ButtonFace(260, 150, base))->raycastTarget = false;
   return AddText(ribbon, title, {0.5f, 0.5f}, {0, 12}, {620, 110}, 76);
 }
 
@@ -110,8 +92,8 @@ Image* AddVideoBadge(Transform* button, float buttonSize) {
 Text* AddCoinPill(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
                   const std::string& count) {
   RectTransform* pill = Element(name, parent, anchor, position, size);
-  AddSliced(*pill, art::Pill(160, static_cast<int>(size.y), Color::FromBytes(70, 52, 40, 235),
-                             Color::FromBytes(110, 80, 58, 235), Color::FromBytes(60, 36, 20)))
+  art::AddSliced(*pill, art::Pill(160, static_cast<int>(size.y), Color::FromBytes(70, 52, 40, 235),
+                                  Color::FromBytes(110, 80, 58, 235), Color::FromBytes(60, 36, 20)))
       ->raycastTarget = false;
   AddIcon(pill, "CoinIcon", art::IconKind::Coin, {0.0f, 0.5f}, {size.y * 0.35f, 2}, size.y * 1.15f);
   return AddText(pill, count, {0.5f, 0.5f}, {size.y * 0.3f, 2}, {size.x - size.y * 1.1f, size.y * 0.8f},

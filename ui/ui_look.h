@@ -25,12 +25,10 @@ namespace ui_look {
 inline const Color INK = Color::FromBytes(38, 44, 64);
 inline const Color GOLD = Color::FromBytes(255, 212, 70);
 
-/// An empty element of SIZE whose centre sits POSITION away from ANCHOR.
+/// An empty element of SIZE whose centre sits POSITION away from ANCHOR (CreateUIElement under a shorter name).
 RectTransform* Element(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size);
 /// A child filling its parent's rectangle.
 RectTransform* Stretched(const char* name, Transform* parent);
-Image* AddImage(RectTransform& rt, std::shared_ptr<Sprite> sprite, Color color = Color::white());
-Image* AddSliced(RectTransform& rt, const art::SlicedArt& art);
 /// An icon that leaves the pointer to what lies below it.
 Image* AddIcon(Transform* parent, const char* name, art::IconKind kind, Vector2 anchor, Vector2 position, float size,
                Color fill = Color::white());

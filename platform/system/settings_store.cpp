@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -199,10 +200,18 @@ struct SettingsStore::Impl {
   sqlite3_stmt* hasStatement = nullptr;
   sqlite3_stmt* deleteStatement = nullptr;
   sqlite3_stmt* deleteAllStatement = nullptr;
+  // The open Transaction scopes, whether their group has failed (and was rolled back), and how many changes it
+  // holds so far.
+  int groupDepth = 0;
+  bool groupFailed = false;
+  int groupChanges = 0;
 
   ~Impl() { Close(); }
 
   void Close() {
+    // Closing rolls back an open group; scopes that end later find none.
+    groupDepth = 0;
+    groupFailed = false;
     FinalizeStatements();
     if (db) {
       // Closing the last connection checkpoints the WAL into the main file.
@@ -425,12 +434,67 @@ struct SettingsStore::Impl {
     return SQLITE_OK;
   }
 
-  // Binds the key and runs a statement that changes the table; one statement
-  // outside an explicit transaction is its own committed transaction.
+  // A change inside a group that has already failed: the rest of the group must not reach the file on its own.
+  bool RefusedInGroup() const { return groupDepth > 0 && groupFailed; }
+
+  // Rolls back the open group, if SQLite has not already done so on the failure, and refuses its later changes.
+  void DropGroup() {
+    if (db && sqlite3_get_autocommit(db) == 0) {
+      Failure ignored;
+      Exec(db, "ROLLBACK", &ignored);
+    }
+    groupFailed = true;
+  }
+
+  void BeginGroup() {
+    if (groupDepth++ > 0) return;
+    groupFailed = false;
+    groupChanges = 0;
+    if (!db) return;
+    // IMMEDIATE takes the write lock now, so no change of the group can meet another writer half way.
+    Failure failure;
+    if (Exec(db, "BEGIN IMMEDIATE", &failure) != SQLITE_OK) {
+      Log::Error("Settings store " + path + " " + Describe(failure) +
+                 "; the group of changes starting now is not stored");
+      groupFailed = true;
+    }
+  }
+
+  // DROP: the scope is left by an exception, so its group is incomplete.
+  void EndGroup(bool drop) {
+    if (groupDepth == 0) return;
+    const bool outermost = --groupDepth == 0;
+    if (groupFailed || !db) return;
+    if (drop) {
+      DropGroup();
+      Log::Error("Settings store dropped a group of " + std::to_string(groupChanges) +
+                 " changes that an error interrupted");
+      return;
+    }
+    if (!outermost) return;
+    Failure failure;
+    if (Exec(db, "COMMIT", &failure) != SQLITE_OK) {
+      DropGroup();
+      Log::Error("Settings store " + path + " cannot store a group of " + std::to_string(groupChanges) +
+                 " changes: " + Describe(failure) + "; none of them is kept");
+    }
+  }
+
+  // Runs a bound statement that changes the table; one statement outside a
+  // group is its own committed transaction.
   bool Change(sqlite3_stmt* statement, std::string_view key, const char* what) {
     ResetOnExit reset(statement);
-    if (sqlite3_step(statement) == SQLITE_DONE) return true;
-    Log::Error(std::string("Settings store cannot ") + what + " '" + std::string(key) + "': " + sqlite3_errmsg(db));
+    if (sqlite3_step(statement) == SQLITE_DONE) {
+      if (groupDepth > 0) ++groupChanges;
+      return true;
+    }
+    std::string line =
+        std::string("Settings store cannot ") + what + " '" + std::string(key) + "': " + sqlite3_errmsg(db);
+    if (groupDepth > 0) {
+      line += "; none of the " + std::to_string(groupChanges) + " changes stored with it is kept";
+      DropGroup();
+    }
+    Log::Error(line);
     return false;
   }
 
@@ -440,6 +504,7 @@ struct SettingsStore::Impl {
       Log::Error("Settings store is not open; cannot store '" + std::string(key) + "'");
       return false;
     }
+    if (RefusedInGroup()) return false;
     sqlite3_bind_text(setStatement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(setStatement, 2, static_cast<int>(type));
     bindValue(setStatement);
@@ -461,6 +526,13 @@ struct SettingsStore::Impl {
     }
   }
 };
+
+SettingsStore::Transaction::Transaction(SettingsStore& store)
+    : store_(store), exceptionsAtStart_(std::uncaught_exceptions()) {
+  store_.impl_->BeginGroup();
+}
+
+SettingsStore::Transaction::~Transaction() { store_.impl_->EndGroup(std::uncaught_exceptions() > exceptionsAtStart_); }
 
 SettingsStore::SettingsStore() : impl_(std::make_unique<Impl>()) {}
 
@@ -617,13 +689,13 @@ void SettingsStore::ForEachEntry(
 }
 
 bool SettingsStore::DeleteKey(std::string_view key) {
-  if (!impl_->db) return false;
+  if (!impl_->db || impl_->RefusedInGroup()) return false;
   sqlite3_bind_text(impl_->deleteStatement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   return impl_->Change(impl_->deleteStatement, key, "delete");
 }
 
 bool SettingsStore::DeleteAll() {
-  if (!impl_->db) return false;
+  if (!impl_->db || impl_->RefusedInGroup()) return false;
   return impl_->Change(impl_->deleteAllStatement, "*", "delete");
 }
 

@@ -3,6 +3,7 @@
 #include "core/user_data.h"
 #include "platform/base/log.h"
 #include "platform/base/service_locator.h"
+#include "tests/platform/system/faulty_disk.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <ostream>
 #include <signal.h>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,85 +219,8 @@ TEST_F(SettingsStoreTest, ClosedStoreAnswersDefaultsAndRefusesWrites) {
   EXPECT_EQ(store.GetInt("a", 4), 4);
 }
 
-// A VFS over the default one that fails writes as a full disk does, or reads as a failing one does, so those
-// cases are exact and need neither a tiny file system nor a broken disk. It is the default VFS while it lives.
-enum class DiskFault { Full, ReadError };
-
-class FaultyDisk {
- public:
-  explicit FaultyDisk(DiskFault fault) {
-    fault_ = fault;
-    real_ = sqlite3_vfs_find(nullptr);
-    vfs_ = *real_;
-    vfs_.zName = "faulty-disk";
-    vfs_.pNext = nullptr;
-    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
-    vfs_.xOpen = &Open;
-    sqlite3_vfs_register(&vfs_, 1);
-  }
-  ~FaultyDisk() {
-    sqlite3_vfs_unregister(&vfs_);
-    sqlite3_vfs_register(real_, 1);
-  }
-  FaultyDisk(const FaultyDisk&) = delete;
-  FaultyDisk& operator=(const FaultyDisk&) = delete;
-
- private:
-  // The real file's state follows this header in the memory SQLite gives for the file.
-  struct File {
-    sqlite3_file base;
-    sqlite3_file* real;
-  };
-
-  static sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
-
-  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
-    auto* own = reinterpret_cast<File*>(file);
-    own->real = reinterpret_cast<sqlite3_file*>(own + 1);
-    const int rc = real_->xOpen(real_, name, own->real, flags, outFlags);
-    own->base.pMethods = rc == SQLITE_OK ? &METHODS : nullptr;
-    return rc;
-  }
-
-  static inline DiskFault fault_ = DiskFault::Full;
-  static inline sqlite3_vfs* real_ = nullptr;
-  static inline sqlite3_vfs vfs_{};
-  // Version 2: no memory-mapped reads, which would go around xRead.
-  static inline const sqlite3_io_methods METHODS = {
-      2,
-      [](sqlite3_file* f) {
-        sqlite3_file* real = Real(f);
-        return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
-      },
-      [](sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
-        if (fault_ == DiskFault::ReadError) return SQLITE_IOERR_READ;
-        return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
-      },
-      [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
-        if (fault_ == DiskFault::Full) return SQLITE_FULL;
-        return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
-      },
-      [](sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); },
-      [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); },
-      [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); },
-      [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xLock(Real(f), lock); },
-      [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xUnlock(Real(f), lock); },
-      [](sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); },
-      [](sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); },
-      [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
-      [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
-      [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-        return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
-      },
-      [](sqlite3_file* f, int offset, int n, int flags) {
-        return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
-      },
-      [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
-      [](sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); },
-      nullptr,
-      nullptr,
-  };
-};
+using testing::DiskFault;
+using testing::FaultyDisk;
 
 // Something that stays in force while the store opens and runs: a lock held elsewhere, a permission, a fault.
 using Condition = std::shared_ptr<void>;
@@ -666,6 +591,59 @@ TEST_F(SettingsStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
     if (!present) ++missing;
   }
   EXPECT_EQ(missing, 0) << "of " << lastAcknowledged + 1 << " acknowledged writes";
+}
+
+// The value under KEY as another program reading the file sees it, -1 when absent.
+int IntOnFile(const fs::path& path, const char* key) {
+  sqlite3* db = nullptr;
+  int value = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &statement, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
+      if (sqlite3_step(statement) == SQLITE_ROW) value = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+TEST_F(SettingsStoreTest, ATransactionReachesTheFileAtItsOutermostEndAndAnExceptionDropsIt) {
+  SettingsStore store;
+  ASSERT_TRUE(store.Open(StorePath().string()));
+  ASSERT_TRUE(store.SetInt("coins", 1));
+  {
+    const SettingsStore::Transaction outer(store);
+    ASSERT_TRUE(store.SetInt("coins", 2));
+    {
+      const SettingsStore::Transaction inner(store);
+      ASSERT_TRUE(store.SetInt("level", 5));
+    }
+    EXPECT_EQ(store.GetInt("coins", 0), 2) << "the store reads its own group";
+    EXPECT_EQ(IntOnFile(StorePath(), "coins"), 1) << "nothing reaches the file before the outermost scope ends";
+    EXPECT_EQ(IntOnFile(StorePath(), "level"), -1);
+  }
+  EXPECT_EQ(IntOnFile(StorePath(), "coins"), 2);
+  EXPECT_EQ(IntOnFile(StorePath(), "level"), 5);
+  EXPECT_TRUE(errors_.empty());
+
+  // An exception out of an inner scope drops the whole group, the outer scope's changes too.
+  try {
+    const SettingsStore::Transaction outer(store);
+    store.SetInt("coins", 3);
+    const SettingsStore::Transaction inner(store);
+    store.SetInt("level", 6);
+    throw std::runtime_error("the event failed half way");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(store.GetInt("coins", 0), 2);
+  EXPECT_EQ(store.GetInt("level", 0), 5);
+  EXPECT_EQ(errors_.size(), 1u) << ::testing::PrintToString(errors_);
+
+  // Outside a group every set is its own committed transaction again.
+  ASSERT_TRUE(store.SetInt("coins", 4));
+  EXPECT_EQ(IntOnFile(StorePath(), "coins"), 4);
 }
 
 TEST_F(SettingsStoreTest, TheCurrentStoreIsTheProvidedOneElseAnInMemoryStandIn) {
