@@ -182,12 +182,13 @@ GamePlayUI* BuildGamePlayUI(Rect enterLevelArea, int magazineSize) {
   SceneObject* toastCanvas = SceneObject::Create("ToastCanvas");
   toastCanvas->AddComponent<RectTransform>();
   toastCanvas->AddComponent<Canvas>()->sortingOrder = TOAST_SORTING_ORDER;
-  // In the sky between the screen's top rows and the level, where it hides neither the title nor the play.
-  RectTransform* toast = Element("Toast", &toastCanvas->transform(), CENTRE_BOTTOM, {0, 1380}, {820, 120});
-  art::AddSliced(*toast, art::Pill(160, 120, Color::FromBytes(30, 34, 52, 230), Color::FromBytes(50, 56, 80, 230),
+  // In the sky between the screen's top rows and the level and between its side columns, where it hides
+  // neither a button nor the play.
+  RectTransform* toast = Element("Toast", &toastCanvas->transform(), CENTRE_BOTTOM, {0, 1380}, {700, 110});
+  art::AddSliced(*toast, art::Pill(160, 110, Color::FromBytes(30, 34, 52, 230), Color::FromBytes(50, 56, 80, 230),
                                    Color::FromBytes(20, 22, 34)))
       ->raycastTarget = false;
-  ui->toastText = AddText(toast, "", {0.5f, 0.5f}, {0, 2}, {760, 90}, 56);
+  ui->toastText = AddText(toast, "", {0.5f, 0.5f}, {0, 2}, {640, 84}, 52);
   toast->gameObject().SetActive(false);
   ui->toastGO = &toast->gameObject();
 
