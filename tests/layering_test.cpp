@@ -36,6 +36,7 @@ const std::vector<Layer> ENGINE_LAYERS = {
     {"destructible", {"base", "geometry", "physics", "render", "scene"}},
     {"art", {"base", "render", "scene", "ui_toolkit"}},
     {"display", {"base", "render", "scene", "ui_toolkit"}},
+    {"ad_network", {"art", "audio", "base", "render", "scene", "ui_toolkit"}},
 };
 
 // The game's folders in one order, lowest first. Each may include the public headers of every

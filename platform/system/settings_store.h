@@ -51,7 +51,9 @@ class SettingsStore {
   /// read-only or failing is left exactly as it is (one error line), and so is
   /// a store written by a newer version of the game (one warning): the run
   /// then goes on in memory, on a copy of the file's values when they can be
-  /// read, and answers false; nothing it writes reaches the file.
+  /// read, and answers false; nothing it writes reaches the file. A file that
+  /// is writable again is used again: a WAL or index SQLite made read-only
+  /// beside it while it was not gets the file's permissions back.
   bool Open(const std::string& path);
   /// Closes the file; the store answers defaults until opened again.
   void Close();

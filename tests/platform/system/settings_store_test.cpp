@@ -464,6 +464,25 @@ void DamagePage(const fs::path& path) {
   WriteBytes(path, bytes);
 }
 
+// Leaves the stored coins only in the WAL, as a game killed before its last connection closed does: the file
+// itself holds other coins.
+void ProgressOnlyInTheWal(const fs::path& path) {
+  ExecRaw(path, std::string("UPDATE settings SET value = 1 WHERE key = '") + UserData::Coins_Number + "'");
+  const pid_t child = fork();
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    const std::string sql = std::string("PRAGMA wal_autocheckpoint=0; UPDATE settings SET value = ") +
+                            std::to_string(COINS) + " WHERE key = '" + UserData::Coins_Number + "'";
+    const bool stored = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    _exit(stored ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_GT(fs::file_size(path.string() + "-wal"), 0u);
+}
+
 const fs::perms READ_ONLY = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 const fs::perms READ_AND_ENTER = READ_ONLY | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
 
@@ -495,6 +514,16 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"DiskFull", nullptr,
                  [](const fs::path&, const fs::path&) { return std::make_shared<FaultyDisk>(DiskFault::Full); },
                  Outcome::CopyInMemory},
+        // Too little room for the WAL's index beside the file: the file is still read.
+        OpenCase{"DiskNearlyFull", nullptr,
+                 [](const fs::path&, const fs::path&) { return std::make_shared<FaultyDisk>(DiskFault::NearlyFull); },
+                 Outcome::CopyInMemory},
+        OpenCase{"DiskNearlyFullWithProgressOnlyInTheWal", ProgressOnlyInTheWal,
+                 [](const fs::path&, const fs::path&) { return std::make_shared<FaultyDisk>(DiskFault::NearlyFull); },
+                 Outcome::CopyInMemory},
+        OpenCase{"ReadOnlyFileWithProgressOnlyInTheWal", ProgressOnlyInTheWal,
+                 [](const fs::path& d, const fs::path& p) { return Permissions(d, p, fs::perms::all, READ_ONLY); },
+                 Outcome::CopyInMemory},
         OpenCase{"DiskReadError", nullptr,
                  [](const fs::path&, const fs::path&) { return std::make_shared<FaultyDisk>(DiskFault::ReadError); },
                  Outcome::DefaultsInMemory},
@@ -523,6 +552,78 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  nullptr, Outcome::MovedAside}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+
+// A file the player made read-only and then writable again: the next start must write it, whatever SQLite left
+// beside it while it was read-only. Every start runs as one user that is not root (root ignores read-only modes),
+// who owns the files, as a player does.
+struct ReadOnlySpell {
+  const char* name;
+  // What the file holds beyond the stored progress (nothing: the file as the game left it).
+  void (*arrange)(const fs::path& path);
+  // A plain SQLite read while the file is read-only, as an older game made, which leaves a read-only WAL and index.
+  bool readPlainly;
+  friend void PrintTo(const ReadOnlySpell& c, std::ostream* out) { *out << c.name; }
+};
+
+// Reads the store with SQLite's defaults, as any program would.
+void ReadPlainly(const fs::path& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "SELECT count(*) FROM settings", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+class ReadOnlyThenWritable : public SettingsStoreTest, public ::testing::WithParamInterface<ReadOnlySpell> {};
+
+TEST_P(ReadOnlyThenWritable, TheNextStartWritesTheFileAgain) {
+  const ReadOnlySpell& c = GetParam();
+  fs::permissions(dir_, fs::perms::all);
+  const uid_t user = geteuid();
+  if (user == 0) {
+    ASSERT_EQ(seteuid(65534), 0);
+  }
+  struct BackToUser {
+    uid_t user;
+    ~BackToUser() {
+      if (user == 0 && seteuid(0) != 0) std::abort();
+    }
+  } back{user};
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(StorePath().string()));
+    StoreProgress(store);
+  }
+  if (c.arrange) c.arrange(StorePath());
+  if (::testing::Test::HasFatalFailure()) return;
+
+  fs::permissions(StorePath(), READ_ONLY);
+  if (c.readPlainly) ReadPlainly(StorePath());
+  {
+    SettingsStore store;
+    EXPECT_FALSE(store.Open(StorePath().string()));
+    EXPECT_EQ(ReadProgress(store).first, COINS);
+  }
+  // The player gives the file its write permission back, and only the file.
+  fs::permissions(StorePath(), fs::perms::owner_read | fs::perms::owner_write);
+  errors_.clear();
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(StorePath().string())) << ::testing::PrintToString(errors_);
+    EXPECT_FALSE(store.IsInMemory());
+    EXPECT_EQ(ReadProgress(store).first, COINS);
+    ASSERT_TRUE(store.SetInt(UserData::Coins_Number, 5));
+  }
+  SettingsStore store;
+  ASSERT_TRUE(store.Open(StorePath().string()));
+  EXPECT_EQ(store.GetInt(UserData::Coins_Number, 0), 5);
+  EXPECT_TRUE(errors_.empty()) << ::testing::PrintToString(errors_);
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsStoreTest, ReadOnlyThenWritable,
+                         ::testing::Values(ReadOnlySpell{"AsTheGameLeftIt", nullptr, false},
+                                           ReadOnlySpell{"ProgressOnlyInTheWal", ProgressOnlyInTheWal, false},
+                                           ReadOnlySpell{"ReadPlainlyWhileReadOnly", nullptr, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, UnusablePathFallsBackToMemoryWithOneError) {
   // A regular file where the store's folder should be: nothing can be created there.
