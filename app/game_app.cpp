@@ -276,6 +276,10 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
     DisplayOptions displayOptions;
     displayOptions.headless = options.headless;
     displayOptions.drawEveryFrame = !options.headless || options.drawEveryFrame;
+    if (options.windowWidth > 0 && options.windowHeight > 0) {
+      displayOptions.windowWidth = options.windowWidth;
+      displayOptions.windowHeight = options.windowHeight;
+    }
     std::unique_ptr<Display> display = Display::Create(displayOptions);
     TweenSystem tweens;
     PhysicsWorld physics;
