@@ -32,7 +32,7 @@ bool LevelSolutions::Load(const std::string& path, LevelSolutions& out, std::str
               record.Read("forgiveness", solution.forgiveness, NumberLimits::Between(0.0, 1.0));
               into.solutions.push_back(std::move(solution));
             },
-            1);
+            0);
       },
       error);
 }

@@ -85,6 +85,25 @@ TEST_P(SolverAndGame, PlayAStoredPlanFrameForFrameTheSame) {
   EXPECT_EQ(gameWon, solved.won);
 }
 
+// A search that solves none of its levels still writes a file the next search can read and add to.
+TEST(LevelSolutions, AFileWithNoSolutionsIsWrittenWholeAndReadBack) {
+  TempDir dir("solutions-empty");
+  const std::string path = (dir.path / "solutions.json").string();
+  std::string error;
+  ASSERT_TRUE(LevelSolutions{}.Save(path, error)) << error;
+  LevelSolutions read;
+  EXPECT_TRUE(LevelSolutions::Load(path, read, error)) << error;
+  EXPECT_TRUE(read.solutions.empty());
+
+  LevelSolutions one;
+  one.solutions.push_back({3, 0, {{27.0f, 0.0f}}, 0.1f, 0.9f});
+  ASSERT_TRUE(one.Save(path, error)) << error;
+  ASSERT_TRUE(LevelSolutions::Load(path, read, error)) << error;
+  ASSERT_EQ(read.solutions.size(), 1u);
+  EXPECT_EQ(read.solutions[0].level, 3);
+  EXPECT_FALSE(fs::exists(path + ".tmp")) << "the temporary is renamed over the file";
+}
+
 INSTANTIATE_TEST_SUITE_P(StoredSolutions, SolverAndGame, ::testing::ValuesIn(StoredSolutions()), SolutionName);
 
 }  // namespace
