@@ -110,6 +110,14 @@ bool OpenDevice() {
 
 bool DeviceAvailable() { return TheDevice().open.load(std::memory_order_acquire); }
 
+void CloseDevice() {
+  Device& d = TheDevice();
+  if (!d.open.exchange(false, std::memory_order_acq_rel)) return;
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  d.generation.clear();
+}
+
 long long StartVoice(const AudioClip& clip, bool loop, float volume) {
   if (!DeviceAvailable()) return -1;
   Mix_Chunk* chunk = ChunkOf(clip);
