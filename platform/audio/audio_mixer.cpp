@@ -105,6 +105,9 @@ bool OpenDevice() {
     // After the store: a mute the main thread set meanwhile is applied here or by its own call.
     Mix_MasterVolume(d.muted.load() ? 0 : MIX_MAX_VOLUME);
   });
+  // The opening thread is usually the start-up's own, not one SDL made, and SDL frees what it keeps per
+  // thread (its error text) only for its own threads; on the main thread it is simply made again.
+  SDL_TLSCleanup();
   return DeviceAvailable();
 }
 
