@@ -32,8 +32,11 @@ PoseKey Sample(const std::vector<PoseKey>& keys, float time) {
 
 }  // namespace
 
-void Animator::OnEnable() {
+void Animator::OnEnable() { Rebind(); }
+
+void Animator::Rebind() {
   triggers_.clear();
+  reboundFrame_ = Time::frameCount();
   const std::string& start = defaultState.empty() && !states_.empty() ? states_.front().name : defaultState;
   if (!start.empty()) Play(start);
 }
@@ -94,6 +97,9 @@ void Animator::ResetTrigger(std::string_view trigger) {
 }
 
 void Animator::Update() {
+  // A figure started in this frame, before or after its own step, waits for the next one, so that it moves
+  // the same whichever step of the frame started it.
+  if (reboundFrame_ == Time::frameCount()) return;
   // One transition a frame, taken in the order the transitions were added.
   for (const Transition& transition : transitions_) {
     if (!transition.from.empty() && transition.from != current_) continue;

@@ -5,6 +5,7 @@
 #include "platform/scene/transform.h"
 #include "util/vector.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,10 @@ class Animator : public Component {
   void SetTrigger(std::string_view trigger);
   void ResetTrigger(std::string_view trigger);
   bool HasState(std::string_view state) const;
+  /// Starts the default state again from its start with no trigger pending, as switching the component on does:
+  /// a figure reused for a new level moves as a new one would, whatever it played before. Time starts to pass
+  /// in the next frame, wherever in this frame's steps the call falls.
+  void Rebind();
 
   const std::string& currentState() const { return current_; }
   /// Seconds into the current state.
@@ -91,6 +96,7 @@ class Animator : public Component {
   std::vector<std::string> triggers_;
   std::string current_;
   float stateTime_ = 0.0f;
+  std::int64_t reboundFrame_ = -1;
   /// The parts of the current state's tracks, in track order.
   std::vector<Ref<Transform>> parts_;
 };

@@ -51,6 +51,9 @@ class Engine final : public detail::EngineLifecycle {
   void Tick();
   /// Runs N frames, advancing a manual clock by DT before each when one is given.
   void RunFrames(int frames, ManualFrameClock* clock = nullptr, double dt = 1.0 / 60.0);
+  /// Drops the game time not yet covered by a physics step, so that the steps from now on fall on the same
+  /// frames as after a fresh start, whatever ran before: the first comes once a whole fixed step has passed.
+  void RestartFixedSteps() { fixedAccumulator_ = 0.0; }
   /// Set when a quit was requested (window closed, script quit).
   bool quitRequested() const { return quitRequested_; }
   /// Ends the run after this frame; a non-zero EXITCODE says it stopped on a

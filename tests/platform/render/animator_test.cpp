@@ -91,5 +91,47 @@ TEST_F(AnimatorFixture, SwitchedOffFreezesAndSwitchedOnRestartsTheDefaultState) 
   EXPECT_EQ(animator->currentState(), "Idle");
 }
 
+// Restarts the animator it is given from its own frame step.
+class Restarter : public Component {
+ public:
+  GAME_COMPONENT_INLINE(Restarter)
+  void Update() override {
+    if (restart && target) target->Rebind();
+    restart = false;
+  }
+  Animator* target = nullptr;
+  bool restart = false;
+};
+
+// A figure reused for a new level starts as a new one, whichever step of the frame builds the level: its state
+// from the start, no trigger left over, and time passing from the next frame on.
+TEST_F(AnimatorFixture, ARestartBeginsTheDefaultStateAndMovesFromTheNextFrameWhereverItFalls) {
+  // Steppers on each side of the animator in the frame's order, which is the order they were switched on in.
+  auto* before = SceneObject::Create("Before")->AddComponent<Restarter>();
+  animator->SetEnabled(false);
+  animator->SetEnabled(true);
+  auto* after = SceneObject::Create("After")->AddComponent<Restarter>();
+  before->target = after->target = animator;
+  fixture.Frames(1);
+
+  enum class From { BetweenFrames, AStepBefore, AStepAfter };
+  for (const From from : {From::BetweenFrames, From::AStepBefore, From::AStepAfter}) {
+    SCOPED_TRACE(static_cast<int>(from));
+    animator->Play("Wave");
+    fixture.Frames(7);
+    animator->SetTrigger("win");
+    if (from == From::BetweenFrames) animator->Rebind();
+    before->restart = from == From::AStepBefore;
+    after->restart = from == From::AStepAfter;
+    if (from != From::BetweenFrames) fixture.Frames(1);
+    EXPECT_EQ(animator->currentState(), "Idle");
+    EXPECT_EQ(animator->stateTime(), 0.0f);
+    EXPECT_NEAR(ArmAngle(), 0.0f, 1e-3f);
+    fixture.Frames(1);
+    EXPECT_EQ(animator->currentState(), "Idle") << "the trigger set before the restart is gone";
+    EXPECT_NEAR(animator->stateTime(), 1.0f / 60.0f, 1e-6f);
+  }
+}
+
 }  // namespace
 }  // namespace game
