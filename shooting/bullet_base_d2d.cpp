@@ -48,6 +48,8 @@ void BulletBaseD2D::SetInfo(Vector3 startPos, Vector3 startRot) {
 
 void BulletBaseD2D::EnableBullet(bool enable) {
   if (_physicComponent) _physicComponent->EnablePhysic(enable);
+  // A dormant projectile waits in the pool out of the simulation.
+  if (_physicComponent) _physicComponent->EnableSimulation(enable);
   if (_rendererObject) _rendererObject->SetActive(enable);
   isActive = enable;
   hasExploded = !enable;
