@@ -8,7 +8,10 @@
 #include "core/level_picker.h"
 #include "core/user_data.h"
 #include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/routine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -99,6 +102,8 @@ void GameManager::LoadLevel(int indexLevel) {
   ResetDataLevel();
   currentLevelInfo_ = GetLevelInfo(indexLevel);
   UserData::SetCurrentLevelID(currentLevelInfo_.levelID);
+  // The level draws from its own stream of the run's seed, so what earlier levels drew changes nothing in it.
+  Random::InitStream(static_cast<std::uint64_t>(currentLevelInfo_.levelID));
 
   if (_mapObjectManager) {
     _mapObjectManager->LoadObjectsInMap(currentLevelInfo_);
@@ -116,6 +121,12 @@ void GameManager::LoadLevel(int indexLevel) {
   } else {
     MissingReference("enemy manager");
   }
+
+  // Box2D repeats a run only from a fresh world with the same bodies made in the same order, and the pools
+  // bring theirs in whatever order earlier levels left them: the world is made afresh from what the level holds,
+  // and the physics steps fall on the frames they fall on after a fresh start.
+  if (PhysicsWorld* physics = PhysicsWorld::Current()) physics->Rebuild();
+  if (Engine* engine = Engine::CurrentOrNull()) engine->RestartFixedSteps();
 
   DelayCheckLoadLevelDone(Const::DELAY_AFTER_LOAD_LEVEL);
   EventDispatcherExtension::PostEvent(this, EventID::LoadLevel);
