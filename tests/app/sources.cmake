@@ -1,6 +1,7 @@
 list(APPEND TEST_SOURCES
   tests/app/first_level_scenario_test.cpp
   tests/app/game_app_test.cpp
+  tests/app/level_history_test.cpp
   tests/app/level_option_test.cpp
   tests/app/level_simulation_test.cpp
 )
