@@ -1,6 +1,6 @@
 #include "ads/audience_manager.h"
 
-#include "services/kelvari_prefs.h"
+#include "services/prefs/kelvari_prefs.h"
 
 namespace game {
 

@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include "app/device_startup.h"
 #include "app/game_scenes.h"
 #include "app/state_hash.h"
 #include "core/user_data.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -190,6 +192,9 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
       Log::Error("no display could be opened");
       result.exitCode = 1;
     } else {
+      // A window's run is watched and heard; a headless one, like the solver's, touches neither device.
+      std::unique_ptr<DeviceStartup> devices;
+      if (!options.headless) devices = std::make_unique<DeviceStartup>();
       Engine engine(&clock);
       engine.SetRenderer(display.get());
       engine.SetTweens(&tweens);

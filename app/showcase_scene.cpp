@@ -1,5 +1,7 @@
 #include "app/showcase_scene.h"
 
+#include "feedback/explosion_fx.h"
+#include "feedback/sound_data_so.h"
 #include "platform/art/art_kit.h"
 #include "platform/art/figure_kit.h"
 #include "platform/audio/audio_source.h"
@@ -21,8 +23,6 @@
 #include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/slider.h"
 #include "platform/ui_toolkit/text.h"
-#include "presentation/explosion_fx.h"
-#include "presentation/sound_data_so.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 list(APPEND GAME_SOURCES
+  app/device_startup.cpp
   app/game_app.cpp
   app/game_scenes.cpp
   app/human_rig_preview_scene.cpp

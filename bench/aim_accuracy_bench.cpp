@@ -1,3 +1,5 @@
+#include "app/assembly/bullet_templates.h"
+#include "app/assembly/gun_data_so.h"
 #include "bench/figure.h"
 #include "core/scene_object_tag.h"
 #include "platform/base/data_folder.h"
@@ -14,14 +16,12 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "platform/tween/tween.h"
-#include "shooting/aim_system.h"
-#include "shooting/bullet_apache_d2d.h"
-#include "shooting/bullet_base_d2d.h"
-#include "shooting/bullet_hail_bomb_d2d.h"
-#include "shooting/bullet_laser_d2d.h"
-#include "shooting/bullet_manager.h"
-#include "shooting/bullet_templates.h"
-#include "shooting/gun_data_so.h"
+#include "shooting/aiming/aim_system.h"
+#include "shooting/projectiles/bullet_apache_d2d.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
+#include "shooting/projectiles/bullet_hail_bomb_d2d.h"
+#include "shooting/projectiles/bullet_laser_d2d.h"
+#include "shooting/projectiles/bullet_manager.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

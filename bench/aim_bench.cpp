@@ -6,8 +6,8 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "shooting/aim_system.h"
-#include "shooting/bullet_base_d2d.h"
+#include "shooting/aiming/aim_system.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 #include "bench/figure.h"
+#include "feedback/audio_manager.h"
+#include "feedback/sound_data_so.h"
 #include "platform/base/service_locator.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/settings_store.h"
-#include "presentation/audio_manager.h"
-#include "presentation/sound_data_so.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+#include "app/assembly/map_templates.h"
 #include "bench/figure.h"
 #include "core/event_dispatcher.h"
 #include "core/level_info_so.h"
@@ -7,7 +8,6 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "world/map_object_manager.h"
-#include "world/map_templates.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,6 @@
 #include "platform/scene/routine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "shooting/player.h"
 
 #include <any>
 #include <string>
@@ -76,9 +75,8 @@ void EnemyManager::HandleEventEnemyDie(const EventParam& param) {
   if (!*enemy || (*enemy)->isDie) return;
   --enemyAmount;
   if (enemyAmount > 0) return;
+  // The player hears it on the bus and stops shooting to cheer.
   EventDispatcherExtension::PostEvent(this, EventID::AllEnemiesDie);
-  GameManager* gameManager = GameManager::instance();
-  if (gameManager && gameManager->_player) gameManager->_player->HandleAllEnemiesDie();
   StartCoroutine(WinAfterDelay(this));
 }
 
@@ -86,7 +84,7 @@ Routine EnemyManager::WinAfterDelay(Ref<EnemyManager> self) {
   co_await WaitForSecondsRealtime(WIN_DELAY_SECONDS);
   if (!self || self->enemyAmount > 0) co_return;
   GameManager* gameManager = GameManager::instance();
-  if (!gameManager || !gameManager->_player || gameManager->_player->isDie) co_return;
+  if (!gameManager || !gameManager->isPlayerAlive()) co_return;
   gameManager->WinLevel();
 }
 

@@ -5,11 +5,11 @@
 #include "characters/human_physic_component.h"
 #include "core/event_dispatcher.h"
 #include "core/game_manager.h"
+#include "feedback/audio_manager.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/collision2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/scene/transform.h"
-#include "presentation/audio_manager.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "characters/fx_component_base.h"
+#include "feedback/fx_component_base.h"
 #include "platform/base/object.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "characters/physic_component_base.h"
+#include "feedback/physic_component_base.h"
 
 namespace game {
 

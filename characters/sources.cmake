@@ -7,8 +7,6 @@ list(APPEND GAME_SOURCES
   characters/human_fx_component.cpp
   characters/human_physic_component.cpp
   characters/human_rig.cpp
-  characters/human_templates.cpp
-  characters/physic_component_base.cpp
   characters/player_animation_component.cpp
   characters/rag_doll_component.cpp
   characters/stick_component.cpp

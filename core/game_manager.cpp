@@ -1,12 +1,14 @@
 #include "core/game_manager.h"
 
+#include "app/assembly/game_initializer.h"
 #include "characters/enemy_manager.h"
 #include "core/const.h"
 #include "core/event_dispatcher.h"
-#include "core/game_initializer.h"
 #include "core/level_info_so.h"
 #include "core/level_picker.h"
 #include "core/user_data.h"
+#include "feedback/audio_manager.h"
+#include "feedback/vibration.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/physics/physics_world.h"
@@ -17,11 +19,9 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/time.h"
 #include "platform/tween/tween.h"
-#include "presentation/audio_manager.h"
-#include "presentation/vibration.h"
-#include "services/game_clock.h"
-#include "shooting/player.h"
-#include "shooting/player_resources_controller.h"
+#include "services/prefs/game_clock.h"
+#include "shooting/player/player.h"
+#include "shooting/player/player_resources_controller.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
 #include "world/map_object_manager.h"
@@ -150,6 +150,8 @@ void GameManager::EnterLevel() {
   if (GamePlayUI* gamePlayUI = GamePlayUI::instance()) gamePlayUI->EnterGamePlayScreen();
   EventDispatcherExtension::PostEvent(this, EventID::StartLevel);
 }
+
+bool GameManager::isPlayerAlive() const { return _player && !_player->isDie; }
 
 void GameManager::WinLevel() {
   // A win while a loss is on its way cannot stand: the player is already dead.

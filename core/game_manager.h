@@ -95,6 +95,8 @@ class GameManager : public SingletonComponent<GameManager> {
 
   bool isPlaying() const { return isPlaying_; }
   bool hasPopupShowing() const { return currentAmountPopupShowing_ > 0; }
+  /// There is a player and it has not died.
+  bool isPlayerAlive() const;
   int currentAmountPopupShowing() const { return currentAmountPopupShowing_; }
   bool delayAfterLoadLevelDone() const { return delayAfterLoadLevelDone_; }
   bool isNewDay() const { return isNewDay_; }

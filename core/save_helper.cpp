@@ -1,7 +1,7 @@
 #include "core/save_helper.h"
 
 #include "platform/base/log.h"
-#include "services/sdk_prefs.h"
+#include "services/prefs/sdk_prefs.h"
 
 #include <nlohmann/json.hpp>
 

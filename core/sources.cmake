@@ -1,6 +1,5 @@
 list(APPEND GAME_SOURCES
   core/event_dispatcher.cpp
-  core/game_initializer.cpp
   core/game_manager.cpp
   core/level_info_so.cpp
   core/level_picker.cpp

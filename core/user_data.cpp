@@ -1,6 +1,6 @@
 #include "core/user_data.h"
 
-#include "services/sdk_prefs.h"
+#include "services/prefs/sdk_prefs.h"
 
 namespace game {
 

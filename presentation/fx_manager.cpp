@@ -12,7 +12,7 @@
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/ui_tweens.h"
-#include "shooting/player.h"
+#include "shooting/player/player.h"
 
 #include <algorithm>
 #include <cstdint>

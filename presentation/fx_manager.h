@@ -4,6 +4,7 @@
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "platform/scene/routine.h"
+#include "shooting/player/player_views.h"
 #include "util/vector.h"
 
 #include <queue>
@@ -20,7 +21,7 @@ class Transform;
 /// IncreaseCoins events, and the win confetti when the last enemy dies while
 /// the player lives. The coin images are made once and recycled; a fly-in
 /// that finds no free image skips it rather than making one.
-class FXManager : public Component {
+class FXManager : public Component, public CoinEffects {
  public:
   GAME_COMPONENT(FXManager)
 
@@ -36,12 +37,12 @@ class FXManager : public Component {
   /// Flies every free coin image from STARTPOS (reference-screen pixels):
   /// each scatters by up to 100 pixels, then falls into coinsTargetTransform
   /// and returns to the pool.
-  void AnimateCoins(Vector2 startPos);
+  void AnimateCoins(Vector2 startPos) override;
   /// The count-up, started by the caller on its own component: for TOTALDELAY
   /// seconds of game time it posts IncreaseCoins every frame with the shown
   /// total running from (stored total - INCREASEAMOUNT) towards the stored
   /// total, then posts the stored total itself. A negative amount counts down.
-  static Routine CoinsRun(int increaseAmount, float totalDelay);
+  Routine CoinsRun(int increaseAmount, float totalDelay) override;
   /// Stops the running confetti; with ENABLE starts every effect of
   /// winConffetis in order, delayPerFXWin seconds apart, else stops them all.
   void EnableFXWin(bool enable);

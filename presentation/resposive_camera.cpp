@@ -11,7 +11,7 @@
 #include "platform/scene/transform.h"
 #include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/rect_transform.h"
-#include "shooting/player.h"
+#include "shooting/player/player.h"
 
 #include <algorithm>
 

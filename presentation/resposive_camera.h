@@ -4,6 +4,7 @@
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "platform/tween/tween.h"
+#include "shooting/player/player_views.h"
 #include "util/vector.h"
 
 #include <vector>
@@ -21,7 +22,7 @@ class Transform;
 /// rightmost of the player and the living enemies, moved along Z until both
 /// keep a margin from the screen edges; then the opening move, the small
 /// aiming moves and the slow-motion close-up when the player dies.
-class ResposiveCamera : public Component {
+class ResposiveCamera : public Component, public PlayerCamera {
  public:
   GAME_COMPONENT(ResposiveCamera)
 
@@ -78,9 +79,9 @@ class ResposiveCamera : public Component {
   /// Puts the camera 15 units closer than STARTCAMPOS at once and builds the 1 s move back to it.
   Tween GetCamZoomOutLoadLevelTween(Vector3 startCamPos);
   /// Backs off a little while the player aims.
-  void CamZoomOutMini();
+  void CamZoomOutMini() override;
   /// Returns to the framed Z once a shot is fired.
-  void CamZoomInMini();
+  void CamZoomInMini() override;
   /// A quick tilt, swing and return of the camera's roll.
   void ShakeCam();
   /// Closes in on the dead player at half speed, with the shake.

@@ -2,7 +2,7 @@
 
 #include "platform/render/sprite_renderer.h"
 #include "platform/tween/tween.h"
-#include "services/game_clock.h"
+#include "services/prefs/game_clock.h"
 
 #include <chrono>
 #include <ctime>

@@ -42,8 +42,8 @@ const std::vector<Layer> ENGINE_LAYERS = {
 // folder listed here may include only the game folders named for it, an unlisted one any of them.
 // The bus, singletons, constants, tags and level records of core/ sit below every subsystem, and
 // the preference stores of services/ below core, which keeps the progress store in them.
-const std::vector<std::string> GAME_FOLDERS = {"core", "world", "characters", "shooting", "presentation",
-                                               "ui",   "ads",   "analytics",  "services", "app"};
+const std::vector<std::string> GAME_FOLDERS = {
+    "core", "feedback", "world", "characters", "shooting", "presentation", "ui", "ads", "analytics", "services", "app"};
 const std::vector<Layer> GAME_LAYERS = {
     {"services", {}},
     {"core", {"services"}},
@@ -76,9 +76,9 @@ const std::vector<Library>& Libraries() {
 }
 
 // Folders scanned, from the repository root.
-const std::vector<std::string> CODE_FOLDERS = {"app",          "core",     "world", "characters", "shooting",
-                                               "presentation", "ui",       "ads",   "analytics",  "services",
-                                               "util",         "platform", "tools", "tests",      "bench"};
+const std::vector<std::string> CODE_FOLDERS = {
+    "app", "core",      "feedback", "world", "characters", "shooting", "presentation", "ui",
+    "ads", "analytics", "services", "util",  "platform",   "tools",    "tests",        "bench"};
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 

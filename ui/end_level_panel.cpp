@@ -4,6 +4,7 @@
 #include "core/event_dispatcher.h"
 #include "core/game_manager.h"
 #include "core/user_data.h"
+#include "feedback/audio_manager.h"
 #include "platform/art/art_kit.h"
 #include "platform/base/log.h"
 #include "platform/scene/routine.h"
@@ -16,7 +17,6 @@
 #include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/text.h"
 #include "platform/ui_toolkit/ui_tweens.h"
-#include "presentation/audio_manager.h"
 
 #include <algorithm>
 #include <cstdint>

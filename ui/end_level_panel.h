@@ -3,6 +3,7 @@
 #include "core/event_param.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
+#include "shooting/player/player_views.h"
 
 #include <cstdint>
 #include <string>
@@ -22,12 +23,13 @@ class Text;
 /// still tapping at the game does not skip the summary. The double-reward and
 /// skip choices (rewarded videos), the gun choice and the interstitials after a
 /// choice arrive with the UI and ads work.
-class EndLevelPanel : public Component {
+class EndLevelPanel : public Component, public LevelCoinsPanel {
  public:
   GAME_COMPONENT(EndLevelPanel)
 
-  /// Coins earned in the level; written by the coin reward.
+  /// Coins earned in the level; set by the coin reward.
   int coinsGetInLevel = 0;
+  void SetUpSummaryWinLevel(int coins) override { coinsGetInLevel = coins; }
 
   // The look, set by BuildEndLevelPanel; the panel also works without it (its state alone).
   /// The root group: faded, and blocking the pointer while shown.

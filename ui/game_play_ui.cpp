@@ -37,6 +37,8 @@ bool GamePlayUI::IsMouseNotOnUIElements(const std::vector<Ref<RectTransform>>* l
 
 void GamePlayUI::EnableSelectGunButton(bool enable) { selectGunButtonEnabled_ = enable; }
 
+void GamePlayUI::OnAwake() { PlayerScreen::Register(*this); }
+
 void GamePlayUI::OnEnable() {
   EventDispatcherExtension::RegisterListener(this, EventID::LoadLevel,
                                              EventCallback::Bind(this, &GamePlayUI::HandleEventLoadLevel));

@@ -1,8 +1,9 @@
 #include "world/bomb_map.h"
 
-#include "characters/physic_component_base.h"
 #include "core/game_manager.h"
 #include "core/scene_object_tag.h"
+#include "feedback/bullet_fx_component.h"
+#include "feedback/physic_component_base.h"
 #include "platform/base/random.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/collision2d.h"
@@ -10,7 +11,6 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "shooting/bullet_fx_component.h"
 #include "world/explode_component.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feedback/d2d_explosion_hdx.h"
 #include "platform/base/object.h"
 #include "platform/scene/routine.h"
 #include "util/vector.h"
@@ -18,7 +19,7 @@ struct Collision2D;
 /// knock or another blast sets off. It hops, and 0.3 s of game time later
 /// explodes where it was set off, then hides until the level builder places
 /// it again. Explosions only happen while the game is being played.
-class BombMap : public ObjectBase {
+class BombMap : public ObjectBase, public BlastFuse {
  public:
   GAME_COMPONENT(BombMap)
   BombMap() = default;
@@ -49,7 +50,7 @@ class BombMap : public ObjectBase {
   void SetPosition(Vector3 pos);
   /// Sets the bomb off: a hop now and, EXPLODE_DELAY_SECONDS of game time
   /// later, the explosion at the position it has now. A bomb already set off starts its wait again.
-  virtual void ExplodeWithDelay();
+  void ExplodeWithDelay() override;
   /// The effect, the explosion at EXPLODEPOS (world) and hiding; nothing unless the game is being played.
   void Explode(Vector2 explodePos);
   /// Sets the bomb off when FORCE (a speed, world units per second) reaches

@@ -1,9 +1,9 @@
 #include "world/explode_component.h"
 
 #include "core/const.h"
-#include "presentation/audio_manager.h"
-#include "presentation/vibration.h"
-#include "shooting/d2d_explosion_hdx.h"
+#include "feedback/audio_manager.h"
+#include "feedback/d2d_explosion_hdx.h"
+#include "feedback/vibration.h"
 
 namespace game {
 

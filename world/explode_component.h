@@ -1,8 +1,8 @@
 #pragma once
 
+#include "feedback/sound_name.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
-#include "presentation/sound_name.h"
 #include "util/vector.h"
 
 namespace game {

@@ -1,11 +1,11 @@
 #include "world/platform_base.h"
 
+#include "feedback/audio_manager.h"
 #include "platform/physics/collision2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "presentation/audio_manager.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "feedback/sound_name.h"
 #include "platform/base/object.h"
-#include "presentation/sound_name.h"
 #include "util/vector.h"
 #include "world/object_base.h"
 #include "world/platform_type.h"

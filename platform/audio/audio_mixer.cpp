@@ -6,7 +6,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace game {
@@ -18,8 +20,9 @@ namespace {
 inline constexpr long long CHANNEL_SLOTS = 1 << 16;
 
 struct Device {
-  bool tried = false;
-  bool open = false;
+  std::once_flag tried;
+  /// Set last by the opening thread, once the channels and their generations are ready.
+  std::atomic<bool> open{false};
   std::vector<long long> generation;
 };
 
@@ -75,7 +78,7 @@ Mix_Chunk* ChunkOf(const AudioClip& clip) {
 
 int ChannelOf(long long voice) {
   Device& d = TheDevice();
-  if (voice < 0 || !d.open) return -1;
+  if (voice < 0 || !DeviceAvailable()) return -1;
   const int channel = static_cast<int>(voice % CHANNEL_SLOTS);
   if (channel >= static_cast<int>(d.generation.size()) || d.generation[channel] != voice / CHANNEL_SLOTS) return -1;
   return channel;
@@ -83,24 +86,26 @@ int ChannelOf(long long voice) {
 
 }  // namespace
 
-bool DeviceAvailable() {
+bool OpenDevice() {
   Device& d = TheDevice();
-  if (d.tried) return d.open;
-  d.tried = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Info(std::string("no audio device, sounds are silent: ") + SDL_GetError());
-    return false;
-  }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    Log::Info(std::string("no audio device, sounds are silent: ") + Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  Mix_AllocateChannels(16);
-  d.generation.assign(16, 0);
-  d.open = true;
-  return true;
+  std::call_once(d.tried, [&d] {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      Log::Info(std::string("no audio device, sounds are silent: ") + SDL_GetError());
+      return;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+      Log::Info(std::string("no audio device, sounds are silent: ") + Mix_GetError());
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return;
+    }
+    Mix_AllocateChannels(16);
+    d.generation.assign(16, 0);
+    d.open.store(true, std::memory_order_release);
+  });
+  return DeviceAvailable();
 }
+
+bool DeviceAvailable() { return TheDevice().open.load(std::memory_order_acquire); }
 
 long long StartVoice(const AudioClip& clip, bool loop, float volume) {
   if (!DeviceAvailable()) return -1;

@@ -4,11 +4,18 @@
 
 namespace game::audio {
 
-/// The audio device behind the sources: SDL2_mixer channels, opened on first
-/// use. When no device opens, it says so once in the log and every call below
-/// does nothing, so the sources run on their own clocks. Main thread only.
+/// The audio device behind the sources: SDL2_mixer channels. Opening a device
+/// can take a tenth of a second, so it is opened once at start-up on a thread of
+/// its own (OpenDevice), never by a sound. Until it is open, and for good when no
+/// device opens or none was asked for (tests, the solver, headless runs), the
+/// calls below do nothing and the sources run on their own clocks: a sound asked
+/// for before the device is open is not heard. Main thread only, but OpenDevice.
 
-/// Whether a device is open (the first call tries to open one).
+/// Opens the device and answers whether it is open; blocks while the system
+/// looks for one. Call it once, from any one thread, while the main thread may
+/// already be playing; a later call answers the first one's result.
+bool OpenDevice();
+/// Whether the device is open now; never opens it.
 bool DeviceAvailable();
 /// Starts CLIP at VOLUME (0..1); answers a voice handle, or -1 when nothing started.
 long long StartVoice(const AudioClip& clip, bool loop, float volume);

@@ -241,6 +241,8 @@ class BatchSink final : public GeometrySink {
   /// about when the texture's size times the triangle's extent squared passes
   /// 2^29, so triangles are clipped to the reference frame and, on the
   /// software renderer, large textured ones are split.
+  static constexpr int CLIP_CORNERS = 12;
+
   void AddTriangle(int a, int b, int c) {
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     const SDL_Vertex corners[3] = {vertices_[a], vertices_[b], vertices_[c]};
@@ -252,9 +254,14 @@ class BatchSink final : public GeometrySink {
       indices_.insert(indices_.end(), {a, b, c});
       return;
     }
-    std::vector<SDL_Vertex> polygon(corners, corners + 3);
-    // Sutherland-Hodgman against the four edges of the frame.
-    for (int edge = 0; edge < 4 && !inside && !polygon.empty(); ++edge) {
+    // Sutherland-Hodgman against the four edges of the frame. Each edge adds at most one corner, so a triangle
+    // ends with at most seven: two buffers on the stack take turns, and a frame full of clipped triangles (an
+    // explosion's particles at the edge) allocates nothing. The room left over guards against rounding.
+    std::array<SDL_Vertex, CLIP_CORNERS> buffers[2];
+    std::copy(corners, corners + 3, buffers[0].begin());
+    int count = 3;
+    int from = 0;
+    for (int edge = 0; edge < 4 && !inside && count > 0; ++edge) {
       auto distance = [edge, w, h](const SDL_Vertex& p) {
         switch (edge) {
           case 0:
@@ -267,17 +274,23 @@ class BatchSink final : public GeometrySink {
             return h - p.position.y;
         }
       };
-      std::vector<SDL_Vertex> clipped;
-      for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const SDL_Vertex& p = polygon[i];
-        const SDL_Vertex& q = polygon[(i + 1) % polygon.size()];
+      const std::array<SDL_Vertex, CLIP_CORNERS>& polygon = buffers[from];
+      std::array<SDL_Vertex, CLIP_CORNERS>& clipped = buffers[1 - from];
+      int kept = 0;
+      for (int i = 0; i < count && kept + 2 <= CLIP_CORNERS; ++i) {
+        const SDL_Vertex& p = polygon[static_cast<std::size_t>(i)];
+        const SDL_Vertex& q = polygon[static_cast<std::size_t>((i + 1) % count)];
         const float dp = distance(p), dq = distance(q);
-        if (dp >= 0) clipped.push_back(p);
-        if ((dp >= 0) != (dq >= 0)) clipped.push_back(Between(p, q, dp / (dp - dq)));
+        if (dp >= 0) clipped[static_cast<std::size_t>(kept++)] = p;
+        if ((dp >= 0) != (dq >= 0)) clipped[static_cast<std::size_t>(kept++)] = Between(p, q, dp / (dp - dq));
       }
-      polygon = std::move(clipped);
+      count = kept;
+      from = 1 - from;
     }
-    for (int i = 1; i + 1 < static_cast<int>(polygon.size()); ++i) Emit(polygon[0], polygon[i], polygon[i + 1], 0);
+    const std::array<SDL_Vertex, CLIP_CORNERS>& polygon = buffers[from];
+    for (int i = 1; i + 1 < count; ++i) {
+      Emit(polygon[0], polygon[static_cast<std::size_t>(i)], polygon[static_cast<std::size_t>(i + 1)], 0);
+    }
   }
 
   bool Fits(const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Vertex& r) const {

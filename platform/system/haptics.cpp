@@ -5,14 +5,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace game {
 namespace {
 
 struct HapticState {
-  bool looked = false;
-  SDL_Haptic* device = nullptr;
+  std::once_flag looked;
+  /// Published by the looking thread once the rumble is ready.
+  std::atomic<SDL_Haptic*> device{nullptr};
   std::vector<std::pair<int, Haptics::Listener>> listeners;
   int nextId = 1;
 };
@@ -22,26 +25,26 @@ HapticState& State() {
   return state;
 }
 
-void LookUp(HapticState& s) {
-  if (s.looked) return;
-  s.looked = true;
+void Find(HapticState& s) {
   if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
     Log::Info(std::string("no haptic device, vibration does nothing: ") + SDL_GetError());
     return;
   }
-  int found = -1;
-  for (int i = 0; i < SDL_NumHaptics() && !s.device; ++i) {
+  SDL_Haptic* found = nullptr;
+  int index = -1;
+  for (int i = 0; i < SDL_NumHaptics() && !found; ++i) {
     SDL_Haptic* haptic = SDL_HapticOpen(i);
     if (!haptic) continue;
     if (SDL_HapticRumbleSupported(haptic) == SDL_TRUE && SDL_HapticRumbleInit(haptic) == 0) {
-      s.device = haptic;
-      found = i;
+      found = haptic;
+      index = i;
     } else {
       SDL_HapticClose(haptic);
     }
   }
-  if (s.device) {
-    Log::Info(std::string("vibration on the haptic device ") + SDL_HapticName(found));
+  if (found) {
+    Log::Info(std::string("vibration on the haptic device ") + SDL_HapticName(index));
+    s.device.store(found, std::memory_order_release);
   } else {
     Log::Info("no haptic device, vibration does nothing");
     SDL_QuitSubSystem(SDL_INIT_HAPTIC);
@@ -50,21 +53,22 @@ void LookUp(HapticState& s) {
 
 }  // namespace
 
-bool Haptics::available() {
+bool Haptics::LookUp() {
   HapticState& s = State();
-  LookUp(s);
-  return s.device != nullptr;
+  std::call_once(s.looked, [&s] { Find(s); });
+  return available();
 }
+
+bool Haptics::available() { return State().device.load(std::memory_order_acquire) != nullptr; }
 
 void Haptics::Vibrate(std::int64_t milliseconds) {
   if (milliseconds <= 0) return;
   HapticState& s = State();
   const auto listeners = s.listeners;
   for (const auto& [id, listener] : listeners) listener(milliseconds);
-  LookUp(s);
-  if (s.device) {
+  if (SDL_Haptic* device = s.device.load(std::memory_order_acquire)) {
     const auto length = static_cast<Uint32>(std::min<std::int64_t>(milliseconds, 10000));
-    if (SDL_HapticRumblePlay(s.device, 0.75f, length) != 0) {
+    if (SDL_HapticRumblePlay(device, 0.75f, length) != 0) {
       Log::Warning(std::string("vibration failed: ") + SDL_GetError());
     }
   }

@@ -3,7 +3,7 @@
 #include "app/level_solutions.h"
 #include "platform/base/data_folder.h"
 #include "platform/scene/scene_object.h"
-#include "shooting/aim_system.h"
+#include "shooting/aiming/aim_system.h"
 #include "tests/support/engine_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "app/assembly/human_templates.h"
 #include "characters/animation_component.h"
 #include "characters/enemy.h"
 #include "characters/enemy_manager.h"
 #include "characters/human_physic_component.h"
 #include "characters/human_rig.h"
-#include "characters/human_templates.h"
 #include "core/game_manager.h"
 #include "core/level_info_so.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "shooting/player.h"
+#include "shooting/player/player.h"
 #include "tests/support/core_test_support.h"
 #include "tests/support/physics_test_support.h"
 

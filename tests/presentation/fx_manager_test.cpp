@@ -10,7 +10,7 @@
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/rect_transform.h"
 #include "presentation/fx_size_controller.h"
-#include "shooting/player.h"
+#include "shooting/player/player.h"
 #include "tests/support/core_test_support.h"
 #include "tests/support/engine_test_support.h"
 
@@ -150,7 +150,7 @@ TEST_P(CoinCount, RunsFromTheOldTotalToTheStoredOneInOneSecond) {
   EffectsScene s;
   ShownCoins shown;
   UserData::SetCoinsNumber(c.before + c.change);
-  s.fx->StartCoroutine(FXManager::CoinsRun(c.change, 1.0f));
+  s.fx->StartCoroutine(s.fx->CoinsRun(c.change, 1.0f));
   s.Frames(testing::FramesFor(1.2));
 
   ASSERT_FALSE(shown.values.empty());
@@ -183,10 +183,10 @@ TEST(FXManager, OverlappingCountsEndOnTheTotalOfBoth) {
   EffectsScene s;
   ShownCoins shown;
   UserData::SetCoinsNumber(100);
-  s.fx->StartCoroutine(FXManager::CoinsRun(100, 1.0f));
+  s.fx->StartCoroutine(s.fx->CoinsRun(100, 1.0f));
   s.Frames(testing::FramesFor(0.5));
   UserData::SetCoinsNumber(150);
-  s.fx->StartCoroutine(FXManager::CoinsRun(50, 1.0f));
+  s.fx->StartCoroutine(s.fx->CoinsRun(50, 1.0f));
   s.Frames(testing::FramesFor(1.2));
   EXPECT_EQ(shown.values.back(), 150);
   EXPECT_EQ(std::count(shown.values.begin(), shown.values.end(), 150), 2) << "each count ends on the stored total";

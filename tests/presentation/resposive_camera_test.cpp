@@ -16,7 +16,7 @@
 #include "platform/scene/transform.h"
 #include "platform/tween/tween.h"
 #include "platform/ui_toolkit/rect_transform.h"
-#include "shooting/player.h"
+#include "shooting/player/player.h"
 #include "tests/characters/characters_fixture.h"
 #include "tests/support/core_test_support.h"
 

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "characters/stick_component.h"
+#include "feedback/bullet_fx_component.h"
+#include "feedback/bullet_physic_component.h"
+#include "feedback/d2d_explosion_hdx.h"
+#include "feedback/explosion_fx.h"
 #include "platform/physics/circle_collider2d.h"
 #include "platform/physics/fixed_joint2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/time.h"
-#include "presentation/explosion_fx.h"
-#include "shooting/bullet_base_d2d.h"
-#include "shooting/bullet_fx_component.h"
-#include "shooting/bullet_physic_component.h"
-#include "shooting/d2d_explosion_hdx.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
 
 #include <string>
 #include <type_traits>

@@ -1,9 +1,11 @@
 #include "world/bomb_map.h"
 
-#include "characters/physic_component_base.h"
+#include "app/assembly/map_template_creator.h"
 #include "core/game_manager.h"
 #include "core/level_info_so.h"
 #include "core/scene_object_tag.h"
+#include "feedback/audio_manager.h"
+#include "feedback/physic_component_base.h"
 #include "platform/audio/audio_source.h"
 #include "platform/base/random.h"
 #include "platform/base/service_locator.h"
@@ -13,13 +15,11 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/system/haptics.h"
-#include "presentation/audio_manager.h"
 #include "tests/support/core_test_support.h"
 #include "tests/world/world_test_support.h"
 #include "world/explode_component.h"
 #include "world/ground.h"
 #include "world/map_object_manager.h"
-#include "world/map_template_creator.h"
 
 #include <gtest/gtest.h>
 

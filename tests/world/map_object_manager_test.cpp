@@ -1,5 +1,6 @@
 #include "world/map_object_manager.h"
 
+#include "app/assembly/map_template_creator.h"
 #include "core/level_info_so.h"
 #include "core/scene_object_tag.h"
 #include "platform/base/data_folder.h"
@@ -10,7 +11,6 @@
 #include "world/bomb_map.h"
 #include "world/ground.h"
 #include "world/ground_shapes.h"
-#include "world/map_template_creator.h"
 #include "world/round_stone.h"
 #include "world/stone.h"
 #include "world/wood.h"

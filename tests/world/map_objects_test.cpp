@@ -1,3 +1,4 @@
+#include "app/assembly/map_template_creator.h"
 #include "core/scene_object_tag.h"
 #include "platform/destructible/destructible_collider.h"
 #include "platform/destructible/destructible_sprite.h"
@@ -9,7 +10,6 @@
 #include "world/ground.h"
 #include "world/handle_collide.h"
 #include "world/map_objects_base.h"
-#include "world/map_template_creator.h"
 #include "world/round_stone.h"
 #include "world/stone.h"
 #include "world/wood.h"

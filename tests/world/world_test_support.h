@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/assembly/map_templates.h"
 #include "core/event_dispatcher.h"
 #include "platform/art/art_kit.h"
 #include "platform/base/data_folder.h"
@@ -7,7 +8,6 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "tests/support/physics_test_support.h"
-#include "world/map_templates.h"
 
 #include <memory>
 #include <string>

@@ -1,3 +1,4 @@
+#include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/base/data_reader.h"
@@ -7,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 #include <set>
+#include <thread>
 
 namespace game {
 namespace {
@@ -51,6 +54,28 @@ TEST(AudioSourcePlayback, LoopsUntilStoppedAndNeedsAClip) {
   // Switching the source off stops it.
   source->SetEnabled(false);
   EXPECT_FALSE(source->isPlaying());
+}
+
+// Opening a device can stall for a tenth of a second: a sound never opens it, only the start-up's own thread.
+TEST(AudioDevice, IsOpenedOnlyByTheStartUpAndFromAnyThread) {
+  // A device that always opens, so that only the order of the calls decides.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testing::EngineFixture fixture;
+  auto* source = SceneObject::Create("Speaker")->AddComponent<AudioSource>();
+  source->clip = Silence(0.5f);
+  source->Play();
+  EXPECT_FALSE(audio::DeviceAvailable());
+  // Not heard, but the source keeps its clock as if it were.
+  fixture.Frames(10);
+  EXPECT_TRUE(source->isPlaying());
+
+  bool opened = false;
+  std::thread startUp([&opened] { opened = audio::OpenDevice(); });
+  startUp.join();
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(audio::DeviceAvailable());
+  EXPECT_TRUE(audio::OpenDevice());
+  EXPECT_GE(audio::StartVoice(*source->clip, false, 1.0f), 0);
 }
 
 TEST(SoundBankData, ToneHasItsPitchAndLengthAndIsTheSameEachTime) {

@@ -1,7 +1,0 @@
-#include "shooting/aim_auto_focus.h"
-
-namespace game {
-
-GAME_COMPONENT_IMPL(AimAutoFocus)
-
-}  // namespace game

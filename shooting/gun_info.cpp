@@ -1,9 +1,0 @@
-#include "shooting/gun_info.h"
-
-#include "shooting/bullet_base_d2d.h"
-
-namespace game {
-
-GunInfo::GunInfo(const GunInfo& other) = default;
-
-}  // namespace game

@@ -1,0 +1,5 @@
+list(APPEND GAME_SOURCES
+  shooting/guns/gun_art.cpp
+  shooting/guns/gun_info.cpp
+  shooting/guns/gun_manager.cpp
+)

@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/services/prefs/sdk_prefs_test.cpp
+)

@@ -1,3 +1,0 @@
-list(APPEND TEST_SOURCES
-  tests/services/sdk_prefs_test.cpp
-)

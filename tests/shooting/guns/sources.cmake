@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/shooting/guns/gun_manager_test.cpp
+)
