@@ -15,8 +15,8 @@
 #include "platform/scene/find.h"
 #include "platform/system/settings_store.h"
 #include "platform/tween/tween.h"
-#include "shooting/aim_system.h"
-#include "shooting/player.h"
+#include "shooting/aiming/aim_system.h"
+#include "shooting/player/player.h"
 #include "ui/end_level_panel.h"
 
 #include <cstdlib>
