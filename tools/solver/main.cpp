@@ -153,7 +153,12 @@ void Run(std::vector<Job>& jobs, int workers, const char* label, Stats& stats) {
 struct AngleRun {
   float first = 0.0f;
   float last = 0.0f;
-  float center() const { return std::round((first + last) * 10.0f) / 20.0f; }
+  /// The swept angle nearest the middle: every angle of the run was seen to win, the middle between two of them
+  /// was not.
+  float middle(float step) const {
+    const float steps = std::round(width() / step * 0.5f);
+    return std::round((first + steps * step) * 100.0f) / 100.0f;
+  }
   float width() const { return last - first; }
 };
 
@@ -218,7 +223,7 @@ std::optional<LevelSolution> PickSolution(int level, int gunID, const std::vecto
   const std::size_t last = swept.front().shots.size() - 1;
   for (const AngleRun& run : WinningRuns(swept, last, step)) {
     std::vector<PlannedShot> plan = swept.front().shots;
-    plan.back().angle = run.center();
+    plan.back().angle = run.middle(step);
     const float forgiveness = Forgiveness(level, gunID, plan, workers, stats);
     if (forgiveness >= FORGIVENESS_FLOOR) return LevelSolution{level, gunID, plan, 0.0f, forgiveness};
   }
