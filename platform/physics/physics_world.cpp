@@ -63,6 +63,7 @@ std::uint64_t PhysicsWorld::StateHash() const {
     bytes(&type, 1);
     bytes(&awake, 1);
     bytes(&b.shapes, sizeof b.shapes);
+    bytes(&b.shapeHash, sizeof b.shapeHash);
     for (const float f : {b.position.x, b.position.y, b.angle, b.velocity.x, b.velocity.y, b.angularVelocity}) {
       number(f);
     }

@@ -46,6 +46,8 @@ struct PhysicsBodySnapshot {
   bool awake = false;
   /// Box2D shapes on the body.
   int shapes = 0;
+  /// A hash of the shapes' geometry and material (points, radii, friction, bounciness, density, trigger).
+  std::uint64_t shapeHash = 0;
 };
 
 class PhysicsWorld final : public PhysicsStepper {

@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <tuple>
 #include <unordered_map>
@@ -1136,6 +1137,56 @@ struct PhysicsAccess::Internals {
     return fresh;
   }
 
+  // FNV-1a over the bit patterns of the shapes of BODY's fixtures, in the body's order.
+  static std::uint64_t ShapeHash(const b2Body& body) {
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](float f) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &f, sizeof bits);
+      for (int i = 0; i < 4; ++i) {
+        hash ^= (bits >> (8 * i)) & 0xffu;
+        hash *= 1099511628211ull;
+      }
+    };
+    auto point = [&mix](const b2Vec2& p) {
+      mix(p.x);
+      mix(p.y);
+    };
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+      const b2Shape* shape = f->GetShape();
+      mix(static_cast<float>(shape->GetType()));
+      mix(shape->m_radius);
+      mix(f->GetFriction());
+      mix(f->GetRestitution());
+      mix(f->GetDensity());
+      mix(f->IsSensor() ? 1.0f : 0.0f);
+      switch (shape->GetType()) {
+        case b2Shape::e_circle:
+          point(static_cast<const b2CircleShape*>(shape)->m_p);
+          break;
+        case b2Shape::e_polygon: {
+          const auto* polygon = static_cast<const b2PolygonShape*>(shape);
+          for (int i = 0; i < polygon->m_count; ++i) point(polygon->m_vertices[i]);
+          break;
+        }
+        case b2Shape::e_edge: {
+          const auto* edge = static_cast<const b2EdgeShape*>(shape);
+          point(edge->m_vertex1);
+          point(edge->m_vertex2);
+          break;
+        }
+        case b2Shape::e_chain: {
+          const auto* chain = static_cast<const b2ChainShape*>(shape);
+          for (int i = 0; i < chain->m_count; ++i) point(chain->m_vertices[i]);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    return hash;
+  }
+
   static std::vector<PhysicsBodySnapshot> Snapshot(const Impl& w) {
     std::vector<PhysicsBodySnapshot> out;
     auto add = [&out](const Component& owner, const b2Body& body, int shapes) {
@@ -1150,6 +1201,7 @@ struct PhysicsAccess::Internals {
       b.angularVelocity = body.GetAngularVelocity() * RAD2DEG;
       b.awake = body.IsAwake();
       b.shapes = shapes;
+      b.shapeHash = ShapeHash(body);
       out.push_back(std::move(b));
     };
     for (const BodyState* s : w.bodies) {
