@@ -133,5 +133,21 @@ TEST_F(AnimatorFixture, ARestartBeginsTheDefaultStateAndMovesFromTheNextFrameWhe
   }
 }
 
+// A part that only another state moves (the torso leans in a dance, the idle state leaves it alone) stands as it
+// first stood once the animator starts again.
+TEST_F(AnimatorFixture, ARestartPutsBackPartsTheDefaultStateDoesNotMove) {
+  Transform& torso = *arm->parent();
+  const Quaternion standing = torso.localRotation();
+  animator->AddState({"Lean", 1.0f, true, {}, {{"Torso", {Key(0.0f, 0), Key(1.0f, 40)}}}});
+  animator->Play("Lean");
+  fixture.Frames(30);
+  ASSERT_GT(torso.localEulerAngles().z, 5.0f);
+  animator->Rebind();
+  auto same = [&](const Quaternion& q) { return q.x == standing.x && q.y == standing.y && q.z == standing.z && q.w == standing.w; };
+  EXPECT_TRUE(same(torso.localRotation()));
+  fixture.Frames(10);
+  EXPECT_TRUE(same(torso.localRotation())) << "the default state does not move it";
+}
+
 }  // namespace
 }  // namespace game
