@@ -124,9 +124,13 @@ void GameManager::LoadLevel(int indexLevel) {
 
   // Box2D repeats a run only from a fresh world with the same bodies made in the same order, and the pools
   // bring theirs in whatever order earlier levels left them: the world is made afresh from what the level holds,
-  // and the physics steps fall on the frames they fall on after a fresh start.
+  // the physics steps fall on the frames they fall on after a fresh start, and the frame steps run in the
+  // scene's order rather than in the order pooled objects were last switched on.
   if (PhysicsWorld* physics = PhysicsWorld::Current()) physics->Rebuild();
-  if (Engine* engine = Engine::CurrentOrNull()) engine->RestartFixedSteps();
+  if (Engine* engine = Engine::CurrentOrNull()) {
+    engine->RestartFixedSteps();
+    engine->OrderFrameStepsByHierarchy();
+  }
 
   DelayCheckLoadLevelDone(Const::DELAY_AFTER_LOAD_LEVEL);
   EventDispatcherExtension::PostEvent(this, EventID::LoadLevel);
