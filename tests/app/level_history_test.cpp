@@ -27,8 +27,10 @@ const History HISTORIES[] = {
     {"after a lost attempt and try again", 0, true},
 };
 
-// The seeds the stored plans are played with.
-constexpr std::uint64_t SEEDS[] = {1, 2};
+// Each record is played with the first two seeds for which the stored plans of it and of the three records
+// before it win on a fresh start: a history continues only from a level won.
+constexpr std::uint64_t SEEDS_TRIED = 8;
+constexpr std::size_t SEEDS_PLAYED = 2;
 
 struct Ending {
   LevelOutcome outcome;
@@ -90,6 +92,20 @@ std::string FirstDifference(const std::vector<PhysicsBodySnapshot>& a, const std
   return "no body";
 }
 
+std::vector<std::uint64_t> SeedsWhereThePlansWin(int record, const std::map<int, LevelSolution>& plans) {
+  std::vector<std::uint64_t> seeds;
+  for (std::uint64_t seed = 1; seed <= SEEDS_TRIED && seeds.size() < SEEDS_PLAYED; ++seed) {
+    SimulationSettings settings;
+    settings.seed = seed;
+    bool all = true;
+    for (int level = record - 3; level <= record && all; ++level) {
+      all = SimulateLevel(level, plans.at(level).shots, settings).won;
+    }
+    if (all) seeds.push_back(seed);
+  }
+  return seeds;
+}
+
 class LevelHistory : public ::testing::TestWithParam<int> {};
 
 // A level plays as a function of its record, the seed and the input alone: whatever the pools hold from the
@@ -98,8 +114,10 @@ class LevelHistory : public ::testing::TestWithParam<int> {};
 TEST_P(LevelHistory, TheSamePlanEndsTheSameWhateverCameBefore) {
   const int record = GetParam();
   const std::map<int, LevelSolution> plans = StartingGunPlans();
-  ASSERT_TRUE(plans.contains(record));
-  for (const std::uint64_t seed : SEEDS) {
+  for (int level = record - 3; level <= record; ++level) ASSERT_TRUE(plans.contains(level)) << level;
+  const std::vector<std::uint64_t> seeds = SeedsWhereThePlansWin(record, plans);
+  ASSERT_FALSE(seeds.empty()) << "no seed up to " << SEEDS_TRIED << " wins records " << record - 3 << " to " << record;
+  for (const std::uint64_t seed : seeds) {
     std::vector<Ending> endings;
     for (const History& history : HISTORIES) {
       SCOPED_TRACE(std::string(history.name) + ", seed " + std::to_string(seed));
