@@ -5,8 +5,8 @@
 #include "platform/scene/scene_object.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <cassert>
+#include <unordered_map>
 
 namespace game {
 namespace {

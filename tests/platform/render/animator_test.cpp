@@ -143,7 +143,9 @@ TEST_F(AnimatorFixture, ARestartPutsBackPartsTheDefaultStateDoesNotMove) {
   fixture.Frames(30);
   ASSERT_GT(torso.localEulerAngles().z, 5.0f);
   animator->Rebind();
-  auto same = [&](const Quaternion& q) { return q.x == standing.x && q.y == standing.y && q.z == standing.z && q.w == standing.w; };
+  auto same = [&](const Quaternion& q) {
+    return q.x == standing.x && q.y == standing.y && q.z == standing.z && q.w == standing.w;
+  };
   EXPECT_TRUE(same(torso.localRotation()));
   fixture.Frames(10);
   EXPECT_TRUE(same(torso.localRotation())) << "the default state does not move it";
