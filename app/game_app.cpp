@@ -1,9 +1,14 @@
 #include "app/game_app.h"
 
+#include "ads/ads_controller.h"
 #include "app/device_startup.h"
 #include "app/game_scenes.h"
+#include "app/persistent_scene.h"
 #include "app/state_hash.h"
+#include "core/level_info_so.h"
 #include "core/user_data.h"
+#include "platform/ad_network/test_ad_network.h"
+#include "platform/base/data_folder.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/base/service_locator.h"
@@ -12,6 +17,7 @@
 #include "platform/scene/engine.h"
 #include "platform/system/settings_store.h"
 #include "platform/tween/tween.h"
+#include "services/prefs/sdk_prefs.h"
 
 #include <charconv>
 #include <chrono>
@@ -30,8 +36,12 @@ namespace {
 
 inline constexpr const char* APP_FOLDER = "physics-shooter";
 inline constexpr double FIXED_FRAME_SECONDS = 1.0 / 60.0;
+inline constexpr const char* TEST_AD_NETWORK_FILE = "test_ad_network.json";
 
 bool ReadFile(const std::string& path, std::string& out) {
+  // A folder opens as a stream that reads as empty, which would make an empty script and a run without end.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream text;
@@ -108,6 +118,32 @@ class ScriptedFrames final : public FrameRenderer {
   const ScriptInputSource& script_;
 };
 
+// The --show-ad request: asks the ads controller for one test ad as soon as one is ready.
+class ShowAdRequest {
+ public:
+  explicit ShowAdRequest(std::string kind) : kind_(std::move(kind)) {}
+  void Poll() {
+    if (kind_.empty() || asked_) return;
+    AdsController* ads = AdsController::Instances.load();
+    if (!ads || !ads->hasCallsdkInitialized) return;
+    if (kind_ == "interstitial" && ads->IsInterstitialAvailable()) {
+      asked_ = true;
+      Log::Info("showing a test interstitial, as --show-ad asked");
+      ads->ShowInterstitial([] { Log::Info("the test interstitial is over"); }, InterstitialPositionType::Continue);
+    } else if (kind_ == "rewarded" && ads->IsRewardedVideoAvailable()) {
+      asked_ = true;
+      Log::Info("showing a test rewarded video, as --show-ad asked");
+      ads->ShowRewardedVideo(
+          [](bool rewarded) { Log::Info(rewarded ? "the test reward was earned" : "the test reward was forfeited"); },
+          RewardedPositionType::None);
+    }
+  }
+
+ private:
+  std::string kind_;
+  bool asked_ = false;
+};
+
 }  // namespace
 
 bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::string& error) {
@@ -116,6 +152,16 @@ bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::
   std::vector<const char*> rest;
   rest.push_back(argc > 0 ? argv[0] : "game");
   for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--show-ad") {
+      const std::string_view kind = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
+      if (kind != "interstitial" && kind != "rewarded") {
+        error = "--show-ad needs interstitial or rewarded, got \"" + std::string(kind) + "\"";
+        return false;
+      }
+      out.showAd = std::string(kind);
+      ++i;
+      continue;
+    }
     if (std::string_view(argv[i]) != "--level") {
       rest.push_back(argv[i]);
       continue;
@@ -134,7 +180,8 @@ bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::
 }
 
 std::string GameUsage() {
-  return HarnessUsage() + "  --level INDEX   start the main scene on this catalogue record (from 0)\n";
+  return HarnessUsage() + "  --level INDEX   start the main scene on this catalogue record (from 0)\n" +
+         "  --show-ad KIND  show a test ad (interstitial or rewarded) as soon as one is ready\n";
 }
 
 GameRunResult RunGameSession(const GameOptions& gameOptions) {
@@ -149,11 +196,30 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
   Log::Open(userDir);
   Log::Info("user folder: " + userDir);
 
+  if (gameOptions.level) {
+    // Checked before the store opens: a refused index must leave the stored progress as it was.
+    LevelInfoSO catalogue;
+    std::string error;
+    if (!ReadPersistentSceneCatalogue(catalogue, error)) {
+      Log::Error("the game cannot start: " + error);
+      result.exitCode = 1;
+      return result;
+    }
+    const auto size = static_cast<std::int64_t>(catalogue.levelInfos.size());
+    if (*gameOptions.level >= size) {
+      Log::Error("--level " + std::to_string(*gameOptions.level) + " is outside the level catalogue, which holds " +
+                 std::to_string(size) + " levels (indices 0 to " + std::to_string(size - 1) + ")");
+      result.exitCode = 2;
+      return result;
+    }
+  }
   SettingsStore store;
   store.Open((std::filesystem::path(userDir) / "settings.sqlite").string());
   const ScopedService<SettingsStore> providedStore(&store);
   if (gameOptions.level) {
-    // Before any scene builds, so the game manager finds it where a resumed game keeps it.
+    // Before any scene builds, so the game manager finds it where a resumed game keeps it; the index lies inside
+    // the catalogue, so its number cannot overflow.
+    const SDKPrefs::Transaction saved;
     UserData::SetCurrentLevelID(*gameOptions.level);
     UserData::SetLevelNumber(*gameOptions.level + 1);
   }
@@ -165,7 +231,7 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
     std::string text;
     std::string error;
     if (!ReadFile(options.scriptPath, text)) {
-      Log::Error("cannot read play script " + options.scriptPath);
+      Log::Error("cannot read play script " + options.scriptPath + " (missing, a folder or unreadable)");
       result.exitCode = 2;
       return result;
     }
@@ -175,6 +241,20 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
       return result;
     }
   }
+
+  // The ad SDK of this machine: the local test-ad network, for the whole run.
+  TestAdNetworkSettings adSettings;
+  if (std::string error; !TestAdNetworkSettings::Load(DataFolder::PathOf(TEST_AD_NETWORK_FILE), adSettings, error)) {
+    Log::Error("the game cannot start: " + error);
+    result.exitCode = 1;
+    return result;
+  }
+  TestAdNetwork adNetwork(adSettings);
+  // A fixed-step run repeats exactly, ads and all.
+  adNetwork.SetLockstep(options.fixedDt);
+  const ScopedService<AdMediationSdk> providedSdk(&adNetwork);
+  const ScopedService<TestAdNetwork> providedTestNetwork(&adNetwork);
+  ShowAdRequest showAd(gameOptions.showAd);
 
   ManualFrameClock fixedClock;
   SystemFrameClock systemClock;
@@ -228,6 +308,7 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
         }
         if (options.fixedDt) fixedClock.Advance(FIXED_FRAME_SECONDS);
         engine.Tick();
+        showAd.Poll();
         if (++result.frames == 1) {
           result.firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         }
@@ -235,6 +316,8 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
         if (!options.fixedDt && !options.headless) pacer.Wait(engine.targetFrameRate());
       }
       result.stateHash = HashGameState(engine, store);
+      // As when the app is killed: an ad on screen goes without a word to the game.
+      adNetwork.Shutdown();
       if (engine.exitCode() != 0) result.exitCode = engine.exitCode();
       engine.SetInputSource(nullptr);
       engine.SetRenderer(display.get());

@@ -22,9 +22,12 @@ struct GameRunResult {
 struct GameOptions {
   HarnessOptions harness;
   /// --level INDEX: the main scene starts on this catalogue record, as if the store held
-  /// it as the level in progress (an index past the catalogue's end then picks a random
-  /// record, as the stored one would).
+  /// it as the level in progress. An index outside the catalogue ends the run with exit
+  /// code 2 and a line giving the catalogue's size, before the store is opened.
   std::optional<std::int32_t> level;
+  /// --show-ad KIND: once the ads are set up and an ad of KIND ("interstitial" or "rewarded") is
+  /// ready, ask for it, so that a script can look at the test ads. Development only.
+  std::string showAd;
 };
 
 /// Parses the command line: the game's own options, every other one by the harness.
@@ -35,7 +38,9 @@ std::string GameUsage();
 
 /// Runs the game until it quits, its frame budget ends or its script quits.
 GameRunResult RunGameSession(const GameOptions& options);
-inline GameRunResult RunGameSession(const HarnessOptions& options) { return RunGameSession(GameOptions{options, {}}); }
+inline GameRunResult RunGameSession(const HarnessOptions& options) {
+  return RunGameSession(GameOptions{options, {}, {}});
+}
 
 /// Runs the game with the desktop harness options in ARGV; answers the process exit code.
 int RunGame(int argc, char** argv);

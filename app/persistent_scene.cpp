@@ -1,6 +1,7 @@
 #include "app/persistent_scene.h"
 
 #include "ads/audience_manager.h"
+#include "app/assembly/ads_assembly.h"
 #include "app/assembly/game_initializer.h"
 #include "app/assembly/gun_data_so.h"
 #include "app/assembly/human_templates.h"
@@ -35,6 +36,7 @@
 #include "presentation/resposive_camera.h"
 #include "presentation/sky_backdrops.h"
 #include "presentation/update_bg_material_as_real_time.h"
+#include "services/prefs/game_sdk_settings.h"
 #include "shooting/aiming/aim_auto_focus.h"
 #include "shooting/aiming/aim_system.h"
 #include "shooting/aiming/one_shot_sign.h"
@@ -164,6 +166,7 @@ struct SceneValues {
   AimValues aim;
   RewardValues rewards;
   EffectValues effects;
+  AdsValues ads;
 };
 
 // Levels that fire along a preset when the press does not move, and levels with the aim-assist line.
@@ -263,6 +266,7 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
     fx.Read("delayPerFXWin", values.effects.delayPerFXWin, NumberLimits::Between(0.0, 5.0));
     fx.Read("winConffetiCount", values.effects.winConffetiCount, NumberLimits::Between(0, 12));
   });
+  ReadAdsValues(root, values.ads);
 }
 
 template <class T>
@@ -547,6 +551,12 @@ void SetUpEffects(FXManager& fxManager, const EffectValues& values, const Camera
 
 }  // namespace
 
+bool ReadPersistentSceneCatalogue(LevelInfoSO& out, std::string& error) {
+  SceneValues values;
+  return DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) &&
+         LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), out, error);
+}
+
 void BuildPersistentScene(Scene&) {
   SceneValues values;
   HumanTemplateValues humanValues;
@@ -554,6 +564,7 @@ void BuildPersistentScene(Scene&) {
   auto sounds = std::make_shared<SoundDataSO>();
   MapObjectValues mapObjectValues;
   auto guns = std::make_shared<GunDataSO>();
+  auto sdkSettings = std::make_shared<SDKDataAssets>();
   std::string error;
   // A level whose ground names no shape could not be built: refuse the catalogue before anything starts.
   if (!DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) ||
@@ -562,6 +573,7 @@ void BuildPersistentScene(Scene&) {
       !HumanTemplateValues::Load(humanValues, error) || !GroundShapes::Load(error) ||
       !GroundShapes::CheckCatalogue(*catalogue, values.levelCatalogue, error) ||
       !MapObjectValues::Load(mapObjectValues, error) ||
+      !SDKDataAssets::Load(DataFolder::PathOf(values.ads.dataSettingId), *sdkSettings, error) ||
       // Last: the catalogue builds the projectile templates, and nothing may be built before every check passed.
       !LoadGunCatalogue(DataFolder::PathOf(values.gunManager.gundata), *guns, error)) {
     Log::Error("the game cannot start: " + error);
@@ -646,6 +658,8 @@ void BuildPersistentScene(Scene&) {
   initializer->gunManager = gunManager;
   initializer->mapObjectManager = mapObjectManager;
   initializer->uiManager = uiManager;
+
+  BuildAds(values.ads, std::move(sdkSettings));
 }
 
 }  // namespace game

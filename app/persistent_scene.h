@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string>
+
 namespace game {
 
+class LevelInfoSO;
 class Scene;
 
 /// The main scene's name.
@@ -13,5 +16,9 @@ inline constexpr const char* PERSISTENT_SCENE = "PersistentScene";
 /// stops the game at start: one error line names the file and the fault,
 /// quit is requested, and nothing of the scene is built.
 void BuildPersistentScene(Scene& scene);
+
+/// Reads the level catalogue the main scene plays, as named by data/scene.json,
+/// into OUT; false with one line in ERROR naming the file and the fault.
+bool ReadPersistentSceneCatalogue(LevelInfoSO& out, std::string& error);
 
 }  // namespace game

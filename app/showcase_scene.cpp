@@ -23,6 +23,7 @@
 #include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/slider.h"
 #include "platform/ui_toolkit/text.h"
+#include "platform/ui_toolkit/ui_elements.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,32 +75,9 @@ std::vector<Vector3> Flight(Vector2 start, Vector2 velocity, int steps, float st
 
 // UI -------------------------------------------------------------------------
 
-RectTransform* Element(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
-  SceneObject* object = SceneObject::Create(name, parent);
-  auto* rt = object->AddComponent<RectTransform>();
-  rt->SetAnchors(anchor, anchor);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return rt;
-}
-
-Image* AddImage(RectTransform* rt, std::shared_ptr<Sprite> sprite, Color color = Color::white()) {
-  auto* image = rt->gameObject().AddComponent<Image>();
-  image->sprite = std::move(sprite);
-  image->color = color;
-  return image;
-}
-
-Image* AddSliced(RectTransform* rt, const art::SlicedArt& art) {
-  Image* image = AddImage(rt, art.sprite);
-  image->type = Image::Type::Sliced;
-  image->border = art.border;
-  return image;
-}
-
 Text* AddText(Transform* parent, const std::string& content, Vector2 anchor, Vector2 position, Vector2 size,
               int fontSize, TextAnchor alignment = TextAnchor::MiddleCenter) {
-  RectTransform* rt = Element("Text", parent, anchor, position, size);
+  RectTransform* rt = CreateUIElement("Text", parent, anchor, position, size);
   auto* text = rt->gameObject().AddComponent<Text>(content);
   art::StyleTitleText(*text, fontSize, OUTLINE_DARK);
   text->alignment = alignment;
@@ -109,16 +87,16 @@ Text* AddText(Transform* parent, const std::string& content, Vector2 anchor, Vec
 /// A raised button with an icon and, when given, a label beside it.
 Button* AddButton(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size, Color base,
                   art::IconKind icon, const std::string& label = {}) {
-  RectTransform* rt = Element(name, parent, anchor, position, size);
+  RectTransform* rt = CreateUIElement(name, parent, anchor, position, size);
   Image* face =
-      AddSliced(rt, art::ButtonFace(static_cast<int>(std::min(size.x, 260.0f)), static_cast<int>(size.y), base));
+      art::AddSliced(*rt, art::ButtonFace(static_cast<int>(std::min(size.x, 260.0f)), static_cast<int>(size.y), base));
   auto* button = rt->gameObject().AddComponent<Button>();
   button->targetGraphic = face;
   button->pressScale = 0.92f;
   const float iconSize = size.y * 0.62f;
   const float iconX = label.empty() ? 0.0f : -size.x * 0.5f + size.y * 0.55f;
-  RectTransform* iconRt = Element("Icon", rt, {0.5f, 0.5f}, {iconX, size.y * 0.045f}, {iconSize, iconSize});
-  AddImage(iconRt, art::MakeSprite(art::Icon(icon, static_cast<int>(iconSize)), 100.0f));
+  RectTransform* iconRt = CreateUIElement("Icon", rt, {0.5f, 0.5f}, {iconX, size.y * 0.045f}, {iconSize, iconSize});
+  AddImage(*iconRt, art::MakeSprite(art::Icon(icon, static_cast<int>(iconSize)), 100.0f));
   if (!label.empty()) {
     AddText(rt, label, {0.5f, 0.5f}, {size.y * 0.3f, size.y * 0.05f}, {size.x - size.y, size.y},
             static_cast<int>(size.y * 0.4f));
@@ -273,13 +251,13 @@ void BuildInterface(ShowcaseDirector& director) {
   // HUD: level badge, coins, settings.
   const art::SlicedArt hudPill = art::Pill(120, 84, Color::FromBytes(40, 52, 92, 235),
                                            Color::FromBytes(26, 34, 66, 235), Color::FromBytes(18, 22, 40));
-  RectTransform* level = Element("Level", canvas, {0.5f, 1}, {0, -120}, {330, 96});
-  AddSliced(level, hudPill);
+  RectTransform* level = CreateUIElement("Level", canvas, {0.5f, 1}, {0, -120}, {330, 96});
+  art::AddSliced(*level, hudPill);
   AddText(level, "LEVEL 7", {0.5f, 0.5f}, {0, 2}, {320, 90}, 50);
 
-  RectTransform* coins = Element("Coins", canvas, {0, 1}, {190, -120}, {300, 84});
-  AddSliced(coins, hudPill);
-  AddImage(Element("CoinIcon", coins, {0, 0.5f}, {30, 2}, {104, 104}),
+  RectTransform* coins = CreateUIElement("Coins", canvas, {0, 1}, {190, -120}, {300, 84});
+  art::AddSliced(*coins, hudPill);
+  AddImage(*CreateUIElement("CoinIcon", coins, {0, 0.5f}, {30, 2}, {104, 104}),
            art::MakeSprite(art::Icon(art::IconKind::Coin, 104), 100.0f));
   AddText(coins, "1,250", {0.5f, 0.5f}, {34, 0}, {220, 80}, 44);
 
@@ -287,27 +265,27 @@ void BuildInterface(ShowcaseDirector& director) {
             art::IconKind::Settings);
 
   // The panel at the bottom.
-  RectTransform* panel = Element("Panel", canvas, {0.5f, 0}, {0, 330}, {980, 560});
-  AddSliced(panel, art::Panel(200, 200, 44, Color::FromBytes(255, 246, 226), Color::FromBytes(247, 220, 170),
-                              Color::FromBytes(120, 70, 36)));
-  RectTransform* ribbon = Element("Ribbon", panel, {0.5f, 1}, {0, -8}, {560, 110});
-  AddSliced(ribbon, art::ButtonFace(220, 110, Color::FromBytes(236, 86, 72)));
+  RectTransform* panel = CreateUIElement("Panel", canvas, {0.5f, 0}, {0, 330}, {980, 560});
+  art::AddSliced(*panel, art::Panel(200, 200, 44, Color::FromBytes(255, 246, 226), Color::FromBytes(247, 220, 170),
+                                    Color::FromBytes(120, 70, 36)));
+  RectTransform* ribbon = CreateUIElement("Ribbon", panel, {0.5f, 1}, {0, -8}, {560, 110});
+  art::AddSliced(*ribbon, art::ButtonFace(220, 110, Color::FromBytes(236, 86, 72)));
   AddText(ribbon, "READY?", {0.5f, 0.5f}, {0, 10}, {540, 100}, 60);
 
   // Power slider.
   AddText(panel, "POWER", {0, 1}, {170, -175}, {220, 60}, 40, TextAnchor::MiddleLeft)->color =
       Color::FromBytes(255, 210, 90);
-  RectTransform* sliderRt = Element("Slider", panel, {0.5f, 1}, {110, -175}, {540, 52});
-  AddSliced(sliderRt, art::Pill(160, 52, Color::FromBytes(96, 72, 56), Color::FromBytes(132, 100, 78),
-                                Color::FromBytes(74, 44, 24)));
+  RectTransform* sliderRt = CreateUIElement("Slider", panel, {0.5f, 1}, {110, -175}, {540, 52});
+  art::AddSliced(*sliderRt, art::Pill(160, 52, Color::FromBytes(96, 72, 56), Color::FromBytes(132, 100, 78),
+                                      Color::FromBytes(74, 44, 24)));
   auto* slider = sliderRt->gameObject().AddComponent<Slider>();
-  RectTransform* fill = Element("Fill", sliderRt, {0, 0}, {0, 0}, {0, 0});
+  RectTransform* fill = CreateUIElement("Fill", sliderRt, {0, 0}, {0, 0}, {0, 0});
   fill->SetAnchors({0, 0}, {0.7f, 1});
   fill->SetSizeDelta({0, 0});
-  AddSliced(fill, art::Pill(160, 52, Color::FromBytes(140, 230, 90), Color::FromBytes(70, 170, 50),
-                            Color::FromBytes(40, 90, 28)));
-  RectTransform* knob = Element("Knob", sliderRt, {0.7f, 0.5f}, {0, 4}, {92, 92});
-  AddImage(knob, art::MakeSprite(art::Knob(92, Color::FromBytes(255, 200, 60)), 100.0f));
+  art::AddSliced(*fill, art::Pill(160, 52, Color::FromBytes(140, 230, 90), Color::FromBytes(70, 170, 50),
+                                  Color::FromBytes(40, 90, 28)));
+  RectTransform* knob = CreateUIElement("Knob", sliderRt, {0.7f, 0.5f}, {0, 4}, {92, 92});
+  AddImage(*knob, art::MakeSprite(art::Knob(92, Color::FromBytes(255, 200, 60)), 100.0f));
   slider->fillRect = fill;
   slider->handleRect = knob;
   slider->SetValueWithoutNotify(0.7f);
@@ -323,16 +301,16 @@ void BuildInterface(ShowcaseDirector& director) {
   AddButton("Home", panel, {0, 0}, {300, 110}, {130, 130}, Color::FromBytes(66, 150, 240), art::IconKind::Home);
   AddButton("Sound", panel, {1, 0}, {-300, 110}, {130, 130}, Color::FromBytes(66, 150, 240), art::IconKind::SoundOn);
   // Skipping needs an ad watched: shown faded and not yet usable.
-  RectTransform* skipGroup = Element("SkipGroup", panel, {1, 0}, {-150, 110}, {130, 130});
+  RectTransform* skipGroup = CreateUIElement("SkipGroup", panel, {1, 0}, {-150, 110}, {130, 130});
   auto* group = skipGroup->gameObject().AddComponent<CanvasGroup>();
   group->alpha = 0.45f;
   group->interactable = false;
   AddButton("Skip", skipGroup, {0.5f, 0.5f}, {0, 0}, {130, 130}, Color::FromBytes(250, 170, 40), art::IconKind::Skip);
-  AddImage(Element("Ad", skipGroup, {1, 1}, {-14, -14}, {64, 64}),
+  AddImage(*CreateUIElement("Ad", skipGroup, {1, 1}, {-14, -14}, {64, 64}),
            art::MakeSprite(art::Icon(art::IconKind::Video, 64), 100.0f));
 
   // A hint in the middle of the play area.
-  RectTransform* hint = Element("Hint", canvas, {0.5f, 1}, {0, -290}, {760, 90});
+  RectTransform* hint = CreateUIElement("Hint", canvas, {0.5f, 1}, {0, -290}, {760, 90});
   auto* hintGroup = hint->gameObject().AddComponent<CanvasGroup>();
   hintGroup->alpha = 0.85f;
   hintGroup->blocksRaycasts = false;

@@ -33,14 +33,10 @@ void AnimationComponent::Awake() {
 }
 
 void AnimationComponent::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::ResetDataLevel,
-                                             EventCallback::Bind(this, &AnimationComponent::HandleEventResetDataLevel));
+  subscriptions_.Register(this, EventID::ResetDataLevel, &AnimationComponent::HandleEventResetDataLevel);
 }
 
-void AnimationComponent::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::ResetDataLevel,
-                                           EventCallback::Bind(this, &AnimationComponent::HandleEventResetDataLevel));
-}
+void AnimationComponent::OnDisable() { subscriptions_.RemoveAll(); }
 
 void AnimationComponent::HandleEventResetDataLevel(const EventParam&) { ResetGun(); }
 

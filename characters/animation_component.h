@@ -2,6 +2,7 @@
 
 #include "characters/human_state.h"
 #include "core/event_param.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "util/vector.h"
@@ -84,6 +85,10 @@ class AnimationComponent : public Component {
   AnimationComponent(const AnimationComponent& other);
   /// Shows one of the two visuals: the standing one (true) or the animated-and-ragdoll one.
   void ShowVisual(bool standing);
+
+ protected:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 }  // namespace game

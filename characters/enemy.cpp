@@ -17,21 +17,9 @@ namespace game {
 GAME_COMPONENT_IMPL(Enemy)
 
 void Enemy::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::ResetDataLevel,
-                                             EventCallback::Bind(this, &Enemy::HandleEventResetDataLevel));
-  EventDispatcherExtension::RegisterListener(this, EventID::EndLevel,
-                                             EventCallback::Bind(this, &Enemy::HandleEventEndLevel));
-  EventDispatcherExtension::RegisterListener(this, EventID::PlayerAiming,
-                                             EventCallback::Bind(this, &Enemy::HandleEventPlayerAiming));
-}
-
-void Enemy::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::ResetDataLevel,
-                                           EventCallback::Bind(this, &Enemy::HandleEventResetDataLevel));
-  EventDispatcherExtension::RemoveListener(this, EventID::EndLevel,
-                                           EventCallback::Bind(this, &Enemy::HandleEventEndLevel));
-  EventDispatcherExtension::RemoveListener(this, EventID::PlayerAiming,
-                                           EventCallback::Bind(this, &Enemy::HandleEventPlayerAiming));
+  subscriptions_.Register(this, EventID::ResetDataLevel, &Enemy::HandleEventResetDataLevel);
+  subscriptions_.Register(this, EventID::EndLevel, &Enemy::HandleEventEndLevel);
+  subscriptions_.Register(this, EventID::PlayerAiming, &Enemy::HandleEventPlayerAiming);
 }
 
 void Enemy::Death() {

@@ -11,9 +11,9 @@ class Enemy : public Human {
  public:
   GAME_COMPONENT(Enemy)
 
-  /// Registers for ResetDataLevel, EndLevel and PlayerAiming, in place of the human's registration.
+  /// Registers for ResetDataLevel, EndLevel and PlayerAiming, in place of the human's registration;
+  /// the human's OnDisable removes them.
   void OnEnable() override;
-  void OnDisable() override;
 
   /// Posts EnemyDie while still alive, so its handlers see a living enemy, then dies as a human.
   void Death() override;

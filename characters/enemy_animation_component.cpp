@@ -21,14 +21,7 @@ constexpr float IDLE_VARIATION_MAX_SECONDS = 15.0f;
 
 void EnemyAnimationComponent::OnEnable() {
   AnimationComponent::OnEnable();
-  EventDispatcherExtension::RegisterListener(this, EventID::LoadLevel,
-                                             EventCallback::Bind(this, &EnemyAnimationComponent::HandleEventLoadLevel));
-}
-
-void EnemyAnimationComponent::OnDisable() {
-  AnimationComponent::OnDisable();
-  EventDispatcherExtension::RemoveListener(this, EventID::LoadLevel,
-                                           EventCallback::Bind(this, &EnemyAnimationComponent::HandleEventLoadLevel));
+  subscriptions_.Register(this, EventID::LoadLevel, &EnemyAnimationComponent::HandleEventLoadLevel);
 }
 
 void EnemyAnimationComponent::OnTriggerEnter2D(Collider2D& other) { CheckBulletComeInRange(other); }

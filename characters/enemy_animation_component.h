@@ -17,9 +17,8 @@ class EnemyAnimationComponent : public AnimationComponent {
  public:
   GAME_COMPONENT(EnemyAnimationComponent)
 
-  /// Registers for ResetDataLevel and LoadLevel.
+  /// Registers for ResetDataLevel and LoadLevel; the base's OnDisable removes both.
   void OnEnable() override;
-  void OnDisable() override;
   /// A "Bullet"-tagged object entering the dodge range makes a living enemy duck.
   void OnTriggerEnter2D(Collider2D& other) override;
 

@@ -22,15 +22,9 @@ constexpr float WIN_DELAY_SECONDS = 3.5f;
 
 }  // namespace
 
-void EnemyManager::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::EnemyDie,
-                                             EventCallback::Bind(this, &EnemyManager::HandleEventEnemyDie));
-}
+void EnemyManager::OnEnable() { subscriptions_.Register(this, EventID::EnemyDie, &EnemyManager::HandleEventEnemyDie); }
 
-void EnemyManager::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::EnemyDie,
-                                           EventCallback::Bind(this, &EnemyManager::HandleEventEnemyDie));
-}
+void EnemyManager::OnDisable() { subscriptions_.RemoveAll(); }
 
 void EnemyManager::Init() { enemyList.clear(); }
 

@@ -2,6 +2,7 @@
 
 #include "core/event_param.h"
 #include "core/level_info.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "util/vector.h"
@@ -45,6 +46,10 @@ class EnemyManager : public Component {
 
  private:
   static Routine WinAfterDelay(Ref<EnemyManager> self);
+
+ private:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 }  // namespace game

@@ -25,15 +25,9 @@ bool Settled(const GameManager* gameManager) { return gameManager && gameManager
 
 Human::Human(const Human& other) = default;
 
-void Human::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::ResetDataLevel,
-                                             EventCallback::Bind(this, &Human::HandleEventResetDataLevel));
-}
+void Human::OnEnable() { subscriptions_.Register(this, EventID::ResetDataLevel, &Human::HandleEventResetDataLevel); }
 
-void Human::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::ResetDataLevel,
-                                           EventCallback::Bind(this, &Human::HandleEventResetDataLevel));
-}
+void Human::OnDisable() { subscriptions_.RemoveAll(); }
 
 void Human::Update() {
   const GameManager* gameManager = GameManager::instance();

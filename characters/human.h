@@ -2,6 +2,7 @@
 
 #include "characters/human_state.h"
 #include "core/event_param.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "util/vector.h"
@@ -16,8 +17,10 @@ class HumanPhysicComponent;
 /// too hard, once the level has settled. The player and the enemies derive from it.
 class Human : public Component {
  public:
-  /// Registers Reset for ResetDataLevel; kinds of human may replace this step entirely.
+  /// Registers Reset for ResetDataLevel; kinds of human may replace this step entirely, registering
+  /// into the same list.
   void OnEnable() override;
+  /// Removes whatever the enabling registered.
   void OnDisable() override;
   /// Death by speed: while playing and settled, a speed of forceCanSuffer or more along either axis kills.
   void Update() override;
@@ -62,6 +65,10 @@ class Human : public Component {
   Human(const Human& other);
   /// True when VELOCITY reaches forceCanSuffer along either axis.
   bool Exceeds(Vector2 velocity) const;
+
+ protected:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "platform/scene/time.h"
 #include "platform/tween/tween.h"
 #include "services/prefs/game_clock.h"
+#include "services/prefs/sdk_prefs.h"
 #include "shooting/player/player.h"
 #include "shooting/player/player_resources_controller.h"
 #include "ui/end_level_panel.h"
@@ -57,14 +58,10 @@ void MissingReference(const char* what) { Log::Error(std::string("GameManager: n
 }  // namespace
 
 void GameManager::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::ShowPopup,
-                                             EventCallback::Bind(this, &GameManager::HandleEventHasPopupShowing));
+  subscriptions_.Register(this, EventID::ShowPopup, &GameManager::HandleEventHasPopupShowing);
 }
 
-void GameManager::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::ShowPopup,
-                                           EventCallback::Bind(this, &GameManager::HandleEventHasPopupShowing));
-}
+void GameManager::OnDisable() { subscriptions_.RemoveAll(); }
 
 void GameManager::Start() {
   if (gameInitializer) {
@@ -164,16 +161,21 @@ void GameManager::WinLevel() {
 }
 
 Routine GameManager::WinLevelSteps(Ref<GameManager> self) {
-  EventDispatcherExtension::PostEvent(self.Get(), EventID::WinLevel);
-  self->EndLevel();
-  UserData::SetCurrentLevelID(-1);
-  UserData::SetLevelNumber(NextLevelNumber(UserData::LevelNumber()));
-  Vibration::Vibrate(Const::STRONG_VIBRATE_INTENSITY);
-  if (AudioManager* audio = AudioManager::instance()) audio->PlaySound(SoundName::WinSound, false, true);
-  if (PlayerResourcesController* resources = PlayerResourcesController::instance()) {
-    resources->SummaryWinLevel(self->currentLevelInfo_);
+  {
+    // Everything the win stores is one save: a kill or a full disk between the next level and its coins must not
+    // keep the one and lose the other.
+    const SDKPrefs::Transaction saved;
+    EventDispatcherExtension::PostEvent(self.Get(), EventID::WinLevel);
+    self->EndLevel();
+    UserData::SetCurrentLevelID(-1);
+    UserData::SetLevelNumber(NextLevelNumber(UserData::LevelNumber()));
+    Vibration::Vibrate(Const::STRONG_VIBRATE_INTENSITY);
+    if (AudioManager* audio = AudioManager::instance()) audio->PlaySound(SoundName::WinSound, false, true);
+    if (PlayerResourcesController* resources = PlayerResourcesController::instance()) {
+      resources->SummaryWinLevel(self->currentLevelInfo_);
+    }
+    if (self->_endLevelPanel) self->_endLevelPanel->ShowPopupEndLevel(true);
   }
-  if (self->_endLevelPanel) self->_endLevelPanel->ShowPopupEndLevel(true);
   co_return;
 }
 
@@ -211,6 +213,9 @@ void GameManager::ReplayLevel() {
 void GameManager::LoadNextLevel() {
   isPlaying_ = false;
   EventDispatcherExtension::PostEvent(this, EventID::EndLevel);
+  // The raised number and the level in progress are saved together, so a restart never builds the skipped level
+  // under the next one's number.
+  const SDKPrefs::Transaction saved;
   UserData::SetLevelNumber(NextLevelNumber(UserData::LevelNumber()));
   LoadLevel(IndexOfLevelNumber(UserData::LevelNumber()));
   EventDispatcherExtension::PostEvent(this, EventID::SkipLevel);

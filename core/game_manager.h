@@ -3,6 +3,7 @@
 #include "core/event_param.h"
 #include "core/level_info.h"
 #include "core/singleton_component.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "util/vector.h"
 
@@ -131,6 +132,10 @@ class GameManager : public SingletonComponent<GameManager> {
   std::uint64_t levelLoads_ = 0;
   /// Counts changes of play (builds, starts, ends), so a suspension can tell that play moved on without it.
   std::uint64_t playChanges_ = 0;
+
+ private:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 }  // namespace game

@@ -4,5 +4,6 @@ list(APPEND GAME_SOURCES
   core/level_info_so.cpp
   core/level_picker.cpp
   core/save_helper.cpp
+  core/subscription_list.cpp
   core/user_data.cpp
 )

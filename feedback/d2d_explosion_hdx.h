@@ -22,9 +22,6 @@ class BlastFuse {
   virtual void ExplodeWithDelay() = 0;
 
  protected:
-  BlastFuse() = default;
-  BlastFuse(const BlastFuse&) = default;
-  BlastFuse& operator=(const BlastFuse&) = default;
   ~BlastFuse() = default;
 };
 

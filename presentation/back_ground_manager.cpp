@@ -9,14 +9,10 @@ namespace game {
 GAME_COMPONENT_IMPL(BackGroundManager)
 
 void BackGroundManager::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::LoadLevel,
-                                             EventCallback::Bind(this, &BackGroundManager::HandleEventLoadLevel));
+  subscriptions_.Register(this, EventID::LoadLevel, &BackGroundManager::HandleEventLoadLevel);
 }
 
-void BackGroundManager::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::LoadLevel,
-                                           EventCallback::Bind(this, &BackGroundManager::HandleEventLoadLevel));
-}
+void BackGroundManager::OnDisable() { subscriptions_.RemoveAll(); }
 
 void BackGroundManager::ChangeBackgroundRandom() {
   if (!backgroundImage || bgSprites.empty()) return;

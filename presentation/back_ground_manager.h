@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event_param.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 
@@ -28,6 +29,10 @@ class BackGroundManager : public Component {
   /// Shows a uniformly random picture of bgSprites; the same one may come twice in a row.
   void ChangeBackgroundRandom();
   void HandleEventLoadLevel(const EventParam& param);
+
+ private:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 }  // namespace game

@@ -55,18 +55,11 @@ Vector3 TargetPosition(const Transform& target) {
 }  // namespace
 
 void FXManager::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::ResetDataLevel,
-                                             EventCallback::Bind(this, &FXManager::HandleEventResetDataLevel));
-  EventDispatcherExtension::RegisterListener(this, EventID::AllEnemiesDie,
-                                             EventCallback::Bind(this, &FXManager::HandleEventAllEnemiesDie));
+  subscriptions_.Register(this, EventID::ResetDataLevel, &FXManager::HandleEventResetDataLevel);
+  subscriptions_.Register(this, EventID::AllEnemiesDie, &FXManager::HandleEventAllEnemiesDie);
 }
 
-void FXManager::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::ResetDataLevel,
-                                           EventCallback::Bind(this, &FXManager::HandleEventResetDataLevel));
-  EventDispatcherExtension::RemoveListener(this, EventID::AllEnemiesDie,
-                                           EventCallback::Bind(this, &FXManager::HandleEventAllEnemiesDie));
-}
+void FXManager::OnDisable() { subscriptions_.RemoveAll(); }
 
 void FXManager::Init() { InitCoinsImageQueue(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event_param.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "platform/scene/routine.h"
@@ -69,6 +70,10 @@ class FXManager : public Component, public CoinEffects {
   void HandleEventResetDataLevel(const EventParam& param);
   void HandleEventAllEnemiesDie(const EventParam& param);
   static Routine FXWinSteps(Ref<FXManager> self);
+
+ private:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 }  // namespace game

@@ -40,22 +40,12 @@ void PlaceMarker(RectTransform* marker, const Camera& camera, Transform* target)
 }  // namespace
 
 void ResposiveCamera::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::ResetDataLevel,
-                                             EventCallback::Bind(this, &ResposiveCamera::HandleEventResetDataLevel));
-  EventDispatcherExtension::RegisterListener(this, EventID::LoadLevel,
-                                             EventCallback::Bind(this, &ResposiveCamera::HandleEventLoadLevel));
-  EventDispatcherExtension::RegisterListener(this, EventID::PlayerDie,
-                                             EventCallback::Bind(this, &ResposiveCamera::HandleEventPlayerDie));
+  subscriptions_.Register(this, EventID::ResetDataLevel, &ResposiveCamera::HandleEventResetDataLevel);
+  subscriptions_.Register(this, EventID::LoadLevel, &ResposiveCamera::HandleEventLoadLevel);
+  subscriptions_.Register(this, EventID::PlayerDie, &ResposiveCamera::HandleEventPlayerDie);
 }
 
-void ResposiveCamera::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::ResetDataLevel,
-                                           EventCallback::Bind(this, &ResposiveCamera::HandleEventResetDataLevel));
-  EventDispatcherExtension::RemoveListener(this, EventID::LoadLevel,
-                                           EventCallback::Bind(this, &ResposiveCamera::HandleEventLoadLevel));
-  EventDispatcherExtension::RemoveListener(this, EventID::PlayerDie,
-                                           EventCallback::Bind(this, &ResposiveCamera::HandleEventPlayerDie));
-}
+void ResposiveCamera::OnDisable() { subscriptions_.RemoveAll(); }
 
 Camera* ResposiveCamera::mainCamera() {
   if (Camera* camera = GameManager::mainCamera()) return camera;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event_param.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "platform/tween/tween.h"
@@ -99,6 +100,10 @@ class ResposiveCamera : public Component, public PlayerCamera {
 
  private:
   void PlaceMarkers();
+
+ private:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 /// Builds the four markers on a screen-space canvas of their own under CAMERA's object, anchored at the screen's

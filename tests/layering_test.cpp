@@ -36,20 +36,45 @@ const std::vector<Layer> ENGINE_LAYERS = {
     {"destructible", {"base", "geometry", "physics", "render", "scene"}},
     {"art", {"base", "render", "scene", "ui_toolkit"}},
     {"display", {"base", "render", "scene", "ui_toolkit"}},
+    {"ad_network", {"art", "audio", "base", "render", "scene", "ui_toolkit"}},
 };
 
-// The game's folders. Each may include the public headers of every engine module and util/; a
-// folder listed here may include only the game folders named for it, an unlisted one any of them.
-// The bus, singletons, constants, tags and level records of core/ sit below every subsystem, and
-// the preference stores of services/ below core, which keeps the progress store in them.
-const std::vector<std::string> GAME_FOLDERS = {
-    "core", "feedback", "world", "characters", "shooting", "presentation", "ui", "ads", "analytics", "services", "app"};
-const std::vector<Layer> GAME_LAYERS = {
-    {"services", {}},
-    {"core", {"services"}},
+// The game's folders in one order, lowest first. Each may include the public headers of every
+// engine module, util/, itself and the folders listed before it, and nothing listed after it. A
+// file belongs to the longest folder of the list its path starts with, so a sub-folder listed on
+// its own (services/prefs/, app/assembly/) has its own place apart from its parent's.
+struct GameFolder {
+  std::string path;
+  // Not in the tree yet: its place is kept for the code that will come, and the test fails once
+  // the folder exists, so that the mark goes.
+  bool toCome = false;
 };
-// The two files of core/ that run the level cycle and assemble the managers reach up into them.
-const std::vector<std::string> GAME_LAYER_EXCEPTIONS = {"core/game_manager.", "core/game_initializer."};
+const std::vector<GameFolder> GAME_ORDER = {
+    // The preference stores and the clocks they are dated by: the progress store of core/ keeps
+    // its values in them, so they sit below it, apart from the services that start things.
+    {"services/prefs"},
+    // The bus, singletons, constants, tags, level records and the progress store.
+    {"core"},
+    // What every gameplay folder sets off: sounds, haptics, the explosion and its look, the
+    // physics and effects components that projectiles and map bombs share.
+    {"feedback"},
+    {"world"},
+    {"characters"},
+    // Projectiles, guns, aiming and the player, in their sub-folders.
+    {"shooting"},
+    {"presentation"},
+    {"ui"},
+    {"ads"},
+    {"analytics", true},
+    // The services that start things: remote configuration, start-up, the REST client.
+    {"services"},
+    // The builders of the templates and the initialiser, which wire the folders below.
+    {"app/assembly"},
+    // Entry points and scenes.
+    {"app"},
+};
+// The one file that reaches up: the game manager runs the level cycle over every subsystem.
+const std::vector<std::string> GAME_ORDER_EXCEPTIONS = {"core/game_manager."};
 
 // Where the third-party libraries may be included: path prefixes from the repository root. Only
 // engine sources and tests see them, and no public engine header does, so a backend can be swapped
@@ -75,12 +100,40 @@ const std::vector<Library>& Libraries() {
   return libraries;
 }
 
-// Folders scanned, from the repository root.
-const std::vector<std::string> CODE_FOLDERS = {
-    "app", "core",      "feedback", "world", "characters", "shooting", "presentation", "ui",
-    "ads", "analytics", "services", "util",  "platform",   "tools",    "tests",        "bench"};
+// Folders scanned, from the repository root: the game's, and these.
+const std::vector<std::string> OTHER_CODE_FOLDERS = {"util", "platform", "tools", "tests", "bench"};
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The top folders of the game, in the order's sequence.
+std::vector<std::string> GameTops() {
+  std::vector<std::string> tops;
+  for (const GameFolder& folder : GAME_ORDER) {
+    const std::string top = folder.path.substr(0, folder.path.find('/'));
+    if (std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
+  }
+  return tops;
+}
+
+std::vector<std::string> CodeFolders() {
+  std::vector<std::string> folders = GameTops();
+  folders.insert(folders.end(), OTHER_CODE_FOLDERS.begin(), OTHER_CODE_FOLDERS.end());
+  return folders;
+}
+
+// The place in GAME_ORDER of the game file or include PATH, or -1 outside the game's folders.
+int GamePlace(const std::string& path) {
+  int place = -1;
+  std::size_t matched = 0;
+  for (std::size_t i = 0; i < GAME_ORDER.size(); ++i) {
+    const std::string& folder = GAME_ORDER[i].path;
+    if (StartsWith(path, folder + "/") && folder.size() > matched) {
+      place = static_cast<int>(i);
+      matched = folder.size();
+    }
+  }
+  return place;
+}
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
@@ -110,7 +163,7 @@ std::vector<Include> AllIncludes() {
   static const std::regex pattern(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::vector<Include> includes;
   const fs::path root(GAME_SOURCE_DIR);
-  for (const std::string& folder : CODE_FOLDERS) {
+  for (const std::string& folder : CodeFolders()) {
     if (!fs::exists(root / folder)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       const std::string ext = entry.path().extension().string();
@@ -153,7 +206,7 @@ std::string Breach(const Include& include) {
   if (top == "tools" && from[0] != "tools") return "only developer tools include tool code";
   if (top == "util") return "";
 
-  const bool toGame = Contains(GAME_FOLDERS, top);
+  const bool toGame = Contains(GameTops(), top);
   if (top != "platform" && !toGame && top != "tests" && top != "bench" && top != "tools")
     return "not a folder of the code base";
 
@@ -176,12 +229,14 @@ std::string Breach(const Include& include) {
     if (to[1] != from[1] && !Contains(layer->uses, to[1])) return from[1] + " may not include " + to[1];
     return "";
   }
-  if (Contains(GAME_FOLDERS, from[0]) && toGame && top != from[0]) {
-    for (const std::string& exception : GAME_LAYER_EXCEPTIONS) {
+  const int fromPlace = GamePlace(include.file);
+  const int toPlace = GamePlace(include.target);
+  if (fromPlace >= 0 && toGame && toPlace > fromPlace) {
+    for (const std::string& exception : GAME_ORDER_EXCEPTIONS) {
       if (StartsWith(include.file, exception)) return "";
     }
-    const Layer* layer = FindLayer(GAME_LAYERS, from[0]);
-    if (layer != nullptr && !Contains(layer->uses, top)) return from[0] + " may not include " + top;
+    return GAME_ORDER[static_cast<std::size_t>(fromPlace)].path + " may not include " +
+           GAME_ORDER[static_cast<std::size_t>(toPlace)].path + ", which sits above it";
   }
   return "";
 }
@@ -237,15 +292,76 @@ TEST(Layering, RefusesIncludesThatBreakEachRule) {
       {{"core/x.cpp", 1, "tests/support/engine_test_support.h", true}, true},
       {{"core/x.cpp", 1, "platform/nowhere/x.h", true}, true},
       {{"core/x.cpp", 1, "nlohmann/json.hpp", false}, false},
-      {{"core/level_info.h", 1, "characters/enemy.h", true}, true},
-      {{"core/game_manager.cpp", 1, "characters/enemy_manager.h", true}, false},
-      {{"core/user_data.cpp", 1, "services/sdk_prefs.h", true}, false},
-      {{"services/sdk_prefs.cpp", 1, "core/user_data.h", true}, true},
-      {{"world/wood.cpp", 1, "presentation/audio_manager.h", true}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.include.file + " -> " + c.include.target);
     EXPECT_EQ(!Breach(c.include).empty(), c.refused) << Breach(c.include);
+  }
+}
+
+// The game's order: a few includes each way across it.
+TEST(Layering, RefusesGameIncludesAgainstTheOrder) {
+  struct Case {
+    Include include;
+    bool refused;
+  };
+  const Case cases[] = {
+      // Down the order, or within a folder.
+      {{"core/user_data.cpp", 1, "services/prefs/sdk_prefs.h", true}, false},
+      {{"world/wood.cpp", 1, "feedback/audio_manager.h", true}, false},
+      {{"shooting/player/player.cpp", 1, "shooting/aiming/aim_system.h", true}, false},
+      {{"ui/game_play_ui.h", 1, "shooting/player/player_views.h", true}, false},
+      {{"app/persistent_scene.cpp", 1, "app/assembly/game_initializer.h", true}, false},
+      {{"app/assembly/human_templates.cpp", 1, "shooting/player/player.h", true}, false},
+      // Up the order.
+      {{"services/prefs/sdk_prefs.cpp", 1, "core/user_data.h", true}, true},
+      {{"services/prefs/sdk_prefs.cpp", 1, "services/remote_config.h", true}, true},
+      {{"core/level_info.h", 1, "characters/enemy.h", true}, true},
+      {{"feedback/d2d_explosion_hdx.cpp", 1, "world/bomb_map.h", true}, true},
+      {{"characters/enemy_manager.cpp", 1, "shooting/player/player.h", true}, true},
+      {{"shooting/player/player.cpp", 1, "ui/game_play_ui.h", true}, true},
+      {{"shooting/player/player_resources_controller.cpp", 1, "presentation/fx_manager.h", true}, true},
+      {{"shooting/guns/gun_art.h", 1, "app/assembly/bullet_templates.h", true}, true},
+      {{"ui/end_level_panel.cpp", 1, "ads/audience_manager.h", true}, true},
+      {{"ads/audience_manager.cpp", 1, "analytics/tracker.h", true}, true},
+      {{"app/assembly/game_initializer.cpp", 1, "app/game_app.h", true}, true},
+      // The game manager alone reaches up; the rest of core/ does not.
+      {{"core/game_manager.cpp", 1, "characters/enemy_manager.h", true}, false},
+      {{"core/game_manager.h", 1, "ui/end_level_panel.h", true}, false},
+      {{"core/save_helper.cpp", 1, "ui/end_level_panel.h", true}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.include.file + " -> " + c.include.target);
+    EXPECT_EQ(!Breach(c.include).empty(), c.refused) << Breach(c.include);
+  }
+  EXPECT_EQ(Breach({"characters/enemy_manager.cpp", 1, "shooting/player/player.h", true}),
+            "characters may not include shooting, which sits above it");
+}
+
+// The order names each folder once; every folder it names is in the tree unless it is still to
+// come, and every folder of the tree that holds code is scanned.
+TEST(Layering, TheGameOrderMatchesTheTree) {
+  const fs::path root(GAME_SOURCE_DIR);
+  std::set<std::string> listed;
+  for (const GameFolder& folder : GAME_ORDER) {
+    SCOPED_TRACE(folder.path);
+    EXPECT_TRUE(listed.insert(folder.path).second) << "listed twice";
+    EXPECT_EQ(fs::is_directory(root / folder.path), !folder.toCome)
+        << (folder.toCome ? "is in the tree: it is no longer to come" : "is not in the tree");
+  }
+  const std::vector<std::string> scanned = CodeFolders();
+  for (const auto& entry : fs::directory_iterator(root)) {
+    const std::string name = entry.path().filename().string();
+    // Build trees hold generated sources of their own.
+    if (!entry.is_directory() || name[0] == '.' || fs::exists(entry.path() / "CMakeCache.txt")) continue;
+    bool code = false;
+    for (const auto& file : fs::recursive_directory_iterator(entry.path())) {
+      const std::string ext = file.path().extension().string();
+      code = code || ext == ".h" || ext == ".cpp" || ext == ".hpp";
+    }
+    if (code) {
+      EXPECT_TRUE(Contains(scanned, name)) << name << " holds code but is in no list of folders";
+    }
   }
 }
 
@@ -316,7 +432,7 @@ TEST(Layering, EverySourceFileIsBuilt) {
     if (fs::path(source).extension() == ".cpp") built.insert(fs::path(source).lexically_normal().generic_string());
   }
   std::set<std::string> tree;
-  for (const std::string& folder : CODE_FOLDERS) {
+  for (const std::string& folder : CodeFolders()) {
     if (!fs::exists(root / folder)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       if (entry.is_regular_file() && entry.path().extension() == ".cpp") {

@@ -16,6 +16,7 @@
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/text.h"
+#include "platform/ui_toolkit/ui_elements.h"
 #include "platform/ui_toolkit/ui_tweens.h"
 
 #include <algorithm>
@@ -124,8 +125,7 @@ void EndLevelPanel::TryAgainButtonOnClick() {
 }
 
 void EndLevelPanel::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::ResetDataLevel,
-                                             EventCallback::Bind(this, &EndLevelPanel::HandleEventResetDataLevel));
+  subscriptions_.Register(this, EventID::ResetDataLevel, &EndLevelPanel::HandleEventResetDataLevel);
   Ref<EndLevelPanel> self(this);
   if (continueButton) {
     continueListener_ = continueButton->onClick.AddListener([self] {
@@ -140,8 +140,7 @@ void EndLevelPanel::OnEnable() {
 }
 
 void EndLevelPanel::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::ResetDataLevel,
-                                           EventCallback::Bind(this, &EndLevelPanel::HandleEventResetDataLevel));
+  subscriptions_.RemoveAll();
   if (continueButton) continueButton->onClick.RemoveListener(continueListener_);
   if (tryAgainButton) tryAgainButton->onClick.RemoveListener(tryAgainListener_);
 }
@@ -155,15 +154,6 @@ namespace {
 const Color INK = Color::FromBytes(38, 44, 64);
 const Color GOLD = Color::FromBytes(255, 212, 70);
 
-RectTransform* Element(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
-  SceneObject* object = SceneObject::Create(name, parent);
-  auto* rt = object->AddComponent<RectTransform>();
-  rt->SetAnchors(anchor, anchor);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return rt;
-}
-
 /// A child filling its parent's rectangle.
 RectTransform* Stretched(const char* name, Transform* parent) {
   SceneObject* object = SceneObject::Create(name, parent);
@@ -173,22 +163,8 @@ RectTransform* Stretched(const char* name, Transform* parent) {
   return rt;
 }
 
-Image* AddImage(RectTransform& rt, std::shared_ptr<Sprite> sprite, Color color = Color::white()) {
-  auto* image = rt.gameObject().AddComponent<Image>();
-  image->sprite = std::move(sprite);
-  image->color = color;
-  return image;
-}
-
-Image* AddSliced(RectTransform& rt, const art::SlicedArt& art) {
-  Image* image = AddImage(rt, art.sprite);
-  image->type = Image::Type::Sliced;
-  image->border = art.border;
-  return image;
-}
-
 Image* AddIcon(Transform* parent, const char* name, art::IconKind kind, Vector2 anchor, Vector2 position, float size) {
-  RectTransform* rt = Element(name, parent, anchor, position, {size, size});
+  RectTransform* rt = CreateUIElement(name, parent, anchor, position, {size, size});
   Image* image = AddImage(*rt, art::MakeSprite(art::Icon(kind, static_cast<int>(size)), 100.0f));
   image->raycastTarget = false;
   return image;
@@ -196,7 +172,7 @@ Image* AddIcon(Transform* parent, const char* name, art::IconKind kind, Vector2 
 
 Text* AddText(Transform* parent, const std::string& content, Vector2 position, Vector2 size, int fontSize,
               Color color = Color::white()) {
-  RectTransform* rt = Element("Text", parent, {0.5f, 0.5f}, position, size);
+  RectTransform* rt = CreateUIElement("Text", parent, {0.5f, 0.5f}, position, size);
   auto* text = rt->gameObject().AddComponent<Text>(content);
   art::StyleTitleText(*text, fontSize, INK);
   text->bestFit = true;
@@ -207,8 +183,8 @@ Text* AddText(Transform* parent, const std::string& content, Vector2 position, V
 /// A big raised button with its icon on the left and its label beside it.
 Button* AddBigButton(const char* name, Transform* parent, Vector2 position, Vector2 size, Color base,
                      art::IconKind icon, const std::string& label) {
-  RectTransform* rt = Element(name, parent, {0.5f, 0.0f}, position, size);
-  Image* face = AddSliced(*rt, art::ButtonFace(260, static_cast<int>(size.y), base));
+  RectTransform* rt = CreateUIElement(name, parent, {0.5f, 0.0f}, position, size);
+  Image* face = art::AddSliced(*rt, art::ButtonFace(260, static_cast<int>(size.y), base));
   auto* button = rt->gameObject().AddComponent<Button>();
   button->targetGraphic = face;
   button->pressScale = 0.92f;
@@ -221,8 +197,8 @@ Button* AddBigButton(const char* name, Transform* parent, Vector2 position, Vect
 
 /// A ribbon across the top edge of the panel carrying its title.
 Text* AddRibbon(Transform* panel, Color base, const std::string& title) {
-  RectTransform* ribbon = Element("Ribbon", panel, {0.5f, 1.0f}, {0, 10}, {700, 150});
-  AddSliced(*ribbon, art::ButtonFace(260, 150, base))->raycastTarget = false;
+  RectTransform* ribbon = CreateUIElement("Ribbon", panel, {0.5f, 1.0f}, {0, 10}, {700, 150});
+  art::AddSliced(*ribbon, art::ButtonFace(260, 150, base))->raycastTarget = false;
   return AddText(ribbon, title, {0, 12}, {620, 110}, 76);
 }
 
@@ -245,9 +221,9 @@ EndLevelPanel* BuildEndLevelPanel() {
   AddImage(*elements, nullptr, Color(0.04f, 0.06f, 0.16f, 0.6f));
   panel->allElementContainer = &elements->gameObject();
 
-  RectTransform* board = Element("Board", elements, {0.5f, 0.5f}, {0, 40}, {900, 900});
-  AddSliced(*board, art::Panel(200, 200, 48, Color::FromBytes(255, 246, 226), Color::FromBytes(247, 216, 160),
-                               Color::FromBytes(120, 70, 36)));
+  RectTransform* board = CreateUIElement("Board", elements, {0.5f, 0.5f}, {0, 40}, {900, 900});
+  art::AddSliced(*board, art::Panel(200, 200, 48, Color::FromBytes(255, 246, 226), Color::FromBytes(247, 216, 160),
+                                    Color::FromBytes(120, 70, 36)));
 
   // The win: the completed level, three stars, the coins earned, continue.
   RectTransform* winT = Stretched("Win", board);
@@ -257,9 +233,9 @@ EndLevelPanel* BuildEndLevelPanel() {
   AddIcon(winT, "StarMiddle", art::IconKind::Star, {0.5f, 1.0f}, {0, -180}, 220);
   AddText(winT, "COMPLETE!", {0, 80}, {760, 110}, 84, GOLD);
 
-  RectTransform* coins = Element("Coins", winT, {0.5f, 0.5f}, {0, -60}, {420, 120});
-  AddSliced(*coins, art::Pill(160, 120, Color::FromBytes(70, 52, 40, 235), Color::FromBytes(110, 80, 58, 235),
-                              Color::FromBytes(60, 36, 20)))
+  RectTransform* coins = CreateUIElement("Coins", winT, {0.5f, 0.5f}, {0, -60}, {420, 120});
+  art::AddSliced(*coins, art::Pill(160, 120, Color::FromBytes(70, 52, 40, 235), Color::FromBytes(110, 80, 58, 235),
+                                   Color::FromBytes(60, 36, 20)))
       ->raycastTarget = false;
   AddIcon(coins, "CoinIcon", art::IconKind::Coin, {0.0f, 0.5f}, {40, 2}, 140);
   panel->coinsTextInLevel = AddText(coins, "+0 ", {40, 2}, {300, 96}, 68, GOLD);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event_param.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "shooting/player/player_views.h"
@@ -79,6 +80,10 @@ class EndLevelPanel : public Component, public LevelCoinsPanel {
   std::uint64_t openings_ = 0;
   int continueListener_ = 0;
   int tryAgainListener_ = 0;
+
+ private:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 /// Builds the panel's screen: its own canvas over the game with a dimmed

@@ -39,15 +39,9 @@ void GamePlayUI::EnableSelectGunButton(bool enable) { selectGunButtonEnabled_ = 
 
 void GamePlayUI::OnAwake() { PlayerScreen::Register(*this); }
 
-void GamePlayUI::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::LoadLevel,
-                                             EventCallback::Bind(this, &GamePlayUI::HandleEventLoadLevel));
-}
+void GamePlayUI::OnEnable() { subscriptions_.Register(this, EventID::LoadLevel, &GamePlayUI::HandleEventLoadLevel); }
 
-void GamePlayUI::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::LoadLevel,
-                                           EventCallback::Bind(this, &GamePlayUI::HandleEventLoadLevel));
-}
+void GamePlayUI::OnDisable() { subscriptions_.RemoveAll(); }
 
 void GamePlayUI::HandleEventLoadLevel(const EventParam&) {
   UpdateLevelText();

@@ -2,6 +2,7 @@
 
 #include "core/event_param.h"
 #include "core/singleton_component.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "shooting/player/player_views.h"
 #include "util/rect.h"
@@ -61,6 +62,10 @@ class GamePlayUI : public SingletonComponent<GamePlayUI>, public PlayerScreen {
   bool isShowing_ = false;
   bool selectGunButtonEnabled_ = true;
   std::string levelTitle_;
+
+ private:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 }  // namespace game

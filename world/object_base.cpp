@@ -5,14 +5,10 @@
 namespace game {
 
 void ObjectBase::OnEnable() {
-  EventDispatcherExtension::RegisterListener(
-      this, EventID::ResetDataLevel, EventCallback::Bind<ObjectBase>(this, &ObjectBase::HandleEventResetDataLevel));
+  subscriptions_.Register(this, EventID::ResetDataLevel, &ObjectBase::HandleEventResetDataLevel);
 }
 
-void ObjectBase::OnDisable() {
-  EventDispatcherExtension::RemoveListener(
-      this, EventID::ResetDataLevel, EventCallback::Bind<ObjectBase>(this, &ObjectBase::HandleEventResetDataLevel));
-}
+void ObjectBase::OnDisable() { subscriptions_.RemoveAll(); }
 
 void ObjectBase::HandleEventResetDataLevel(const EventParam& /*param*/) {
   Reset();

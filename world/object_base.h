@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event_param.h"
+#include "core/subscription_list.h"
 #include "platform/scene/component.h"
 
 namespace game {
@@ -20,6 +21,10 @@ class ObjectBase : public Component {
 
   /// The object takes part in the current level.
   bool isActive = false;
+
+ protected:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 }  // namespace game

@@ -1,4 +1,5 @@
 list(APPEND GAME_SOURCES
+  app/assembly/ads_assembly.cpp
   app/assembly/bullet_templates.cpp
   app/assembly/game_initializer.cpp
   app/assembly/gun_data_so.cpp

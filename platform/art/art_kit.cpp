@@ -3,6 +3,7 @@
 #include "platform/art/painter.h"
 #include "platform/base/random.h"
 #include "platform/ui_toolkit/text.h"
+#include "platform/ui_toolkit/ui_elements.h"
 
 #include <algorithm>
 #include <cmath>
@@ -566,6 +567,13 @@ std::shared_ptr<Texture2D> Debris(int size, std::uint64_t seed) {
 }
 
 // UI ------------------------------------------------------------------------
+
+Image* AddSliced(RectTransform& element, const SlicedArt& art) {
+  Image* image = AddImage(element, art.sprite);
+  image->type = Image::Type::Sliced;
+  image->border = art.border;
+  return image;
+}
 
 SlicedArt Panel(int width, int height, float radius, Color top, Color bottom, Color outline) {
   auto texture = NewTexture(width, height);

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace game {
+class RectTransform;
 class Text;
 }  // namespace game
 
@@ -90,6 +91,9 @@ struct SlicedArt {
   std::shared_ptr<Sprite> sprite;
   Image::Border border;
 };
+
+/// A sliced image of ART on the element's object.
+Image* AddSliced(RectTransform& element, const SlicedArt& art);
 
 /// A rounded panel with a soft drop shadow, a vertical gradient and an outline.
 SlicedArt Panel(int width, int height, float radius, Color top, Color bottom, Color outline);

@@ -23,6 +23,7 @@ struct Device {
   std::once_flag tried;
   /// Set last by the opening thread, once the channels and their generations are ready.
   std::atomic<bool> open{false};
+  std::atomic<bool> muted{false};
   std::vector<long long> generation;
 };
 
@@ -101,6 +102,8 @@ bool OpenDevice() {
     Mix_AllocateChannels(16);
     d.generation.assign(16, 0);
     d.open.store(true, std::memory_order_release);
+    // After the store: a mute the main thread set meanwhile is applied here or by its own call.
+    Mix_MasterVolume(d.muted.load() ? 0 : MIX_MAX_VOLUME);
   });
   return DeviceAvailable();
 }
@@ -146,6 +149,14 @@ void PauseVoice(long long voice, bool paused) {
     }
   }
 }
+
+void SetMuted(bool muted) {
+  Device& d = TheDevice();
+  d.muted.store(muted);
+  if (d.open.load(std::memory_order_acquire)) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}
+
+bool Muted() { return TheDevice().muted.load(); }
 
 }  // namespace audio
 }  // namespace game

@@ -23,5 +23,9 @@ long long StartVoice(const AudioClip& clip, bool loop, float volume);
 void StopVoice(long long voice);
 void SetVoiceVolume(long long voice, float volume);
 void PauseVoice(long long voice, bool paused);
+/// Silences every voice, playing or started later, until unmuted; the voices
+/// keep their own volumes. Without a device it is only remembered.
+void SetMuted(bool muted);
+bool Muted();
 
 }  // namespace game::audio

@@ -30,6 +30,8 @@ namespace {
 
 // A value quoted in a line is cut short, so a huge bad value still gives one readable line.
 constexpr std::size_t SHOWN_VALUE_LENGTH = 40;
+// Arrays and objects inside one another; the data files need fewer than ten.
+constexpr std::size_t MAX_NESTING = 64;
 
 std::string Shown(const Json& value) {
   std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -72,6 +74,57 @@ std::string Joined(const std::string& path, std::string_view field) {
 std::string Indexed(std::string_view field, std::size_t index) {
   return std::string(field) + "[" + std::to_string(index) + "]";
 }
+
+// "line L, column C" of the byte at OFFSET (from 0) of TEXT, both from 1; the column counts bytes.
+std::string PlaceOf(std::string_view text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  const std::string_view before = text.substr(0, offset);
+  const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  const std::size_t lineStart = before.rfind('\n');
+  const std::size_t column = offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The offset of the bracket that opens one array or object more than MAX_NESTING, or npos. Printing a value and
+// copying one recurse once per level, so a document nested deeper than any data file needs is refused before it
+// is parsed; brackets inside texts do not count.
+std::size_t TooDeep(std::string_view text) {
+  std::size_t depth = 0;
+  bool inText = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inText) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inText = false;
+      }
+    } else if (c == '"') {
+      inText = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > MAX_NESTING) return i;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The parser's own document builder, also noting where the text stops being JSON (a syntax error, or a number
+// beyond a double), which its plain parse drops.
+class JsonBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  explicit JsonBuilder(Json& root) : json_sax_dom_parser(root, false) {}
+
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& fault) {
+    // POSITION counts the bytes read, the bad one included.
+    faultOffset = position == 0 ? 0 : position - 1;
+    return json_sax_dom_parser::parse_error(position, token, fault);
+  }
+
+  std::size_t faultOffset = 0;
+};
 
 }  // namespace
 
@@ -315,9 +368,15 @@ void DataRecord::RejectUnknown() {
 
 bool DataReader::Read(std::string_view text, const std::string& file, const std::function<void(DataRecord&)>& read,
                       std::string& error) {
-  const Json root = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (root.is_discarded()) {
-    error = file + ": not valid JSON";
+  if (const std::size_t deep = TooDeep(text); deep != std::string_view::npos) {
+    error =
+        file + ": nests arrays and objects deeper than " + std::to_string(MAX_NESTING) + " at " + PlaceOf(text, deep);
+    return false;
+  }
+  Json root;
+  JsonBuilder builder(root);
+  if (!Json::sax_parse(text.begin(), text.end(), &builder) || builder.is_errored()) {
+    error = file + ": not valid JSON at " + PlaceOf(text, builder.faultOffset);
     return false;
   }
   if (!root.is_object()) {

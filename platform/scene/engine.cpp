@@ -63,6 +63,7 @@ void Engine::Tick() {
   events_ = PlatformEvents{};
   if (input_) input_->Poll(events_);
   for (const PointerEvent& e : events_.pointer) pointer_.Apply(e);
+  coveredPointer_.position = pointer_.position;
   if (events_.quitRequested) quitRequested_ = true;
   if (events_.pauseChanged && events_.paused != paused_) SetPaused(events_.paused);
 

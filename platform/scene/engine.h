@@ -71,7 +71,14 @@ class Engine final : public detail::EngineLifecycle {
 
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
-  const PointerState& pointer() const { return pointer_; }
+  /// The pointer as the game reads it: while covered, nothing is pressed, held or released.
+  const PointerState& pointer() const { return pointerCovered_ ? coveredPointer_ : pointer_; }
+  /// The pointer as the device reports it, for whatever covers the game (a full-screen ad).
+  const PointerState& rawPointer() const { return pointer_; }
+  /// Covers the game's pointer, as a window over the game takes every touch; a press made
+  /// under the cover and still held when it goes reaches the game as held, never as pressed.
+  void SetPointerCovered(bool covered) { pointerCovered_ = covered; }
+  bool pointerCovered() const { return pointerCovered_; }
   MainThreadQueue& mainThreadQueue() { return queue_; }
   RoutineScheduler& routines() { return routines_; }
   int targetFrameRate() const { return targetFrameRate_; }
@@ -145,6 +152,8 @@ class Engine final : public detail::EngineLifecycle {
   double lastClock_ = 0.0;
   double fixedAccumulator_ = 0.0;
   PointerState pointer_;
+  PointerState coveredPointer_;
+  bool pointerCovered_ = false;
   PlatformEvents events_;
   MainThreadQueue queue_;
   RoutineScheduler routines_;

@@ -10,9 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
+#include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -142,6 +146,12 @@ bool IsPermissionFailure(int code) {
   return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
 }
 
+// Another program holds the file; reading around its lock could see its changes half made.
+bool IsLockFailure(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 // The player-facing half of the one error line: what stops the store from using its file.
 std::string Describe(const Failure& failure) {
   switch (failure.code & 0xFF) {
@@ -161,6 +171,31 @@ std::string Describe(const Failure& failure) {
     default:
       return "cannot be used (" + failure.message + ")";
   }
+}
+
+// A WAL file and its index that SQLite made beside a file this user could only read carry the file's read-only
+// mode; once the file may be written again they would still refuse every write of the store. They get the file's
+// permissions back (as SQLite gives them when it makes them); one this user does not own is left to fail as before.
+void RestoreJournalPermissions(const std::string& path) {
+  // Asked as the user the process acts as, which is the one SQLite opens the files as.
+  const auto writable = [](const std::string& file) {
+    return faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+  };
+  struct stat file {};
+  if (!writable(path) || stat(path.c_str(), &file) != 0) return;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string journal = path + suffix;
+    if (faccessat(AT_FDCWD, journal.c_str(), F_OK, AT_EACCESS) == 0 && !writable(journal) &&
+        chmod(journal.c_str(), file.st_mode & 0777) == 0) {
+      Log::Info("Settings store gave " + journal + " the permissions of its file again");
+    }
+  }
+}
+
+// Whether the WAL beside PATH holds anything: commits a kill kept from being copied into the file.
+bool HasWalContent(const std::string& path) {
+  struct stat wal {};
+  return stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
 }
 
 // Moves PATH and its journal files to ASIDE; the shared-memory index is only a
@@ -199,10 +234,18 @@ struct SettingsStore::Impl {
   sqlite3_stmt* hasStatement = nullptr;
   sqlite3_stmt* deleteStatement = nullptr;
   sqlite3_stmt* deleteAllStatement = nullptr;
+  // The open Transaction scopes, whether their group has failed (and was rolled back), and how many changes it
+  // holds so far.
+  int groupDepth = 0;
+  bool groupFailed = false;
+  int groupChanges = 0;
 
   ~Impl() { Close(); }
 
   void Close() {
+    // Closing rolls back an open group; scopes that end later find none.
+    groupDepth = 0;
+    groupFailed = false;
     FinalizeStatements();
     if (db) {
       // Closing the last connection checkpoints the WAL into the main file.
@@ -237,6 +280,11 @@ struct SettingsStore::Impl {
     // Opening reads nothing yet, so a file that cannot even be opened is never judged corrupt.
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Fail(Verdict::Unavailable, {rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)});
+    // A file SQLite could open only to read would get a WAL and an index beside it, read-only like the file, at
+    // the first read; with nothing in a WAL to read it is read as a file nothing changes, which needs neither.
+    if (sqlite3_db_readonly(db, "main") == 1 && !HasWalContent(file) && !OpenUnchanging(file)) {
+      return Fail(Verdict::Unavailable, {SQLITE_READONLY, "SQLite could not open it even to read"});
+    }
     sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
     // quick_check reads every page, so garbage and damaged pages show up now
     // rather than as failed reads in the middle of a game.
@@ -365,6 +413,23 @@ struct SettingsStore::Impl {
     return false;
   }
 
+  // Opens FILE with the WAL's index in this process's memory instead of in the shared file beside it, which a
+  // nearly full disk may not have room for: SQLite does so under an exclusive lock. The WAL is still read, and
+  // nothing is written, not even the checkpoint a last connection makes when it closes. Only for a file that the
+  // usual way could not read for lack of room or a disk error, never for one another program holds.
+  bool OpenWithIndexInMemory(const std::string& file) {
+    Close();
+    Failure failure;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK &&
+        Exec(db, "PRAGMA locking_mode=EXCLUSIVE", &failure) == SQLITE_OK &&
+        Exec(db, "PRAGMA query_only=1", &failure) == SQLITE_OK) {
+      return true;
+    }
+    Close();
+    return false;
+  }
+
   bool OpenMemory(Failure* failure) {
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
         Exec(db, CREATE_TABLE_SQL, failure) != SQLITE_OK || PrepareStatements(failure) != SQLITE_OK) {
@@ -425,12 +490,67 @@ struct SettingsStore::Impl {
     return SQLITE_OK;
   }
 
-  // Binds the key and runs a statement that changes the table; one statement
-  // outside an explicit transaction is its own committed transaction.
+  // A change inside a group that has already failed: the rest of the group must not reach the file on its own.
+  bool RefusedInGroup() const { return groupDepth > 0 && groupFailed; }
+
+  // Rolls back the open group, if SQLite has not already done so on the failure, and refuses its later changes.
+  void DropGroup() {
+    if (db && sqlite3_get_autocommit(db) == 0) {
+      Failure ignored;
+      Exec(db, "ROLLBACK", &ignored);
+    }
+    groupFailed = true;
+  }
+
+  void BeginGroup() {
+    if (groupDepth++ > 0) return;
+    groupFailed = false;
+    groupChanges = 0;
+    if (!db) return;
+    // IMMEDIATE takes the write lock now, so no change of the group can meet another writer half way.
+    Failure failure;
+    if (Exec(db, "BEGIN IMMEDIATE", &failure) != SQLITE_OK) {
+      Log::Error("Settings store " + path + " " + Describe(failure) +
+                 "; the group of changes starting now is not stored");
+      groupFailed = true;
+    }
+  }
+
+  // DROP: the scope is left by an exception, so its group is incomplete.
+  void EndGroup(bool drop) {
+    if (groupDepth == 0) return;
+    const bool outermost = --groupDepth == 0;
+    if (groupFailed || !db) return;
+    if (drop) {
+      DropGroup();
+      Log::Error("Settings store dropped a group of " + std::to_string(groupChanges) +
+                 " changes that an error interrupted");
+      return;
+    }
+    if (!outermost) return;
+    Failure failure;
+    if (Exec(db, "COMMIT", &failure) != SQLITE_OK) {
+      DropGroup();
+      Log::Error("Settings store " + path + " cannot store a group of " + std::to_string(groupChanges) +
+                 " changes: " + Describe(failure) + "; none of them is kept");
+    }
+  }
+
+  // Runs a bound statement that changes the table; one statement outside a
+  // group is its own committed transaction.
   bool Change(sqlite3_stmt* statement, std::string_view key, const char* what) {
     ResetOnExit reset(statement);
-    if (sqlite3_step(statement) == SQLITE_DONE) return true;
-    Log::Error(std::string("Settings store cannot ") + what + " '" + std::string(key) + "': " + sqlite3_errmsg(db));
+    if (sqlite3_step(statement) == SQLITE_DONE) {
+      if (groupDepth > 0) ++groupChanges;
+      return true;
+    }
+    std::string line =
+        std::string("Settings store cannot ") + what + " '" + std::string(key) + "': " + sqlite3_errmsg(db);
+    if (groupDepth > 0) {
+      line += "; none of the " + std::to_string(groupChanges) + " changes stored with it is kept";
+      DropGroup();
+    }
+    Log::Error(line);
     return false;
   }
 
@@ -440,6 +560,7 @@ struct SettingsStore::Impl {
       Log::Error("Settings store is not open; cannot store '" + std::string(key) + "'");
       return false;
     }
+    if (RefusedInGroup()) return false;
     sqlite3_bind_text(setStatement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(setStatement, 2, static_cast<int>(type));
     bindValue(setStatement);
@@ -462,6 +583,13 @@ struct SettingsStore::Impl {
   }
 };
 
+SettingsStore::Transaction::Transaction(SettingsStore& store)
+    : store_(store), exceptionsAtStart_(std::uncaught_exceptions()) {
+  store_.impl_->BeginGroup();
+}
+
+SettingsStore::Transaction::~Transaction() { store_.impl_->EndGroup(std::uncaught_exceptions() > exceptionsAtStart_); }
+
 SettingsStore::SettingsStore() : impl_(std::make_unique<Impl>()) {}
 
 SettingsStore::~SettingsStore() = default;
@@ -473,6 +601,7 @@ bool SettingsStore::Open(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
 
+  RestoreJournalPermissions(path);
   Impl::Attempt attempt = impl_->OpenFile(path);
   if (attempt.verdict == Verdict::Ok) return true;
 
@@ -481,7 +610,12 @@ bool SettingsStore::Open(const std::string& path) {
   if (attempt.verdict != Verdict::Corrupt) {
     Failure copyFailure;
     bool copied = attempt.readable && impl_->CopyToMemory(&copyFailure);
-    if (!attempt.readable && IsPermissionFailure(attempt.failure.code) && impl_->OpenUnchanging(path)) {
+    // A file that is readable is read whatever stopped the store from using it, except another program's lock.
+    if (!copied && !IsPermissionFailure(attempt.failure.code) && !IsLockFailure(attempt.failure.code) &&
+        impl_->OpenWithIndexInMemory(path)) {
+      copied = impl_->CopyToMemory(&copyFailure);
+    }
+    if (!copied && IsPermissionFailure(attempt.failure.code) && impl_->OpenUnchanging(path)) {
       copied = impl_->CopyToMemory(&copyFailure);
     }
     if (!impl_->db) impl_->OpenMemory(&copyFailure);
@@ -617,13 +751,13 @@ void SettingsStore::ForEachEntry(
 }
 
 bool SettingsStore::DeleteKey(std::string_view key) {
-  if (!impl_->db) return false;
+  if (!impl_->db || impl_->RefusedInGroup()) return false;
   sqlite3_bind_text(impl_->deleteStatement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   return impl_->Change(impl_->deleteStatement, key, "delete");
 }
 
 bool SettingsStore::DeleteAll() {
-  if (!impl_->db) return false;
+  if (!impl_->db || impl_->RefusedInGroup()) return false;
   return impl_->Change(impl_->deleteAllStatement, "*", "delete");
 }
 

@@ -10,11 +10,33 @@ namespace game {
 
 /// Player preferences: 32-bit integers, floats and text by key, kept in one
 /// SQLite file in the user folder. Every Set* is committed before it returns,
-/// so a value survives the process being killed right after.
+/// so a value survives the process being killed right after, except inside a
+/// Transaction, whose changes are committed together when it ends.
 /// Main thread only: the cached statements and the connection are not shared
 /// between threads.
 class SettingsStore {
  public:
+  /// Stores every change made through STORE while it lives as one SQLite
+  /// transaction: after a kill, a full disk or a failed write at any moment,
+  /// the file holds all of them or none. Open one around everything one event
+  /// of the player stores (a win's level and coins, a purchase's price and
+  /// gun, an advertisement's reward). Scopes nest: only the outermost commits.
+  /// Reads inside see the changes made so far. Once one change of the group
+  /// fails, the group is rolled back (one error line) and its later changes
+  /// are refused; a scope left by an exception drops the whole group too.
+  /// Never held across a frame: the write lock is held while it lives.
+  class Transaction {
+   public:
+    explicit Transaction(SettingsStore& store);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+   private:
+    SettingsStore& store_;
+    int exceptionsAtStart_;
+  };
+
   SettingsStore();
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
@@ -29,7 +51,9 @@ class SettingsStore {
   /// read-only or failing is left exactly as it is (one error line), and so is
   /// a store written by a newer version of the game (one warning): the run
   /// then goes on in memory, on a copy of the file's values when they can be
-  /// read, and answers false; nothing it writes reaches the file.
+  /// read, and answers false; nothing it writes reaches the file. A file that
+  /// is writable again is used again: a WAL or index SQLite made read-only
+  /// beside it while it was not gets the file's permissions back.
   bool Open(const std::string& path);
   /// Closes the file; the store answers defaults until opened again.
   void Close();
@@ -38,8 +62,10 @@ class SettingsStore {
   bool IsInMemory() const;
   const std::string& Path() const;
 
-  /// Each setter answers true once the value is committed; false (with an
-  /// error line) when the store is closed or the write failed.
+  /// Each setter answers true once the value is committed (inside a
+  /// Transaction: once it is part of the group); false when the store is
+  /// closed or the write failed (with an error line), or when it belongs to a
+  /// group that has already failed.
   bool SetInt(std::string_view key, std::int32_t value);
   /// NaN is refused with a warning: SQLite cannot store it as a number.
   bool SetFloat(std::string_view key, float value);

@@ -10,5 +10,6 @@ list(APPEND ENGINE_SOURCES
   platform/ui_toolkit/selectable.cpp
   platform/ui_toolkit/slider.cpp
   platform/ui_toolkit/text.cpp
+  platform/ui_toolkit/ui_elements.cpp
   platform/ui_toolkit/ui_tweens.cpp
 )

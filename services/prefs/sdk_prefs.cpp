@@ -79,6 +79,8 @@ std::optional<std::string> StoredText(std::string_view key, std::string_view for
 
 }  // namespace
 
+SDKPrefs::Transaction::Transaction() : transaction_(Store()) {}
+
 void SDKPrefs::SetInt(std::string_view key, std::int32_t value) { Store().SetInt(key, value); }
 
 std::int32_t SDKPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/system/settings_store.h"
 #include "services/prefs/date_time.h"
 
 #include <cstdint>
@@ -23,6 +24,20 @@ namespace game {
 /// never write, so it stays until the key is next written. Main thread only.
 class SDKPrefs {
  public:
+  /// Stores every change made through these helpers (and so through UserData
+  /// and the other preference façades) while it lives as one transaction of the
+  /// current store: after a kill or a failed write the file holds all of them
+  /// or none. Open one around everything one event of the player stores: a
+  /// win, a purchase, an advertisement's reward. Scopes nest; see
+  /// SettingsStore::Transaction.
+  class Transaction {
+   public:
+    Transaction();
+
+   private:
+    SettingsStore::Transaction transaction_;
+  };
+
   static void SetInt(std::string_view key, std::int32_t value);
   static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
   static void SetFloat(std::string_view key, float value);

@@ -30,18 +30,11 @@ constexpr float SUB_STEPS_PER_POINT = 20.0f;
 }  // namespace
 
 void AimSystem::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::EndLevel,
-                                             EventCallback::Bind(this, &AimSystem::HideTrajectoryLine));
-  EventDispatcherExtension::RegisterListener(this, EventID::PlayerReloadBullet,
-                                             EventCallback::Bind(this, &AimSystem::HideTrajectoryLine));
+  subscriptions_.Register(this, EventID::EndLevel, &AimSystem::HideTrajectoryLine);
+  subscriptions_.Register(this, EventID::PlayerReloadBullet, &AimSystem::HideTrajectoryLine);
 }
 
-void AimSystem::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::EndLevel,
-                                           EventCallback::Bind(this, &AimSystem::HideTrajectoryLine));
-  EventDispatcherExtension::RemoveListener(this, EventID::PlayerReloadBullet,
-                                           EventCallback::Bind(this, &AimSystem::HideTrajectoryLine));
-}
+void AimSystem::OnDisable() { subscriptions_.RemoveAll(); }
 
 void AimSystem::Init() {
   rootPos = {rootPosScreenRate.x * static_cast<float>(Screen::width()),

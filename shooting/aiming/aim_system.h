@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event_param.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "shooting/guns/gun_info.h"
@@ -92,6 +93,10 @@ class AimSystem : public Component {
  private:
   /// Gives LINE the points and cuts it before the first one that touches a collider.
   void DrawCut(LineRenderer& line, const std::vector<Vector3>& points);
+
+ private:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 }  // namespace game

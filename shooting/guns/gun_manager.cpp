@@ -9,6 +9,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "platform/ui_toolkit/image.h"
+#include "services/prefs/sdk_prefs.h"
 #include "shooting/player/player.h"
 #include "shooting/projectiles/bullet_base_d2d.h"
 #include "shooting/projectiles/bullet_manager.h"
@@ -32,22 +33,12 @@ void Play(SoundName sound) {
 }  // namespace
 
 void GunManager::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::LoadLevel,
-                                             EventCallback::Bind(this, &GunManager::HandleEventLoadLevel));
-  EventDispatcherExtension::RegisterListener(this, EventID::TryGun,
-                                             EventCallback::Bind(this, &GunManager::HandleEventTryGun));
-  EventDispatcherExtension::RegisterListener(this, EventID::IncreaseCoins,
-                                             EventCallback::Bind(this, &GunManager::HandleEventIncreaseCoins));
+  subscriptions_.Register(this, EventID::LoadLevel, &GunManager::HandleEventLoadLevel);
+  subscriptions_.Register(this, EventID::TryGun, &GunManager::HandleEventTryGun);
+  subscriptions_.Register(this, EventID::IncreaseCoins, &GunManager::HandleEventIncreaseCoins);
 }
 
-void GunManager::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::LoadLevel,
-                                           EventCallback::Bind(this, &GunManager::HandleEventLoadLevel));
-  EventDispatcherExtension::RemoveListener(this, EventID::TryGun,
-                                           EventCallback::Bind(this, &GunManager::HandleEventTryGun));
-  EventDispatcherExtension::RemoveListener(this, EventID::IncreaseCoins,
-                                           EventCallback::Bind(this, &GunManager::HandleEventIncreaseCoins));
-}
+void GunManager::OnDisable() { subscriptions_.RemoveAll(); }
 
 const std::vector<GunInfo>& GunManager::gunInfos() const {
   static const std::vector<GunInfo> none;
@@ -95,6 +86,8 @@ void GunManager::UnlockGun(int idGunUnlock) {
     Log::Warning("gun manager: no gun " + std::to_string(idGunUnlock) + " to unlock");
     return;
   }
+  // The lock state and the unlock order are saved together; a purchase or an offer holds both in its own save.
+  const SDKPrefs::Transaction saved;
   lockState[static_cast<std::size_t>(idGunUnlock)] = 1;
   UserData::SetGunsLockState(lockState);
   // The stored order is cut to the count this run knows, then extended.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event_param.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "shooting/guns/gun_info.h"
@@ -104,6 +105,10 @@ class GunManager : public Component {
   static Routine BurstSequence(Ref<GunManager> self, Vector2 direction, float fireForce);
 
   bool hasGunCanBuy_ = false;
+
+ private:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 }  // namespace game

@@ -43,25 +43,14 @@ constexpr float UNMOVED_SQR_DISTANCE = 9.9999994e-11f;
 
 }  // namespace
 
-void Player::OnEnable() { ForEachEvent(true); }
-
-void Player::OnDisable() { ForEachEvent(false); }
-
-void Player::ForEachEvent(bool add) {
-  const auto apply = [this, add](EventID id, void (Player::*handler)(const EventParam&)) {
-    if (add) {
-      EventDispatcherExtension::RegisterListener(this, id, EventCallback::Bind(this, handler));
-    } else {
-      EventDispatcherExtension::RemoveListener(this, id, EventCallback::Bind(this, handler));
-    }
-  };
-  apply(EventID::ResetDataLevel, &Player::HandleEventResetDataLevel);
-  apply(EventID::EndLevel, &Player::HandleEventEndLevel);
-  apply(EventID::ChangeGun, &Player::HandleEventChangeGun);
-  apply(EventID::LoadLevel, &Player::HandleEventLoadLevel);
-  apply(EventID::SetUnlimitedAmmo, &Player::HandleEventSetUnlimitedAmmo);
-  apply(EventID::PlayerReloadBullet, &Player::HandleEventPlayerReloadBullet);
-  apply(EventID::AllEnemiesDie, &Player::HandleEventAllEnemiesDie);
+void Player::OnEnable() {
+  subscriptions_.Register(this, EventID::ResetDataLevel, &Player::HandleEventResetDataLevel);
+  subscriptions_.Register(this, EventID::EndLevel, &Player::HandleEventEndLevel);
+  subscriptions_.Register(this, EventID::ChangeGun, &Player::HandleEventChangeGun);
+  subscriptions_.Register(this, EventID::LoadLevel, &Player::HandleEventLoadLevel);
+  subscriptions_.Register(this, EventID::SetUnlimitedAmmo, &Player::HandleEventSetUnlimitedAmmo);
+  subscriptions_.Register(this, EventID::PlayerReloadBullet, &Player::HandleEventPlayerReloadBullet);
+  subscriptions_.Register(this, EventID::AllEnemiesDie, &Player::HandleEventAllEnemiesDie);
 }
 
 void Player::Update() {

@@ -20,9 +20,8 @@ class Player : public Human {
  public:
   GAME_COMPONENT(Player)
 
-  /// Registers the level, gun and ammunition events it reacts to.
+  /// Registers the level, gun and ammunition events it reacts to; the human's OnDisable removes them.
   void OnEnable() override;
-  void OnDisable() override;
   /// The pointer, every frame: a press on the tap-to-play area with no popup starts play; then the human's death
   /// by speed; then, only while the level can be shot at, aiming while held and a shot on release.
   void Update() override;
@@ -104,7 +103,6 @@ class Player : public Human {
   bool UsesPresetAim(Vector2 mousePos) const;
   /// The barrel's world X axis in the plane, unit length.
   Vector2 BarrelDirection() const;
-  void ForEachEvent(bool add);
 };
 
 }  // namespace game

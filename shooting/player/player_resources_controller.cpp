@@ -25,22 +25,12 @@ int SaturatingSum(std::int64_t a, std::int64_t b) {
 GAME_COMPONENT_IMPL(PlayerResourcesController)
 
 void PlayerResourcesController::OnEnable() {
-  EventDispatcherExtension::RegisterListener(
-      this, EventID::ResetDataLevel, EventCallback::Bind(this, &PlayerResourcesController::HandleEventResetDataLevel));
-  EventDispatcherExtension::RegisterListener(
-      this, EventID::EnemyDie, EventCallback::Bind(this, &PlayerResourcesController::HandleEventEnemyDie));
-  EventDispatcherExtension::RegisterListener(
-      this, EventID::PlayerShot, EventCallback::Bind(this, &PlayerResourcesController::HandleEventPlayerShot));
+  subscriptions_.Register(this, EventID::ResetDataLevel, &PlayerResourcesController::HandleEventResetDataLevel);
+  subscriptions_.Register(this, EventID::EnemyDie, &PlayerResourcesController::HandleEventEnemyDie);
+  subscriptions_.Register(this, EventID::PlayerShot, &PlayerResourcesController::HandleEventPlayerShot);
 }
 
-void PlayerResourcesController::OnDisable() {
-  EventDispatcherExtension::RemoveListener(
-      this, EventID::ResetDataLevel, EventCallback::Bind(this, &PlayerResourcesController::HandleEventResetDataLevel));
-  EventDispatcherExtension::RemoveListener(this, EventID::EnemyDie,
-                                           EventCallback::Bind(this, &PlayerResourcesController::HandleEventEnemyDie));
-  EventDispatcherExtension::RemoveListener(
-      this, EventID::PlayerShot, EventCallback::Bind(this, &PlayerResourcesController::HandleEventPlayerShot));
-}
+void PlayerResourcesController::OnDisable() { subscriptions_.RemoveAll(); }
 
 void PlayerResourcesController::IncreaseCoins(int amount) {
   UserData::SetCoinsNumber(SaturatingSum(UserData::CoinsNumber(), amount));

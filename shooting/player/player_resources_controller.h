@@ -2,6 +2,7 @@
 
 #include "core/event_param.h"
 #include "core/singleton_component.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "shooting/player/player_views.h"
 
@@ -59,6 +60,10 @@ class PlayerResourcesController : public SingletonComponent<PlayerResourcesContr
   void HandleEventResetDataLevel(const EventParam& param);
   void HandleEventEnemyDie(const EventParam& param);
   void HandleEventPlayerShot(const EventParam& param);
+
+ private:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 }  // namespace game

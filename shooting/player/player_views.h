@@ -32,9 +32,6 @@ class PlayerScreen {
   virtual void EnableSelectGunButton(bool enable) = 0;
 
  protected:
-  PlayerScreen() = default;
-  PlayerScreen(const PlayerScreen&) = default;
-  PlayerScreen& operator=(const PlayerScreen&) = default;
   ~PlayerScreen() = default;
 
  private:
@@ -50,9 +47,6 @@ class PlayerCamera {
   virtual void CamZoomInMini() = 0;
 
  protected:
-  PlayerCamera() = default;
-  PlayerCamera(const PlayerCamera&) = default;
-  PlayerCamera& operator=(const PlayerCamera&) = default;
   ~PlayerCamera() = default;
 };
 
@@ -65,9 +59,6 @@ class CoinEffects {
   virtual Routine CoinsRun(int increaseAmount, float totalDelay) = 0;
 
  protected:
-  CoinEffects() = default;
-  CoinEffects(const CoinEffects&) = default;
-  CoinEffects& operator=(const CoinEffects&) = default;
   ~CoinEffects() = default;
 };
 
@@ -78,9 +69,6 @@ class LevelCoinsPanel {
   virtual void SetUpSummaryWinLevel(int coinsGetInLevel) = 0;
 
  protected:
-  LevelCoinsPanel() = default;
-  LevelCoinsPanel(const LevelCoinsPanel&) = default;
-  LevelCoinsPanel& operator=(const LevelCoinsPanel&) = default;
   ~LevelCoinsPanel() = default;
 };
 

@@ -11,18 +11,11 @@ namespace game {
 GAME_COMPONENT_IMPL(BulletManager)
 
 void BulletManager::OnEnable() {
-  EventDispatcherExtension::RegisterListener(this, EventID::ResetDataLevel,
-                                             EventCallback::Bind(this, &BulletManager::HandleEventResetDataLevel));
-  EventDispatcherExtension::RegisterListener(this, EventID::PlayerShot,
-                                             EventCallback::Bind(this, &BulletManager::HandleEventPlayerShot));
+  subscriptions_.Register(this, EventID::ResetDataLevel, &BulletManager::HandleEventResetDataLevel);
+  subscriptions_.Register(this, EventID::PlayerShot, &BulletManager::HandleEventPlayerShot);
 }
 
-void BulletManager::OnDisable() {
-  EventDispatcherExtension::RemoveListener(this, EventID::ResetDataLevel,
-                                           EventCallback::Bind(this, &BulletManager::HandleEventResetDataLevel));
-  EventDispatcherExtension::RemoveListener(this, EventID::PlayerShot,
-                                           EventCallback::Bind(this, &BulletManager::HandleEventPlayerShot));
-}
+void BulletManager::OnDisable() { subscriptions_.RemoveAll(); }
 
 void BulletManager::Init() { bulletPoolList_.clear(); }
 

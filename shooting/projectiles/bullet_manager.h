@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event_param.h"
+#include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 
@@ -42,6 +43,10 @@ class BulletManager : public Component {
 
   std::vector<Ref<BulletBaseD2D>> bulletPoolList_;
   int bulletShootedAmountInLevel_ = 0;
+
+ private:
+  /// The bus handlers registered while enabled.
+  SubscriptionList subscriptions_;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "platform/render/image_file.h"
+#include "tests/support/core_test_support.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,24 @@ TEST(GameHarness, FramesNotDrawnChangeNeitherTheGameNorItsScreenshots) {
     ASSERT_EQ(shotA->height(), shotB->height());
     const std::size_t bytes = static_cast<std::size_t>(shotA->width()) * shotA->height() * 4;
     EXPECT_EQ(std::memcmp(shotA->data(), shotB->data(), bytes), 0) << "the screenshots differ";
+  }
+}
+
+// A script that cannot be read ends the run at once with a usage error; a folder used to read as an empty script
+// and let the run go on without end.
+TEST(GameHarness, AScriptThatCannotBeReadEndsTheRunWithExitCode2) {
+  TempDir dir("harness-noscript");
+  fs::create_directories(dir.path / "a-folder");
+  for (const fs::path& script : {dir.path / "a-folder", dir.path / "missing.txt"}) {
+    SCOPED_TRACE(script.string());
+    HarnessOptions options = ScriptedRun(dir, "quit\n", 1);
+    options.scriptPath = script.string();
+    testing::LogCapture log;
+    const GameRunResult r = RunGameSession(options);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.frames, 0);
+    ASSERT_EQ(log.errors.size(), 1u) << ::testing::PrintToString(log.errors);
+    EXPECT_NE(log.errors[0].find("cannot read play script " + script.string()), std::string::npos) << log.errors[0];
   }
 }
 

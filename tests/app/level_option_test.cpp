@@ -1,4 +1,6 @@
 #include "app/game_app.h"
+#include "app/persistent_scene.h"
+#include "core/level_info_so.h"
 #include "core/user_data.h"
 #include "platform/base/data_folder.h"
 #include "platform/system/settings_store.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -80,6 +83,43 @@ TEST(LevelOption, TheMainSceneStartsOnThatRecordWhateverTheStoreHeld) {
   // And without the option again, the game resumes where the last run was.
   EXPECT_EQ(LevelInProgressAfterRun(dir, std::nullopt), 2);
 }
+
+// An index past the catalogue's end is refused, not played as another record: the run ends before the store opens,
+// with the catalogue's size in its one line, and the stored progress stays as the last run left it.
+class LevelOutsideTheCatalogue : public ::testing::TestWithParam<std::int64_t> {};
+
+TEST_P(LevelOutsideTheCatalogue, EndsTheRunWithExitCode2AndTheCatalogueSize) {
+  LevelInfoSO catalogue;
+  std::string error;
+  ASSERT_TRUE(ReadPersistentSceneCatalogue(catalogue, error)) << error;
+  const auto size = static_cast<std::int64_t>(catalogue.levelInfos.size());
+  // The catalogue's own size is the first index outside it.
+  const std::int64_t index = GetParam() < 0 ? size : GetParam();
+  TempDir dir("level-outside");
+  ASSERT_EQ(LevelInProgressAfterRun(dir, 2), 2);
+
+  const std::string text = std::to_string(index);
+  GameOptions options;
+  ASSERT_TRUE(Parse({"--headless", "--fixed-dt", "--frames", "5", "--level", text.c_str()}, options, error)) << error;
+  options.harness.userDir = (dir.path / "user").string();
+  testing::LogCapture log;
+  EXPECT_EQ(RunGameSession(options).exitCode, 2);
+  ASSERT_EQ(log.errors.size(), 1u) << ::testing::PrintToString(log.errors);
+  EXPECT_NE(log.errors[0].find("--level " + text), std::string::npos) << log.errors[0];
+  EXPECT_NE(log.errors[0].find(std::to_string(size) + " levels"), std::string::npos) << log.errors[0];
+
+  SettingsStore store;
+  ASSERT_TRUE(store.Open((dir.path / "user" / "settings.sqlite").string()));
+  EXPECT_EQ(store.GetInt(UserData::Level_ID_Number, -100), 2);
+  EXPECT_EQ(store.GetInt(UserData::Level_Number, -100), 3);
+}
+
+// -1 stands for the catalogue's size; the largest int would overflow the level number it stores.
+INSTANTIATE_TEST_SUITE_P(LevelOption, LevelOutsideTheCatalogue, ::testing::Values(-1, 999, 2147483647),
+                         [](const auto& info) {
+                           return info.param < 0 ? std::string("TheCatalogueSize")
+                                                 : "Index" + std::to_string(info.param);
+                         });
 
 TEST(CatalogueGrounds, ALevelNamingAnUnknownGroundStopsTheGameBeforeItStarts) {
   TempDir dir("level-catalogue");

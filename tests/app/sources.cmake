@@ -1,4 +1,5 @@
 list(APPEND TEST_SOURCES
+  tests/app/ads_start_up_test.cpp
   tests/app/first_level_scenario_test.cpp
   tests/app/game_app_test.cpp
   tests/app/level_history_test.cpp

@@ -1,5 +1,6 @@
 #include "core/game_manager.h"
 
+#include "app/assembly/game_initializer.h"
 #include "app/persistent_scene.h"
 #include "characters/enemy_manager.h"
 #include "core/event_dispatcher.h"
@@ -16,7 +17,11 @@
 #include "platform/system/haptics.h"
 #include "platform/tween/tween.h"
 #include "services/prefs/game_clock.h"
+#include "services/prefs/sdk_prefs.h"
+#include "shooting/guns/gun_manager.h"
 #include "shooting/player/player.h"
+#include "shooting/player/player_resources_controller.h"
+#include "tests/platform/system/faulty_disk.h"
 #include "tests/support/core_test_support.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
@@ -27,13 +32,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace game {
@@ -247,6 +256,148 @@ TEST_F(LevelCycle, SkippingRaisesTheNumberAndBuildsTheNextRecord) {
   EXPECT_EQ(game.levelID(), 1);
   EXPECT_FALSE(game.gm().isPlaying());
 }
+
+// What one event of the player stores is saved whole: a kill or a disk that fills up at any write of the event
+// leaves the store as it was before the event or as it is after it, never in between. Each write index is played
+// in a child of its own, which opens the store itself (a connection must not cross a fork), plays up to the event
+// and is killed or sees the disk fill at that write; the test then reads the store it left.
+enum class SavedEvent { Win, Purchase, Skip };
+enum class Interruption { Kill, DiskFills };
+
+struct SaveCase {
+  const char* name;
+  SavedEvent event;
+  Interruption interruption;
+  friend void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// The gun the purchase buys, and coins enough for it.
+constexpr int BOUGHT_GUN = 2;
+constexpr int COINS_BEFORE_PURCHASE = 5000;
+
+class SavedWhole : public ::testing::TestWithParam<SaveCase> {
+ protected:
+  std::filesystem::path StorePath() const { return dir_.dir() / "child" / "settings.sqlite"; }
+
+  // Plays the event in a child whose disk is interrupted at write WRITEINDEX (0: never, only counted); answers
+  // how the child ended. The child leaves the store as it was before the event in before.txt and, when it lives
+  // to the end, the number of the event's writes in writes.txt.
+  int PlayInChild(int writeIndex) {
+    std::error_code ec;
+    std::filesystem::remove_all(StorePath().parent_path(), ec);
+    std::filesystem::create_directories(StorePath().parent_path());
+    const pid_t child = fork();
+    if (child == 0) _exit(PlayEvent(writeIndex));
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+  }
+
+  std::vector<std::string> StoredEntries() const {
+    SettingsStore store;
+    if (!store.Open(StorePath().string())) ADD_FAILURE() << "the store does not open on its file";
+    std::vector<std::string> entries;
+    store.ForEachEntry([&](std::string_view key, char type, std::string_view value) {
+      entries.push_back(std::string(key) + "=" + type + ":" + std::string(value));
+    });
+    return entries;
+  }
+
+  std::vector<std::string> ReadLines(const std::string& name) const {
+    std::ifstream in(StorePath().parent_path() / name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  int PlayEvent(int writeIndex) {
+    const SaveCase& c = GetParam();
+    testing::FaultyDisk disk(testing::DiskFault::None);
+    SettingsStore store;
+    if (!store.Open(StorePath().string())) return 3;
+    const ScopedService<SettingsStore> provided(&store);
+    Random::InitState(1);
+    GameRun game;
+    if (c.event == SavedEvent::Purchase) UserData::SetCoinsNumber(COINS_BEFORE_PURCHASE);
+    game.TapToPlay();
+    GunManager* guns = game.gm().gameInitializer->gunManager.Get();
+    PlayerResourcesController* resources = PlayerResourcesController::instance();
+    if (!game.gm().isPlaying() || !guns || !resources) return 4;
+    {
+      std::ofstream before(StorePath().parent_path() / "before.txt");
+      store.ForEachEntry([&](std::string_view key, char type, std::string_view value) {
+        before << key << "=" << type << ":" << value << "\n";
+      });
+    }
+    if (writeIndex == 0) {
+      disk.FillAtWrite(std::numeric_limits<int>::max());
+    } else if (c.interruption == Interruption::Kill) {
+      disk.KillAtWrite(writeIndex);
+    } else {
+      disk.FillAtWrite(writeIndex);
+    }
+    switch (c.event) {
+      case SavedEvent::Win:
+        game.gm().WinLevel();
+        break;
+      case SavedEvent::Purchase: {
+        // What the shop does when a gun is bought: unlock and equip it, then take its price, all in one save.
+        const SDKPrefs::Transaction saved;
+        guns->UnlockGun(BOUGHT_GUN);
+        guns->ChangeGun(BOUGHT_GUN, true, false);
+        resources->DecreaseCoins(guns->GetGunInfoByID(BOUGHT_GUN).price);
+        break;
+      }
+      case SavedEvent::Skip:
+        game.gm().LoadNextLevel();
+        break;
+    }
+    std::ofstream(StorePath().parent_path() / "writes.txt") << disk.writes() << "\n";
+    return 0;
+  }
+
+  TempStore dir_;
+};
+
+TEST_P(SavedWhole, AnInterruptionAtAnyWriteKeepsAllOfTheEventOrNone) {
+  const SaveCase& c = GetParam();
+  LogCapture quiet;
+  const int reference = PlayInChild(0);
+  ASSERT_TRUE(WIFEXITED(reference) && WEXITSTATUS(reference) == 0) << "status " << reference;
+  const std::vector<std::string> before = ReadLines("before.txt");
+  const std::vector<std::string> after = StoredEntries();
+  const std::vector<std::string> writes = ReadLines("writes.txt");
+  ASSERT_EQ(writes.size(), 1u);
+  const int writeCount = std::stoi(writes[0]);
+  ASSERT_GT(writeCount, 0);
+  ASSERT_NE(before, after) << "the event must store something";
+
+  for (int index = 1; index <= writeCount; ++index) {
+    SCOPED_TRACE("interrupted at write " + std::to_string(index) + " of " + std::to_string(writeCount));
+    const int status = PlayInChild(index);
+    if (c.interruption == Interruption::Kill) {
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    ASSERT_EQ(ReadLines("before.txt"), before);
+    const std::vector<std::string> stored = StoredEntries();
+    EXPECT_TRUE(stored == before || stored == after)
+        << "stored: " << ::testing::PrintToString(stored) << "\nbefore: " << ::testing::PrintToString(before)
+        << "\nafter: " << ::testing::PrintToString(after);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelCycle, SavedWhole,
+                         ::testing::Values(SaveCase{"WinKilled", SavedEvent::Win, Interruption::Kill},
+                                           SaveCase{"WinOnAFillingDisk", SavedEvent::Win, Interruption::DiskFills},
+                                           SaveCase{"PurchaseKilled", SavedEvent::Purchase, Interruption::Kill},
+                                           SaveCase{"PurchaseOnAFillingDisk", SavedEvent::Purchase,
+                                                    Interruption::DiskFills},
+                                           SaveCase{"SkipKilled", SavedEvent::Skip, Interruption::Kill},
+                                           SaveCase{"SkipOnAFillingDisk", SavedEvent::Skip, Interruption::DiskFills}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelCycle, RestartingInTheMiddleOfALevelRebuildsTheSameRecord) {
   struct Case {

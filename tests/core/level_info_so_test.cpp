@@ -155,7 +155,7 @@ TEST(LevelCatalogue, MalformedTextIsRefused) {
   LevelInfoSO catalogue;
   std::string error;
   EXPECT_FALSE(LevelInfoSO::Parse(R"({"levelInfos": [ {"levelID": 0,)", "levels.json", catalogue, error));
-  EXPECT_EQ(error, "levels.json: not valid JSON");
+  EXPECT_EQ(error, "levels.json: not valid JSON at line 1, column 32");
   EXPECT_FALSE(LevelInfoSO::LoadFile("/nonexistent/levels.json", catalogue, error));
   EXPECT_EQ(error, "/nonexistent/levels.json: cannot be read");
 }

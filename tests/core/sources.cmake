@@ -4,5 +4,6 @@ list(APPEND TEST_SOURCES
   tests/core/level_info_so_test.cpp
   tests/core/level_picker_test.cpp
   tests/core/singleton_test.cpp
+  tests/core/subscription_list_test.cpp
   tests/core/user_data_test.cpp
 )

@@ -68,6 +68,46 @@ Value4 Mix(const Value4& a, const Value4& b, float e) {
 
 bool IsTransformChannel(Channel c) { return c != Channel::None && c != Channel::Custom; }
 
+// What a transform channel moves: the vector it reads and writes, and the one axis of it that a
+// single-axis channel tweens (-1: the whole vector). Each channel is listed here once, for both
+// reading its start and writing its value.
+struct ChannelAccess {
+  Vector3 (Transform::*get)() const;
+  void (Transform::*set)(Vector3);
+  int axis;
+};
+
+ChannelAccess AccessOf(Channel c) {
+  switch (c) {
+    case Channel::Position:
+      return {&Transform::position, &Transform::SetPosition, -1};
+    case Channel::PositionX:
+      return {&Transform::position, &Transform::SetPosition, 0};
+    case Channel::PositionY:
+      return {&Transform::position, &Transform::SetPosition, 1};
+    case Channel::PositionZ:
+      return {&Transform::position, &Transform::SetPosition, 2};
+    case Channel::LocalPosition:
+      return {&Transform::localPosition, &Transform::SetLocalPosition, -1};
+    case Channel::LocalPositionX:
+      return {&Transform::localPosition, &Transform::SetLocalPosition, 0};
+    case Channel::LocalPositionY:
+      return {&Transform::localPosition, &Transform::SetLocalPosition, 1};
+    case Channel::LocalPositionZ:
+      return {&Transform::localPosition, &Transform::SetLocalPosition, 2};
+    case Channel::LocalScale:
+      return {&Transform::localScale, &Transform::SetLocalScale, -1};
+    case Channel::LocalRotationZ:
+      return {&Transform::localEulerAngles, &Transform::SetLocalEulerAngles, 2};
+    case Channel::None:
+    case Channel::Custom:
+      break;
+  }
+  return {nullptr, nullptr, -1};
+}
+
+float& AxisOf(Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
 }  // namespace
 
 double EaseAt(Ease ease, double t) {
@@ -422,41 +462,9 @@ bool TweenCore::ReadStart(TweenRecord& r) {
   } else if (r.channel != Channel::None) {
     const Transform* t = r.transform.Get();
     if (!t) return false;
-    switch (r.channel) {
-      case Channel::Position:
-        r.start = Pack(t->position());
-        break;
-      case Channel::PositionX:
-        r.start = Pack(t->position().x);
-        break;
-      case Channel::PositionY:
-        r.start = Pack(t->position().y);
-        break;
-      case Channel::PositionZ:
-        r.start = Pack(t->position().z);
-        break;
-      case Channel::LocalPosition:
-        r.start = Pack(t->localPosition());
-        break;
-      case Channel::LocalPositionX:
-        r.start = Pack(t->localPosition().x);
-        break;
-      case Channel::LocalPositionY:
-        r.start = Pack(t->localPosition().y);
-        break;
-      case Channel::LocalPositionZ:
-        r.start = Pack(t->localPosition().z);
-        break;
-      case Channel::LocalScale:
-        r.start = Pack(t->localScale());
-        break;
-      case Channel::LocalRotationZ:
-        r.start = Pack(t->localEulerAngles().z);
-        break;
-      case Channel::None:
-      case Channel::Custom:
-        break;
-    }
+    const ChannelAccess access = AccessOf(r.channel);
+    Vector3 value = (t->*access.get)();
+    r.start = access.axis < 0 ? Pack(value) : Pack(AxisOf(value, access.axis));
   }
   r.end = r.relative ? Add(r.start, r.given) : r.given;
   r.change = Sub(r.end, r.start);
@@ -479,44 +487,13 @@ bool TweenCore::Write(TweenRecord& r, const Value4& v) {
   }
   Transform* t = r.transform.Get();
   if (!t) return false;
-  const auto axis = [&](Vector3 p, int i) {
-    (i == 0 ? p.x : i == 1 ? p.y : p.z) = v.v[0];
-    return p;
-  };
-  switch (r.channel) {
-    case Channel::Position:
-      t->SetPosition(Unpack<Vector3>(v));
-      break;
-    case Channel::PositionX:
-      t->SetPosition(axis(t->position(), 0));
-      break;
-    case Channel::PositionY:
-      t->SetPosition(axis(t->position(), 1));
-      break;
-    case Channel::PositionZ:
-      t->SetPosition(axis(t->position(), 2));
-      break;
-    case Channel::LocalPosition:
-      t->SetLocalPosition(Unpack<Vector3>(v));
-      break;
-    case Channel::LocalPositionX:
-      t->SetLocalPosition(axis(t->localPosition(), 0));
-      break;
-    case Channel::LocalPositionY:
-      t->SetLocalPosition(axis(t->localPosition(), 1));
-      break;
-    case Channel::LocalPositionZ:
-      t->SetLocalPosition(axis(t->localPosition(), 2));
-      break;
-    case Channel::LocalScale:
-      t->SetLocalScale(Unpack<Vector3>(v));
-      break;
-    case Channel::LocalRotationZ:
-      t->SetLocalEulerAngles(axis(t->localEulerAngles(), 2));
-      break;
-    case Channel::None:
-    case Channel::Custom:
-      break;
+  const ChannelAccess access = AccessOf(r.channel);
+  if (access.axis < 0) {
+    (t->*access.set)(Unpack<Vector3>(v));
+  } else {
+    Vector3 value = (t->*access.get)();
+    AxisOf(value, access.axis) = v.v[0];
+    (t->*access.set)(value);
   }
   return true;
 }

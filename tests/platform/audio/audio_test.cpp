@@ -112,7 +112,7 @@ TEST_P(SoundBankMalformed, GivesOneLineNamingTheFileRecordAndField) {
 }
 
 const MalformedCase MALFORMED_TABLES[] = {
-    {"NotJson", "{\"clips\": [", "not valid JSON"},
+    {"NotJson", "{\"clips\": [", "not valid JSON at line 1, column 12"},
     {"NoClips", "{\"clip\": []}", "field \"clips\" is missing"},
     {"EmptyClips", "{\"clips\": []}", "field \"clips\" must be a non-empty array"},
     {"UnknownTopField", R"({"sampleRate": 22050, "clips": [{"name": "A", "layers": [{"wave": "noise", "duration": 1}]}],

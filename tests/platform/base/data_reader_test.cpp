@@ -141,8 +141,18 @@ TEST_P(BadDocuments, AreRefusedWholeWithOneLineNamingFileRecordAndField) {
 }
 
 const BadDocument BAD_DOCUMENTS[] = {
-    {"NotJson", R"({"name": "demo",)", "doc.json: not valid JSON"},
-    {"NanIsNotJson", R"({"name": "demo", "count": NaN})", "doc.json: not valid JSON"},
+    // Where the text stops being JSON: the last character the parser read, at the end of the text or in the bad
+    // token.
+    {"NotJson", R"({"name": "demo",)", "doc.json: not valid JSON at line 1, column 17"},
+    {"NanIsNotJson", "{\"name\": \"demo\",\n  \"count\": NaN}", "doc.json: not valid JSON at line 2, column 12"},
+    // Deeper than any data file goes, refused before anything reads or prints the value; brackets in texts do not
+    // count.
+    {"NestedTooDeep", R"({"name": "demo", "count": )" + std::string(50000, '[') + std::string(50000, ']') + "}",
+     "doc.json: nests arrays and objects deeper than 64 at line 1, column 90"},
+    {"NestedTooDeepAsTheWholeDocument", "\n" + std::string(50000, '[') + std::string(50000, ']'),
+     "doc.json: nests arrays and objects deeper than 64 at line 2, column 65"},
+    {"BracketsInATextAreNotNesting", R"({"name": ")" + std::string(100, '[') + R"(", "count": 1})",
+     "doc.json: field \"kind\" is missing"},
     {"NotAnObject", "[1, 2]", "doc.json: must hold a JSON object, not [1,2]"},
     {"UnknownField", Spoiled([](json& d) { d["colour"] = "red"; }), "doc.json: field \"colour\" is not a known field"},
     {"UnknownFieldTwoDeep", Spoiled([](json& d) { d["levels"][1]["enemies"][0]["speed"] = 2; }),
@@ -167,7 +177,8 @@ const BadDocument BAD_DOCUMENTS[] = {
     {"NumberOutOfItsRange", Spoiled([](json& d) { d["ratio"] = 1.5; }),
      "doc.json: field \"ratio\" must be between 0 and 1, not 1.5"},
     // The parser itself refuses what a double cannot hold; JSON has no NaN or infinity to write.
-    {"NumberBeyondADouble", R"({"name": "demo", "count": 1, "scale": 1e999})", "doc.json: not valid JSON"},
+    {"NumberBeyondADouble", R"({"name": "demo", "count": 1, "scale": 1e999})",
+     "doc.json: not valid JSON at line 1, column 43"},
     {"NumberTooLargeForAFloat", Spoiled([](json& d) { d["scale"] = 1e39; }),
      "doc.json: field \"scale\" must be within a float's range, not 1e+39"},
     {"HugeCoordinate", Spoiled([](json& d) {

@@ -3,6 +3,7 @@
 #include "core/user_data.h"
 #include "platform/base/log.h"
 #include "platform/base/service_locator.h"
+#include "tests/platform/system/faulty_disk.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <ostream>
 #include <signal.h>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,85 +219,8 @@ TEST_F(SettingsStoreTest, ClosedStoreAnswersDefaultsAndRefusesWrites) {
   EXPECT_EQ(store.GetInt("a", 4), 4);
 }
 
-// A VFS over the default one that fails writes as a full disk does, or reads as a failing one does, so those
-// cases are exact and need neither a tiny file system nor a broken disk. It is the default VFS while it lives.
-enum class DiskFault { Full, ReadError };
-
-class FaultyDisk {
- public:
-  explicit FaultyDisk(DiskFault fault) {
-    fault_ = fault;
-    real_ = sqlite3_vfs_find(nullptr);
-    vfs_ = *real_;
-    vfs_.zName = "faulty-disk";
-    vfs_.pNext = nullptr;
-    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
-    vfs_.xOpen = &Open;
-    sqlite3_vfs_register(&vfs_, 1);
-  }
-  ~FaultyDisk() {
-    sqlite3_vfs_unregister(&vfs_);
-    sqlite3_vfs_register(real_, 1);
-  }
-  FaultyDisk(const FaultyDisk&) = delete;
-  FaultyDisk& operator=(const FaultyDisk&) = delete;
-
- private:
-  // The real file's state follows this header in the memory SQLite gives for the file.
-  struct File {
-    sqlite3_file base;
-    sqlite3_file* real;
-  };
-
-  static sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
-
-  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
-    auto* own = reinterpret_cast<File*>(file);
-    own->real = reinterpret_cast<sqlite3_file*>(own + 1);
-    const int rc = real_->xOpen(real_, name, own->real, flags, outFlags);
-    own->base.pMethods = rc == SQLITE_OK ? &METHODS : nullptr;
-    return rc;
-  }
-
-  static inline DiskFault fault_ = DiskFault::Full;
-  static inline sqlite3_vfs* real_ = nullptr;
-  static inline sqlite3_vfs vfs_{};
-  // Version 2: no memory-mapped reads, which would go around xRead.
-  static inline const sqlite3_io_methods METHODS = {
-      2,
-      [](sqlite3_file* f) {
-        sqlite3_file* real = Real(f);
-        return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
-      },
-      [](sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
-        if (fault_ == DiskFault::ReadError) return SQLITE_IOERR_READ;
-        return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
-      },
-      [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
-        if (fault_ == DiskFault::Full) return SQLITE_FULL;
-        return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
-      },
-      [](sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); },
-      [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); },
-      [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); },
-      [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xLock(Real(f), lock); },
-      [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xUnlock(Real(f), lock); },
-      [](sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); },
-      [](sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); },
-      [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
-      [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
-      [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-        return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
-      },
-      [](sqlite3_file* f, int offset, int n, int flags) {
-        return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
-      },
-      [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
-      [](sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); },
-      nullptr,
-      nullptr,
-  };
-};
+using testing::DiskFault;
+using testing::FaultyDisk;
 
 // Something that stays in force while the store opens and runs: a lock held elsewhere, a permission, a fault.
 using Condition = std::shared_ptr<void>;
@@ -539,6 +464,25 @@ void DamagePage(const fs::path& path) {
   WriteBytes(path, bytes);
 }
 
+// Leaves the stored coins only in the WAL, as a game killed before its last connection closed does: the file
+// itself holds other coins.
+void ProgressOnlyInTheWal(const fs::path& path) {
+  ExecRaw(path, std::string("UPDATE settings SET value = 1 WHERE key = '") + UserData::Coins_Number + "'");
+  const pid_t child = fork();
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    const std::string sql = std::string("PRAGMA wal_autocheckpoint=0; UPDATE settings SET value = ") +
+                            std::to_string(COINS) + " WHERE key = '" + UserData::Coins_Number + "'";
+    const bool stored = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    _exit(stored ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_GT(fs::file_size(path.string() + "-wal"), 0u);
+}
+
 const fs::perms READ_ONLY = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 const fs::perms READ_AND_ENTER = READ_ONLY | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
 
@@ -570,6 +514,16 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"DiskFull", nullptr,
                  [](const fs::path&, const fs::path&) { return std::make_shared<FaultyDisk>(DiskFault::Full); },
                  Outcome::CopyInMemory},
+        // Too little room for the WAL's index beside the file: the file is still read.
+        OpenCase{"DiskNearlyFull", nullptr,
+                 [](const fs::path&, const fs::path&) { return std::make_shared<FaultyDisk>(DiskFault::NearlyFull); },
+                 Outcome::CopyInMemory},
+        OpenCase{"DiskNearlyFullWithProgressOnlyInTheWal", ProgressOnlyInTheWal,
+                 [](const fs::path&, const fs::path&) { return std::make_shared<FaultyDisk>(DiskFault::NearlyFull); },
+                 Outcome::CopyInMemory},
+        OpenCase{"ReadOnlyFileWithProgressOnlyInTheWal", ProgressOnlyInTheWal,
+                 [](const fs::path& d, const fs::path& p) { return Permissions(d, p, fs::perms::all, READ_ONLY); },
+                 Outcome::CopyInMemory},
         OpenCase{"DiskReadError", nullptr,
                  [](const fs::path&, const fs::path&) { return std::make_shared<FaultyDisk>(DiskFault::ReadError); },
                  Outcome::DefaultsInMemory},
@@ -598,6 +552,78 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  nullptr, Outcome::MovedAside}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+
+// A file the player made read-only and then writable again: the next start must write it, whatever SQLite left
+// beside it while it was read-only. Every start runs as one user that is not root (root ignores read-only modes),
+// who owns the files, as a player does.
+struct ReadOnlySpell {
+  const char* name;
+  // What the file holds beyond the stored progress (nothing: the file as the game left it).
+  void (*arrange)(const fs::path& path);
+  // A plain SQLite read while the file is read-only, as an older game made, which leaves a read-only WAL and index.
+  bool readPlainly;
+  friend void PrintTo(const ReadOnlySpell& c, std::ostream* out) { *out << c.name; }
+};
+
+// Reads the store with SQLite's defaults, as any program would.
+void ReadPlainly(const fs::path& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "SELECT count(*) FROM settings", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+class ReadOnlyThenWritable : public SettingsStoreTest, public ::testing::WithParamInterface<ReadOnlySpell> {};
+
+TEST_P(ReadOnlyThenWritable, TheNextStartWritesTheFileAgain) {
+  const ReadOnlySpell& c = GetParam();
+  fs::permissions(dir_, fs::perms::all);
+  const uid_t user = geteuid();
+  if (user == 0) {
+    ASSERT_EQ(seteuid(65534), 0);
+  }
+  struct BackToUser {
+    uid_t user;
+    ~BackToUser() {
+      if (user == 0 && seteuid(0) != 0) std::abort();
+    }
+  } back{user};
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(StorePath().string()));
+    StoreProgress(store);
+  }
+  if (c.arrange) c.arrange(StorePath());
+  if (::testing::Test::HasFatalFailure()) return;
+
+  fs::permissions(StorePath(), READ_ONLY);
+  if (c.readPlainly) ReadPlainly(StorePath());
+  {
+    SettingsStore store;
+    EXPECT_FALSE(store.Open(StorePath().string()));
+    EXPECT_EQ(ReadProgress(store).first, COINS);
+  }
+  // The player gives the file its write permission back, and only the file.
+  fs::permissions(StorePath(), fs::perms::owner_read | fs::perms::owner_write);
+  errors_.clear();
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(StorePath().string())) << ::testing::PrintToString(errors_);
+    EXPECT_FALSE(store.IsInMemory());
+    EXPECT_EQ(ReadProgress(store).first, COINS);
+    ASSERT_TRUE(store.SetInt(UserData::Coins_Number, 5));
+  }
+  SettingsStore store;
+  ASSERT_TRUE(store.Open(StorePath().string()));
+  EXPECT_EQ(store.GetInt(UserData::Coins_Number, 0), 5);
+  EXPECT_TRUE(errors_.empty()) << ::testing::PrintToString(errors_);
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsStoreTest, ReadOnlyThenWritable,
+                         ::testing::Values(ReadOnlySpell{"AsTheGameLeftIt", nullptr, false},
+                                           ReadOnlySpell{"ProgressOnlyInTheWal", ProgressOnlyInTheWal, false},
+                                           ReadOnlySpell{"ReadPlainlyWhileReadOnly", nullptr, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, UnusablePathFallsBackToMemoryWithOneError) {
   // A regular file where the store's folder should be: nothing can be created there.
@@ -666,6 +692,59 @@ TEST_F(SettingsStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
     if (!present) ++missing;
   }
   EXPECT_EQ(missing, 0) << "of " << lastAcknowledged + 1 << " acknowledged writes";
+}
+
+// The value under KEY as another program reading the file sees it, -1 when absent.
+int IntOnFile(const fs::path& path, const char* key) {
+  sqlite3* db = nullptr;
+  int value = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &statement, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
+      if (sqlite3_step(statement) == SQLITE_ROW) value = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+TEST_F(SettingsStoreTest, ATransactionReachesTheFileAtItsOutermostEndAndAnExceptionDropsIt) {
+  SettingsStore store;
+  ASSERT_TRUE(store.Open(StorePath().string()));
+  ASSERT_TRUE(store.SetInt("coins", 1));
+  {
+    const SettingsStore::Transaction outer(store);
+    ASSERT_TRUE(store.SetInt("coins", 2));
+    {
+      const SettingsStore::Transaction inner(store);
+      ASSERT_TRUE(store.SetInt("level", 5));
+    }
+    EXPECT_EQ(store.GetInt("coins", 0), 2) << "the store reads its own group";
+    EXPECT_EQ(IntOnFile(StorePath(), "coins"), 1) << "nothing reaches the file before the outermost scope ends";
+    EXPECT_EQ(IntOnFile(StorePath(), "level"), -1);
+  }
+  EXPECT_EQ(IntOnFile(StorePath(), "coins"), 2);
+  EXPECT_EQ(IntOnFile(StorePath(), "level"), 5);
+  EXPECT_TRUE(errors_.empty());
+
+  // An exception out of an inner scope drops the whole group, the outer scope's changes too.
+  try {
+    const SettingsStore::Transaction outer(store);
+    store.SetInt("coins", 3);
+    const SettingsStore::Transaction inner(store);
+    store.SetInt("level", 6);
+    throw std::runtime_error("the event failed half way");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(store.GetInt("coins", 0), 2);
+  EXPECT_EQ(store.GetInt("level", 0), 5);
+  EXPECT_EQ(errors_.size(), 1u) << ::testing::PrintToString(errors_);
+
+  // Outside a group every set is its own committed transaction again.
+  ASSERT_TRUE(store.SetInt("coins", 4));
+  EXPECT_EQ(IntOnFile(StorePath(), "coins"), 4);
 }
 
 TEST_F(SettingsStoreTest, TheCurrentStoreIsTheProvidedOneElseAnInMemoryStandIn) {

@@ -1,0 +1,86 @@
+#include "app/assembly/ads_assembly.h"
+
+#include "ads/ads_controller.h"
+#include "ads/google_ads_instances.h"
+#include "ads/iron_source_intances.h"
+#include "ads/max_instances.h"
+#include "ads/mopub_instances.h"
+#include "platform/ad_network/test_ad_network.h"
+#include "platform/ad_network/test_ad_screen.h"
+#include "platform/base/data_reader.h"
+#include "platform/base/service_locator.h"
+#include "platform/scene/component.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/scene_object.h"
+#include "services/prefs/game_sdk_settings.h"
+
+#include <array>
+
+namespace game {
+namespace {
+
+constexpr std::array<const char*, 2> CONFIG_MODE_NAMES = {"SERVER_KELVARI", "REMOTE_CONFIG"};
+constexpr std::array<const char*, 4> ADAPTER_NAMES = {MaxInstances::SOURCE, IronSourceIntances::SOURCE,
+                                                      MopubInstances::SOURCE, GoogleAdsInstances::SOURCE};
+
+// The start-up step that sets the ads up, until the services' start-up sequence takes it over: a routine
+// started when the scene first runs, since one started while the scene is built would not outlive its activation.
+class AdsStartUpStep : public Component {
+ public:
+  GAME_COMPONENT_INLINE(AdsStartUpStep)
+  void Start() override { StartCoroutine(Run(controller, delay)); }
+
+  Ref<AdsController> controller;
+  float delay = 0.0f;
+
+ private:
+  static Routine Run(Ref<AdsController> controller, float delay) {
+    co_await WaitForSeconds(delay);
+    if (AdsController* ads = controller.Get()) ads->InitAllAdsNetwork();
+  }
+};
+
+BaseAds* AddAdapter(SceneObject& object, const std::string& source) {
+  if (source == MaxInstances::SOURCE) return object.AddComponent<MaxInstances>();
+  if (source == IronSourceIntances::SOURCE) return object.AddComponent<IronSourceIntances>();
+  if (source == MopubInstances::SOURCE) return object.AddComponent<MopubInstances>();
+  return object.AddComponent<GoogleAdsInstances>();
+}
+
+}  // namespace
+
+void ReadAdsValues(DataRecord& root, AdsValues& values) {
+  root.Object("AdsController", [&values](DataRecord& ads) {
+    ads.Read("dataSettingId", values.dataSettingId);
+    ads.Choice("loadConfigMode", values.loadConfigMode, CONFIG_MODE_NAMES);
+    ads.Read("ShowBannerAfterInit", values.ShowBannerAfterInit);
+    ads.Records("baseadsList", [&values](DataRecord& adapter, std::size_t) {
+      std::size_t kind = 0;
+      adapter.Choice("source", kind, ADAPTER_NAMES);
+      values.baseadsList.emplace_back(ADAPTER_NAMES[kind]);
+    });
+    // The start-up runs its steps within two seconds; later than a minute is a typing slip.
+    ads.Read("initAllAdsNetworkAfter", values.initAllAdsNetworkAfter, NumberLimits::Between(0.0, 60.0));
+  });
+}
+
+AdsController* BuildAds(const AdsValues& values, std::shared_ptr<const SDKDataAssets> sdkSettings) {
+  if (auto* network = Services::Find<TestAdNetwork>()) {
+    SceneObject::Create("TestAdScreen")->AddComponent<TestAdScreen>()->network = network;
+  }
+  SceneObject* object = SceneObject::Create("AdsController");
+  auto* controller = object->AddComponent<AdsController>();
+  controller->dataSettingId = std::move(sdkSettings);
+  controller->loadConfigMode = values.loadConfigMode;
+  controller->ShowBannerAfterInit = values.ShowBannerAfterInit;
+  for (const std::string& source : values.baseadsList) {
+    controller->baseadsList.emplace_back(AddAdapter(*SceneObject::Create(source, &object->transform()), source));
+  }
+  // Until the services' start-up sequence exists, the ads are set up when it would set them up.
+  auto* startUp = object->AddComponent<AdsStartUpStep>();
+  startUp->controller = controller;
+  startUp->delay = values.initAllAdsNetworkAfter;
+  return controller;
+}
+
+}  // namespace game

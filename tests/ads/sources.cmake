@@ -1,0 +1,4 @@
+list(APPEND TEST_SOURCES
+  tests/ads/ads_controller_test.cpp
+  tests/ads/max_instances_test.cpp
+)
