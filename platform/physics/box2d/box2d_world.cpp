@@ -1092,7 +1092,9 @@ struct PhysicsAccess::Internals {
   // tree come from everything made and removed before. So the components in the world are made again in the
   // order of the loaded scenes' hierarchy (bodies, then colliders, then joints), which depends on what the
   // scenes hold and not on when each piece entered the world; contacts and sleep start afresh, and the motion
-  // of each body is kept. Components outside the loaded scenes follow in their old order.
+  // of each body is kept. Components outside the loaded scenes follow in their old order. Each kind is made
+  // last first: Box2D puts the newest body, fixture and joint at the head of its lists, which then hold them
+  // in the hierarchy's order, and its islands and contacts are solved in that order.
   static Impl* Rebuild(Impl* old) {
     std::unordered_set<const Component*> inWorld;
     for (const BodyState* s : old->bodies) inWorld.insert(s->owner);
@@ -1131,9 +1133,9 @@ struct PhysicsAccess::Internals {
     fresh->world.SetGravity(old->world.GetGravity());
     Release(*old);
     delete old;
-    for (Rigidbody2D* rb : bodies) CreateBodyIn(*fresh, *rb);
-    for (Collider2D* c : colliders) AttachColliderIn(*fresh, *c);
-    for (Joint2D* j : joints) RequestJointIn(*fresh, *j);
+    for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) CreateBodyIn(*fresh, **it);
+    for (auto it = colliders.rbegin(); it != colliders.rend(); ++it) AttachColliderIn(*fresh, **it);
+    for (auto it = joints.rbegin(); it != joints.rend(); ++it) RequestJointIn(*fresh, **it);
     return fresh;
   }
 

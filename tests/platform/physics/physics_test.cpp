@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -744,12 +745,15 @@ TEST(Determinism, ARebuildKeepsEveryBodysPoseMotionAndJointButNotItsSleep) {
   EXPECT_TRUE(hanging->GetComponent<HingeJoint2D>()->isConnected());
   const std::vector<PhysicsBodySnapshot> after = f.world.Snapshot();
   ASSERT_EQ(after.size(), before.size());
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    SCOPED_TRACE(after[i].name);
-    EXPECT_EQ(after[i].type, before[i].type);
-    EXPECT_EQ(after[i].shapes, before[i].shapes);
-    EXPECT_NEAR(after[i].position.x, before[i].position.x + before[i].velocity.x * DT, 0.02f);
-    EXPECT_NEAR(after[i].velocity.x, before[i].velocity.x, 0.05f);
+  for (const PhysicsBodySnapshot& now : after) {
+    SCOPED_TRACE(now.name);
+    const auto was = std::find_if(before.begin(), before.end(),
+                                  [&now](const PhysicsBodySnapshot& b) { return b.name == now.name; });
+    ASSERT_NE(was, before.end());
+    EXPECT_EQ(now.type, was->type);
+    EXPECT_EQ(now.shapes, was->shapes);
+    EXPECT_NEAR(now.position.x, was->position.x + was->velocity.x * DT, 0.02f);
+    EXPECT_NEAR(now.velocity.x, was->velocity.x, 0.05f);
   }
 }
 
