@@ -747,8 +747,8 @@ TEST(Determinism, ARebuildKeepsEveryBodysPoseMotionAndJointButNotItsSleep) {
   ASSERT_EQ(after.size(), before.size());
   for (const PhysicsBodySnapshot& now : after) {
     SCOPED_TRACE(now.name);
-    const auto was = std::find_if(before.begin(), before.end(),
-                                  [&now](const PhysicsBodySnapshot& b) { return b.name == now.name; });
+    const auto was =
+        std::find_if(before.begin(), before.end(), [&now](const PhysicsBodySnapshot& b) { return b.name == now.name; });
     ASSERT_NE(was, before.end());
     EXPECT_EQ(now.type, was->type);
     EXPECT_EQ(now.shapes, was->shapes);
