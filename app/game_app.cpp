@@ -16,6 +16,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/system/settings_store.h"
+#include "platform/system/unbiased_clock.h"
 #include "platform/tween/tween.h"
 #include "services/prefs/sdk_prefs.h"
 
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -259,12 +261,25 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
   ManualFrameClock fixedClock;
   SystemFrameClock systemClock;
   FrameClock& clock = options.fixedDt ? static_cast<FrameClock&>(fixedClock) : systemClock;
+  // With fixed steps the dates move with the frames too, so that what waits on the unbiased clock (the ad
+  // pacing) waits as long in a script as in play, however fast the run goes.
+  UnbiasedClock scriptedDates(
+      [] { return std::chrono::system_clock::now(); },
+      [&fixedClock] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(fixedClock.Now()));
+      });
+  std::optional<ScopedService<UnbiasedClock>> providedDates;
+  if (options.fixedDt) providedDates.emplace(&scriptedDates);
   {
     // The display, the tweens and the physics world outlive the engine:
     // tearing the scenes down still reaches renderers, tweens and bodies.
     DisplayOptions displayOptions;
     displayOptions.headless = options.headless;
     displayOptions.drawEveryFrame = !options.headless || options.drawEveryFrame;
+    if (options.windowWidth > 0 && options.windowHeight > 0) {
+      displayOptions.windowWidth = options.windowWidth;
+      displayOptions.windowHeight = options.windowHeight;
+    }
     std::unique_ptr<Display> display = Display::Create(displayOptions);
     TweenSystem tweens;
     PhysicsWorld physics;

@@ -27,6 +27,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui_toolkit/button.h"
 #include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/rect_transform.h"
@@ -150,6 +151,7 @@ struct EffectValues {
 struct SceneValues {
   std::string levelCatalogue;
   Rect enterLevelArea;
+  float toastDuration = 0.0f;
   std::string soundData;
   int maxAudioSourceAmount = 0;
   float woodStoneVolume = 0.0f;
@@ -224,6 +226,8 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
               [&values](DataRecord& gameManager) { gameManager.Read("dataLevel", values.levelCatalogue); });
   root.Object("GamePlayUI", [&values](DataRecord& ui) {
     ui.Read("enterLevelArea", values.enterLevelArea, NumberLimits::Between(-SCREEN_LIMIT, SCREEN_LIMIT));
+    // Long enough to read a short line; past a few seconds it covers the next thing to say.
+    ui.Read("toastDuration", values.toastDuration, NumberLimits::Between(0.5, 10.0));
   });
   root.Object("AudioManager", [&values](DataRecord& audio) {
     audio.Read("soundData", values.soundData);
@@ -633,11 +637,14 @@ void BuildPersistentScene(Scene&) {
 
   SceneObject* ui = SceneObject::Create("UI");
   auto* uiManager = ui->AddComponent<UIManager>();
-  auto* gamePlayUI = CreateWith<GamePlayUI>("GamePlayUI", &ui->transform());
-  gamePlayUI->enterLevelArea = values.enterLevelArea;
-  // The panel is a screen of its own: a canvas drawn over the game, the whole screen its parent.
+  // The gameplay screen and the panel are screens of their own: canvases drawn over the game.
+  GamePlayUI* gamePlayUI = BuildGamePlayUI(values.enterLevelArea, values.aim.maxBullet);
   EndLevelPanel* endLevelPanel = BuildEndLevelPanel();
+  gamePlayUI->_endLevelPanel = endLevelPanel;
+  gamePlayUI->_toastDuration = values.toastDuration;
   uiManager->gamePlayUI = gamePlayUI;
+  if (Transform* dot = gamePlayUI->selectGunButton ? gamePlayUI->selectGunButton->transform().Find("RedDot") : nullptr)
+    gunManager->reddot = dot->gameObject().GetComponent<Image>();
   resources->_endLevelPanel = endLevelPanel;
   SetUpEffects(*fxManager, values.effects, *cameraView, *endLevelPanel);
 

@@ -3,81 +3,71 @@
 #include "core/event_param.h"
 #include "core/subscription_list.h"
 #include "platform/base/object.h"
-#include "platform/scene/component.h"
 #include "shooting/player/player_views.h"
+#include "ui/popup_base.h"
 
-#include <cstdint>
 #include <string>
 
 namespace game {
 
 class Button;
 class CanvasGroup;
-class Routine;
 class SceneObject;
 class Text;
 
 /// The popup that closes every level: after a win, the completed level and
-/// its coins with continue; after a loss, try again. It counts as an open
-/// popup while shown. It fades in and out over its canvas group, and the
-/// continue choice appears only 3 s after the panel opened, so that a player
-/// still tapping at the game does not skip the summary. The double-reward and
-/// skip choices (rewarded videos), the gun choice and the interstitials after a
-/// choice arrive with the UI and ads work.
-class EndLevelPanel : public Component, public LevelCoinsPanel {
+/// its coins with continue; after a loss, try again. The continue choice
+/// appears only 3 s after the panel opened, so that a player still tapping at
+/// the game does not skip the summary. The double-reward and skip choices
+/// (rewarded videos), the gun choice and the interstitials after a choice
+/// arrive with the ads.
+class EndLevelPanel : public PopupBase, public LevelCoinsPanel {
  public:
   GAME_COMPONENT(EndLevelPanel)
 
-  /// Coins earned in the level; set by the coin reward.
-  int coinsGetInLevel = 0;
-  void SetUpSummaryWinLevel(int coins) override { coinsGetInLevel = coins; }
+  /// The coin total starts at the stored total.
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
-  // The look, set by BuildEndLevelPanel; the panel also works without it (its state alone).
-  /// The root group: faded, and blocking the pointer while shown.
-  Ref<CanvasGroup> canvasGroup;
-  /// Everything shown, switched on while the panel shows.
-  Ref<SceneObject> allElementContainer;
-  Ref<SceneObject> winObject;
-  Ref<SceneObject> loseObject;
-  Ref<Button> continueButton;
-  Ref<Button> tryAgainButton;
-  Ref<Text> coinsTextInLevel;
-  Ref<Text> levelTextLabel;
-  /// The group of the continue choice, revealed late.
-  Ref<CanvasGroup> continueCanvasGroup;
-
-  /// Sets up the content for a win or a loss and shows the panel.
+  /// Sets up the content for a win or a loss, shows the panel and hides the continue choice for 3 s.
   void ShowPopupEndLevel(bool isWin);
-  /// Hides the panel; nothing when it is hidden.
-  void HidePopup();
+  void SetUpSummaryWinLevel(int coins) override { coinsGetInLevel = coins; }
   /// Hides the panel and builds the level now in progress by the stored level number.
   void ContinueButtonOnClick();
   /// Hides the panel and plays the same level again.
   void TryAgainButtonOnClick();
+  /// The container, and when switching off both contents, so that neither shows at the next opening.
+  void EnableChildObjects(bool enable) override;
 
-  bool isShowing() const { return isShowing_; }
   bool isWin() const { return isWin_; }
   /// "LEVEL n" of the completed level, set by a win; a loss keeps it.
   const std::string& levelText() const { return levelText_; }
   /// "+n " with the coins of the last win; a loss keeps it.
   const std::string& coinsText() const { return coinsText_; }
 
-  void OnEnable() override;
-  void OnDisable() override;
+  /// Coins earned in the level; set by the coin reward.
+  int coinsGetInLevel = 0;
+
+  // The look, set by BuildEndLevelPanel; the panel also works without it (its state alone).
+  Ref<SceneObject> winObject;
+  Ref<SceneObject> loseObject;
+  Ref<Button> continueButton;
+  Ref<Button> tryAgainButton;
+  Ref<Text> coinsTextInLevel;
+  Ref<Text> levelTextLabel;
+  /// The player's coin total, following the count-up of a reward.
+  Ref<Text> coinsTextUI;
+  /// The group of the continue choice, revealed late.
+  Ref<CanvasGroup> continueCanvasGroup;
 
  private:
   void HandleEventResetDataLevel(const EventParam& param);
-  void EnableChildObjects(bool enable);
-  /// Hides the continue choice and brings it back after the no-thanks delay.
-  void DelayShowNoThanks();
-  static Routine RevealSteps(Ref<EndLevelPanel> self, std::uint64_t opening);
+  void HandleEventIncreaseCoins(const EventParam& param);
 
-  bool isShowing_ = false;
   bool isWin_ = false;
   std::string levelText_;
   std::string coinsText_;
-  /// Counts openings, so that a reveal left over from an earlier one does nothing.
-  std::uint64_t openings_ = 0;
   int continueListener_ = 0;
   int tryAgainListener_ = 0;
 

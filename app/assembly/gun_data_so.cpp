@@ -86,6 +86,7 @@ GunInfo Build(GunRecord& record) {
   info.mesh = Mesh::Quad({length, length * GUN_PICTURE_HEIGHT / static_cast<float>(GUN_PICTURE_WIDTH)},
                          {GUN_GRIP_X, GUN_GRIP_Y});
   info.mesh->name = info.gunName;
+  info.muzzle = GunMuzzleOnModel(info.type, length);
   info.material = std::make_shared<Material>();
   info.material->name = info.gunName;
   info.material->mainTexture = picture;

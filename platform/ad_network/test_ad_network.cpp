@@ -139,7 +139,11 @@ struct TestAdNetwork::Impl {
     ScheduleLocked(delay, std::move(run));
   }
   static bool Later(const Task& a, const Task& b) { return a.due != b.due ? a.due > b.due : a.order > b.order; }
-  bool DueLocked() const { return !tasks.empty() && tasks.front().due <= clock; }
+  // In lockstep only what was asked for before the last AdvanceTo runs, so an event asked for during a
+  // frame (a show's displayed event) reaches the game in the next frame, never in the middle of this one.
+  bool DueLocked() const {
+    return !tasks.empty() && tasks.front().due <= clock && (!lockstep || tasks.front().order < released);
+  }
 
   void WorkerLoop() {
     std::unique_lock lock(mutex);
@@ -358,6 +362,8 @@ struct TestAdNetwork::Impl {
   double clock = 0.0;
   bool running = false;
   bool lockstep = false;
+  /// In lockstep, the tasks ordered below this may run.
+  std::uint64_t released = 0;
   bool stopping = false;
   bool stopped = false;
   std::array<std::mt19937_64, 3> randoms;
@@ -480,6 +486,7 @@ void TestAdNetwork::AdvanceTo(double seconds) {
   std::unique_lock lock(impl_->mutex);
   if (seconds <= impl_->clock) return;
   impl_->clock = seconds;
+  impl_->released = impl_->nextOrder;
   if (!impl_->DueLocked()) return;
   impl_->wake.notify_one();
   if (impl_->lockstep)

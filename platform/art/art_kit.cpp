@@ -739,6 +739,37 @@ Shape IconShape(IconKind kind, float s) {
     case IconKind::Close:
       return Shape::Capsule(P(0.28f, 0.28f), P(0.72f, 0.72f), s * 0.085f)
           .Union(Shape::Capsule(P(0.28f, 0.72f), P(0.72f, 0.28f), s * 0.085f));
+    case IconKind::Bullet: {
+      const Shape tip =
+          Shape::Ellipse(P(0.5f, 0.4f), {s * 0.15f, s * 0.27f}).Intersect(Shape::RoundedRect(P(0, 0), P(1, 0.46f), 0));
+      const Shape body = Shape::RoundedRect(P(0.35f, 0.44f), P(0.65f, 0.8f), s * 0.02f);
+      const Shape rim = Shape::RoundedRect(P(0.31f, 0.8f), P(0.69f, 0.9f), s * 0.025f);
+      const Shape groove = Shape::RoundedRect(P(0.3f, 0.47f), P(0.7f, 0.51f), 0);
+      return tip.Union(body).Union(rim).Subtract(groove);
+    }
+    case IconKind::Gun: {
+      const Shape barrel = Shape::RoundedRect(P(0.12f, 0.3f), P(0.88f, 0.5f), s * 0.05f);
+      const Shape sight = Shape::RoundedRect(P(0.76f, 0.24f), P(0.84f, 0.32f), s * 0.02f);
+      const Shape grip =
+          Shape::Polygon({P(0.18f, 0.46f), P(0.42f, 0.46f), P(0.36f, 0.86f), P(0.14f, 0.86f)}).Grow(s * 0.02f);
+      const Shape guard = Shape::Ring(P(0.5f, 0.53f), s * 0.09f, s * 0.035f)
+                              .Intersect(Shape::RoundedRect(P(0.3f, 0.5f), P(0.7f, 0.8f), 0));
+      return barrel.Union(sight).Union(grip).Union(guard);
+    }
+    case IconKind::Infinity: {
+      // A lemniscate traced as a chain of round strokes.
+      constexpr int STEPS = 48;
+      auto At = [&P](float t) {
+        const float d = 1.0f + std::sin(t) * std::sin(t);
+        return P(0.5f + 0.38f * std::cos(t) / d, 0.5f + 0.38f * std::sin(t) * std::cos(t) / d);
+      };
+      Shape curve = Shape::Circle(At(0.0f), s * 0.065f);
+      for (int i = 0; i < STEPS; ++i) {
+        const float a = 2.0f * PI * static_cast<float>(i) / STEPS, b = 2.0f * PI * static_cast<float>(i + 1) / STEPS;
+        curve = curve.Union(Shape::Capsule(At(a), At(b), s * 0.065f));
+      }
+      return curve;
+    }
     case IconKind::Star:
     case IconKind::Coin: {
       std::vector<Vector2> star;

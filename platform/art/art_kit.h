@@ -122,7 +122,13 @@ enum class IconKind {
   SoundOff,
   Vibrate,
   Close,
-  Star
+  Star,
+  /// A cartridge standing upright: one shot.
+  Bullet,
+  /// A pistol facing right: the guns.
+  Gun,
+  /// The lying eight: without limit.
+  Infinity
 };
 
 /// An icon in a SIZE x SIZE texture: the symbol in FILL with a dark outline

@@ -9,6 +9,9 @@
 namespace game {
 namespace {
 
+// Larger than any screen a window could be shown on: a bigger size is a typing slip.
+constexpr std::int64_t MAX_WINDOW_PIXELS = 8192;
+
 bool ParseInt64(const std::string& text, std::int64_t& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -43,7 +46,7 @@ bool SaneSeconds(float seconds) { return seconds >= 0.0f && seconds <= SCRIPT_MA
 
 std::string HarnessUsage() {
   return "usage: game [--headless] [--draw-every-frame] [--user-dir DIR] [--seed N] [--frames N] [--fixed-dt]\n"
-         "            [--script FILE] [--scene NAME]\n"
+         "            [--script FILE] [--scene NAME] [--window WxH]\n"
          "  --headless      no window; draw off-screen only the frames a screenshot shows\n"
          "  --draw-every-frame  draw every frame even when headless\n"
          "  --user-dir DIR  settings store, log and local service files (default: the XDG data folder)\n"
@@ -52,7 +55,8 @@ std::string HarnessUsage() {
          "  --fixed-dt      advance game and real time by exactly 1/60 s per frame\n"
          "  --script FILE   play a script: wait S, press X Y, move X Y, release, tap X Y,\n"
          "                  drag X1 Y1 X2 Y2 S, screenshot FILE.png, quit\n"
-         "  --scene NAME    open this scene first (PersistentScene, the default; Showcase; HumanRigPreview)\n";
+         "  --scene NAME    open this scene first (PersistentScene, the default; Showcase; HumanRigPreview)\n"
+         "  --window WxH    open the window at W x H pixels (e.g. 540x1260 for a 9:21 phone)\n";
 }
 
 bool ParseHarnessOptions(int argc, const char* const* argv, HarnessOptions& out, std::string& error) {
@@ -102,6 +106,19 @@ bool ParseHarnessOptions(int argc, const char* const* argv, HarnessOptions& out,
         return false;
       }
       out.frames = frames;
+    } else if (arg == "--window") {
+      if (!value(v)) return false;
+      const auto x = v.find('x');
+      std::int64_t width = 0;
+      std::int64_t height = 0;
+      if (x == std::string::npos || !ParseInt64(v.substr(0, x), width) || !ParseInt64(v.substr(x + 1), height) ||
+          width < 1 || height < 1 || width > MAX_WINDOW_PIXELS || height > MAX_WINDOW_PIXELS) {
+        error = "--window needs WIDTHxHEIGHT in pixels from 1 to " + std::to_string(MAX_WINDOW_PIXELS) + ", got \"" +
+                v + "\"";
+        return false;
+      }
+      out.windowWidth = static_cast<int>(width);
+      out.windowHeight = static_cast<int>(height);
     } else {
       error = "unknown option \"" + arg + "\"";
       return false;

@@ -30,6 +30,10 @@ struct HarnessOptions {
   std::string scriptPath;
   /// The scene to open first; empty means the game's own first scene.
   std::string scene;
+  /// Window size in window pixels, to see the letterboxed screen on other shapes of phone; 0 keeps the
+  /// display's own size. Ignored when headless.
+  int windowWidth = 0;
+  int windowHeight = 0;
   bool showHelp = false;
 };
 

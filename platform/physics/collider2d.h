@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "util/rect.h"
 #include "util/vector.h"
 
 #include <span>
+#include <vector>
 
 namespace game {
 
@@ -111,6 +113,8 @@ class Collider2D : public Component {
   float density_ = 1.0f;
   float friction_ = 0.4f;
   float bounciness_ = 0.0f;
+  // The colliders this one never touches (Physics2D::IgnoreCollision); each pair is kept on one side only.
+  std::vector<Ref<Collider2D>> ignored_;
   detail::ColliderState* state_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/physics/physics2d.h"
 
+#include "platform/physics/box2d/box2d_world.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
@@ -49,6 +50,14 @@ void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
 bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) {
   const PhysicsWorld* w = PhysicsWorld::Current();
   return w && w->GetIgnoreLayerCollision(layerA, layerB);
+}
+
+void Physics2D::IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
+  detail::PhysicsAccess::IgnoreCollision(a, b, ignore);
+}
+
+bool Physics2D::GetIgnoreCollision(const Collider2D& a, const Collider2D& b) {
+  return detail::PhysicsAccess::CollisionIgnored(a, b);
 }
 
 int Physics2D::OverlapCircleNonAlloc(Vector2 point, float radius, std::span<Collider2D*> results, int layerMask) {

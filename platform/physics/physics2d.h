@@ -57,6 +57,11 @@ class Physics2D {
   /// Stops (or allows again) contacts between colliders on layers A and B (0..31).
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layerA, int layerB);
+  /// Stops (or allows again) contacts between colliders A and B, whatever their layers, for as long as both
+  /// live: disabling and enabling either keeps the setting, a copy does not inherit it. A contact they have now
+  /// ends at the next step. Queries still find both.
+  static void IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore = true);
+  static bool GetIgnoreCollision(const Collider2D& a, const Collider2D& b);
 
   /// Fills RESULTS with the colliders (each once) overlapping the circle whose
   /// objects are on a layer in LAYER_MASK; answers how many. Allocates nothing;

@@ -3,6 +3,7 @@
 #include "core/event_dispatcher.h"
 #include "core/game_manager.h"
 #include "core/user_data.h"
+#include "platform/physics/collider2d.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/line_renderer.h"
@@ -65,7 +66,7 @@ Vector3 AimSystem::GetAimRotation(Vector2 playerInput) const {
 
 void AimSystem::ShowTrajectoryLine(Vector2 muzzlePos, Vector2 force) {
   cachedVector3Arr = GetLinePos(muzzlePos, force, trajectotyLineLength);
-  if (trajectoryLine) DrawCut(*trajectoryLine, cachedVector3Arr);
+  if (trajectoryLine) DrawCut(*trajectoryLine, muzzlePos, cachedVector3Arr);
 }
 
 void AimSystem::HideTrajectoryLine(const EventParam&) {
@@ -109,8 +110,9 @@ void AimSystem::ShowAimAssistLine() {
   if (!player || !player->gunMuzzleTransform) return;
   aimAssistLine->gameObject().SetActive(true);
   const Vector2 direction = _autoFocus->eulerAngleAimAssist[static_cast<std::size_t>(level - 1)];
-  DrawCut(*aimAssistLine,
-          GetLinePos(player->gunMuzzleTransform->position(), direction * player->fireForce, trajectotyLineLength));
+  const Vector3 muzzle = player->gunMuzzleTransform->position();
+  DrawCut(*aimAssistLine, {muzzle.x, muzzle.y},
+          GetLinePos(muzzle, direction * player->fireForce, trajectotyLineLength));
 }
 
 void AimSystem::HideAimAsisst() {
@@ -119,17 +121,36 @@ void AimSystem::HideAimAsisst() {
 
 RectTransform* AimSystem::AimRoot() const { return rootUI.Get(); }
 
-void AimSystem::DrawCut(LineRenderer& line, const std::vector<Vector3>& points) {
-  line.SetPositions(points);
-  cachedInt = static_cast<int>(points.size());
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    cachedColliderAmount = Physics2D::OverlapCircleNonAlloc(points[i], LINE_HIT_RADIUS, cachedColliders);
-    if (cachedColliderAmount > 0) {
-      cachedInt = static_cast<int>(i);
-      line.SetPositionCount(cachedInt);
-      return;
+void AimSystem::DrawCut(LineRenderer& line, Vector2 start, const std::vector<Vector3>& points) {
+  // The line leaves the muzzle, where the shot starts; a muzzle already in something shows no free path.
+  cachedInt = 0;
+  if (!Touches(Vector3(start))) {
+    cachedInt = static_cast<int>(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (Touches(points[i])) {
+        cachedInt = static_cast<int>(i);
+        break;
+      }
     }
   }
+  linePositions_.clear();
+  // A line cut before its first predicted point would be the muzzle alone: nothing to show.
+  if (cachedInt > 0) {
+    linePositions_.emplace_back(start);
+    linePositions_.insert(linePositions_.end(), points.begin(), points.begin() + cachedInt);
+  }
+  line.SetPositions(linePositions_);
+}
+
+bool AimSystem::Touches(Vector3 point) {
+  cachedColliderAmount = Physics2D::OverlapCircleNonAlloc(point, LINE_HIT_RADIUS, cachedColliders);
+  GameManager* gameManager = GameManager::instance();
+  const Player* shooter = gameManager ? gameManager->_player.Get() : nullptr;
+  for (int i = 0; i < cachedColliderAmount; ++i) {
+    const Collider2D* found = cachedColliders[static_cast<std::size_t>(i)];
+    if (!shooter || !found->transform().IsChildOf(shooter->transform())) return true;
+  }
+  return false;
 }
 
 }  // namespace game

@@ -44,8 +44,9 @@ class AimSystem : public Component {
   /// Euler angles (degrees) of the body for a pointer at PLAYERINPUT (screen pixels); mirrored about Y when the
   /// pointer lies right of the anchor.
   Vector3 GetAimRotation(Vector2 playerInput) const;
-  /// Draws the predicted path from MUZZLEPOS for the impulse FORCE, cut before the first point that touches a
-  /// collider.
+  /// Draws the predicted path for the impulse FORCE from MUZZLEPOS, where the shot starts, through the predicted
+  /// points, cut before the first point that touches a collider other than the shooter's own (a shot passes
+  /// through those).
   void ShowTrajectoryLine(Vector2 muzzlePos, Vector2 force);
   void HideTrajectoryLine(const EventParam& param = {});
   /// STEPS world points of the current projectile's flight from POS for the impulse VELOCITY, each spanning
@@ -81,22 +82,26 @@ class AimSystem : public Component {
   GunInfo currentGun;
   Ref<LineRenderer> aimAssistLine;
   Ref<AimAutoFocus> _autoFocus;
-  /// Points drawn of the last line.
+  /// Predicted points drawn of the last line (the muzzle it starts from is not counted).
   int cachedInt = 0;
   /// The last predicted points.
   std::vector<Vector3> cachedVector3Arr = std::vector<Vector3>(1);
   /// Colliders found by the last overlap query.
   int cachedColliderAmount = 0;
-  /// The overlap queries' result buffer, reused by every query.
-  std::array<Collider2D*, 1> cachedColliders{};
+  /// The overlap queries' result buffer, reused by every query: room for the shooter's own colliders, which
+  /// the queries pass over, and one more.
+  std::array<Collider2D*, 8> cachedColliders{};
 
  private:
-  /// Gives LINE the points and cuts it before the first one that touches a collider.
-  void DrawCut(LineRenderer& line, const std::vector<Vector3>& points);
+  /// Gives LINE the muzzle START and the POINTS, cut before the first that touches a collider.
+  void DrawCut(LineRenderer& line, Vector2 start, const std::vector<Vector3>& points);
+  /// Whether a collider other than the shooter's own lies within LINE_HIT_RADIUS of POINT.
+  bool Touches(Vector3 point);
 
- private:
   /// The bus handlers registered while enabled.
   SubscriptionList subscriptions_;
+  // The drawn line's points, reused.
+  std::vector<Vector3> linePositions_;
 };
 
 }  // namespace game

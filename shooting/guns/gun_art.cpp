@@ -4,6 +4,7 @@
 #include "platform/render/texture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -145,6 +146,21 @@ void Hail(Painter& p, const GunPalette& c) {
   Part(p, Rect(150, 22, 164, 96, 3), Shade(c.body, -0.4f));  // band
 }
 
+// The end of each picture's barrel, in its painter's pixels: the bazooka's warhead cone, the launcher's ring, the
+// shotgun's twin muzzles, the drill bit's point, the rifle's flash hider, the goo nozzle, the bell's mouth, the
+// laser's emitter lens and the middle of the hail launcher's three tubes.
+constexpr std::array<Vector2, 9> MUZZLE_PIXELS{{
+    {252.0f, 64.0f},  // Bazooka
+    {246.0f, 70.0f},  // Grenade
+    {250.0f, 61.0f},  // ShotGun
+    {252.0f, 67.0f},  // DiggerBom
+    {250.0f, 64.0f},  // Burst
+    {250.0f, 71.0f},  // StickyBomb
+    {244.0f, 71.0f},  // BounceBomb
+    {246.0f, 68.0f},  // Laser
+    {246.0f, 62.0f},  // HailOfBomb
+}};
+
 // A ball lit from the top-left with a soft highlight.
 void Ball(Painter& p, Vector2 centre, float radius, const Color& color) {
   p.Fill(Shape::Circle(centre, radius), [&](Vector2 at, float) {
@@ -254,6 +270,19 @@ std::shared_ptr<Texture2D> PaintGunPicture(GunType type, const GunPalette& palet
       break;
   }
   return texture;
+}
+
+Vector2 GunMuzzlePixel(GunType type) {
+  const auto index = static_cast<std::size_t>(type);
+  return index < MUZZLE_PIXELS.size() ? MUZZLE_PIXELS[index] : MUZZLE_PIXELS[0];
+}
+
+Vector2 GunMuzzleOnModel(GunType type, float length) {
+  const Vector2 pixel = GunMuzzlePixel(type);
+  const float width = static_cast<float>(GUN_PICTURE_WIDTH);
+  const float height = static_cast<float>(GUN_PICTURE_HEIGHT);
+  // The model is a quad of the picture's proportions whose origin is the grip; the picture's rows run downwards.
+  return {(pixel.x / width - GUN_GRIP_X) * length, (1.0f - pixel.y / height - GUN_GRIP_Y) * length * height / width};
 }
 
 std::shared_ptr<Texture2D> PaintGunIcon(GunType type, const GunPalette& palette, int size) {

@@ -2,6 +2,7 @@
 
 #include "shooting/guns/gun_type.h"
 #include "util/color.h"
+#include "util/vector.h"
 
 #include <array>
 #include <memory>
@@ -54,6 +55,12 @@ inline constexpr float GUN_GRIP_Y = 0.34f;
 
 /// The side-on picture of a gun of TYPE, one silhouette per kind.
 std::shared_ptr<Texture2D> PaintGunPicture(GunType type, const GunPalette& palette);
+/// Where the barrel of TYPE's picture ends, in the picture's pixels from its top-left corner (Y down, as it is
+/// painted): the point a shot leaves the gun.
+Vector2 GunMuzzlePixel(GunType type);
+/// The muzzle of a gun model LENGTH world units long, held at the grip: world units from the grip along the
+/// model's axes (X towards the muzzle, Y up).
+Vector2 GunMuzzleOnModel(GunType type, float length);
 /// The gun on a rounded badge in its palette's colours, for shop buttons and offers.
 std::shared_ptr<Texture2D> PaintGunIcon(GunType type, const GunPalette& palette, int size);
 /// A projectile in flight pointing along +X, in a texture whose width spans the model's length.

@@ -2,6 +2,7 @@
 
 #include "platform/base/object.h"
 #include "shooting/guns/gun_type.h"
+#include "util/vector.h"
 
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ struct GunInfo {
   /// The model in the character's hands.
   std::shared_ptr<Mesh> mesh;
   std::shared_ptr<Material> material;
+  /// Where the model's barrel ends: world units from the grip along the model's axes. The character's muzzle
+  /// moves there when the gun is put in its hands (a gun without a model leaves the muzzle where it is).
+  Vector2 muzzle;
   /// The projectile template (an inactive scene object) the gun fires; its
   /// body's mass, gravity scale and drag drive the aim prediction.
   Ref<BulletBaseD2D> bulletTemplate;

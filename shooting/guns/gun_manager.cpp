@@ -158,6 +158,7 @@ void GunManager::GetAndFireBullet(Vector2 direction, float fireForce) {
   if (!bullet) return;
   const Vector3 muzzle = player->gunMuzzleTransform->position();
   bullet->SetInfo({muzzle.x, muzzle.y, 0.0f}, player->gunBarrelTransform->localEulerAngles());
+  bullet->SetShooter(&player->gameObject());
   bullet->EnableBullet(true);
   bullet->Fire(direction, fireForce);
 }

@@ -10,6 +10,7 @@
 #include "feedback/audio_manager.h"
 #include "feedback/vibration.h"
 #include "platform/render/camera.h"
+#include "platform/render/particle_system.h"
 #include "platform/scene/component_extension.h"
 #include "platform/scene/input.h"
 #include "platform/scene/scene_object.h"
@@ -151,6 +152,12 @@ void Player::SetPlayerAimToCenterScreen() {
 
 void Player::ChangeGun(const GunInfo& gun) {
   currentGun = gun;
+  // The muzzle and its flash go to the end of the new barrel; both sit on the gun beside its models.
+  if (gun.mesh) {
+    const Vector3 muzzle{gun.muzzle.x, gun.muzzle.y, 0.0f};
+    if (gunMuzzleTransform) gunMuzzleTransform->SetLocalPosition(muzzle);
+    if (_fxComponent && _fxComponent->fxGunfire) _fxComponent->fxGunfire->transform().SetLocalPosition(muzzle);
+  }
   if (_aimSystem) _aimSystem->ChangeGun(gun);
   if (_bulletManager) _bulletManager->bulletTemplate = gun.bulletTemplate;
 }

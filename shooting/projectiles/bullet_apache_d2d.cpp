@@ -38,6 +38,7 @@ void BulletApacheD2D::Detach() {
     for (int i = 0; i < detachBulletAmount; ++i) {
       BulletApacheChild* child = Instantiate(*bulletApacheChild);
       child->SetInfo(position, Vector3::zero());
+      PassShooterTo(*child);
       cachedBullet = child;
       const Vector2 direction{CHILD_SPREAD_X * velocity.x, velocity.y + CHILD_RISE * static_cast<float>(i)};
       child->Fire(direction.Normalized(), CHILD_FORCE);

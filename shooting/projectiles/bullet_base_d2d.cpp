@@ -10,10 +10,14 @@
 #include "feedback/vibration.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/collision2d.h"
+#include "platform/physics/physics2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "platform/tween/tween.h"
+
+#include <array>
+#include <vector>
 
 namespace game {
 
@@ -23,6 +27,9 @@ namespace {
 
 constexpr float SPIN_STEP_DEGREES = 30.0f;
 constexpr float SPIN_STEP_SECONDS = 0.04f;
+// What a projectile's start can lie in at once: the ground, a platform or two and whatever stands there.
+constexpr int START_QUERY_CAPACITY = 16;
+constexpr float START_QUERY_RADIUS = 0.01f;
 
 // A contact names the other collider; its body's object is the thing that was hit (a limb's collider
 // reports its ragdoll's object), and a static collider is its own thing.
@@ -46,7 +53,64 @@ void BulletBaseD2D::SetInfo(Vector3 startPos, Vector3 startRot) {
   transform().SetLocalEulerAngles(startRot);
 }
 
+void BulletBaseD2D::SetShooter(SceneObject* shooter) {
+  shooter_ = shooter;
+  if (!shooter) return;
+  std::vector<Collider2D*> own;
+  std::vector<Collider2D*> theirs;
+  gameObject().GetComponentsInChildren(own, true);
+  shooter->GetComponentsInChildren(theirs, true);
+  for (Collider2D* mine : own) {
+    for (Collider2D* other : theirs) Physics2D::IgnoreCollision(*mine, *other);
+  }
+}
+
+void BulletBaseD2D::FixedUpdate() {
+  if (!startUnchecked_) return;
+  startUnchecked_ = false;
+  MeetSolidAtStart();
+}
+
+void BulletBaseD2D::PassShooterTo(BulletBaseD2D& child) const { child.SetShooter(shooter_.Get()); }
+
+void BulletBaseD2D::MeetSolidAtStart() {
+  Collider2D* own = GetComponent<Collider2D>();
+  if (own == nullptr || !own->isActiveAndEnabled()) return;
+  const Vector3 position = transform().position();
+  const Vector2 at{position.x, position.y};
+  // The world sees a solid shape that overlaps the projectile at its first step, but a carved outline is a
+  // chain with no inside: a projectile starting within one would fly through the dirt it outlines.
+  std::array<Collider2D*, START_QUERY_CAPACITY> found{};
+  const int count = Physics2D::OverlapCircleNonAlloc(at, START_QUERY_RADIUS, found);
+  for (int i = 0; i < count; ++i) {
+    Collider2D& solid = *found[static_cast<std::size_t>(i)];
+    if (solid.isTrigger() || !solid.outlinesSolid() || !solid.ContainsSolidPoint(at)) continue;
+    if (Physics2D::GetIgnoreCollision(*own, solid) ||
+        Physics2D::GetIgnoreLayerCollision(gameObject().layer(), solid.gameObject().layer())) {
+      continue;
+    }
+    if (own->isTrigger()) {
+      OnTriggerEnter2D(solid);
+      return;
+    }
+    // The contact the world would report had the solid an inside: at the start, against the flight.
+    const Vector2 velocity = VelocityOf(_physicComponent);
+    Collision2D contact;
+    contact.collider = &solid;
+    contact.otherCollider = own;
+    contact.rigidbody = solid.attachedRigidbody();
+    contact.otherRigidbody = own->attachedRigidbody();
+    const Vector2 solidVelocity = contact.rigidbody ? contact.rigidbody->velocity() : Vector2::zero();
+    contact.relativeVelocity = solidVelocity - velocity;
+    contact.contactCount = 1;
+    contact.contacts[0] = {at, -velocity.Normalized(), 0.0f};
+    OnCollisionEnter2D(contact);
+    return;
+  }
+}
+
 void BulletBaseD2D::EnableBullet(bool enable) {
+  startUnchecked_ = false;
   if (_physicComponent) _physicComponent->EnablePhysic(enable);
   // A dormant projectile waits in the pool out of the simulation.
   if (_physicComponent) _physicComponent->EnableSimulation(enable);
@@ -95,6 +159,7 @@ void BulletBaseD2D::Fire(Vector2 direction, float force) {
   if (_fxComponent) _fxComponent->EnableFXTrail(true);
   if (explodeWithDelayCO) StopCoroutine(explodeWithDelayCO);
   explodeWithDelayCO = StartCoroutine(ExplodeWithDelay(this, LIFETIME));
+  startUnchecked_ = true;
 }
 
 void BulletBaseD2D::HandleCollideWithNonDestructibleObject(Collider2D& collider) {

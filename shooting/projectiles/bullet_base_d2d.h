@@ -28,6 +28,14 @@ class BulletBaseD2D : public Component {
 
   /// Position (x, y, 0) and local rotation (Euler degrees).
   void SetInfo(Vector3 startPos, Vector3 startRot);
+  /// The character firing this projectile: none of its colliders (body, limbs, gun, enabled or not) is ever
+  /// touched by the projectile's. Its blast still reaches them. Children this projectile spawns take it on.
+  void SetShooter(SceneObject* shooter);
+  /// The character that fired this projectile; null when none was set.
+  SceneObject* shooter() const { return shooter_.Get(); }
+
+  /// The first physics step after a launch: a projectile whose start lies inside a carved outline meets it.
+  void FixedUpdate() override;
 
   /// Wakes (true: physics on, model shown) or puts to rest (false: static, hidden, effects off).
   virtual void EnableBullet(bool enable);
@@ -76,9 +84,19 @@ class BulletBaseD2D : public Component {
   bool hasExploded = true;
 
  protected:
+  /// Gives CHILD, spawned by this projectile, the same shooter.
+  void PassShooterTo(BulletBaseD2D& child) const;
   /// The spin some kinds show in flight: MODEL's local Z rotation turns to CACHEDROTZ + 30 (flying left) or - 30,
   /// which is stored back, every 0.04 s, adding the same turn again on every repetition, forever.
   static Tween SpinModel(const Ref<SceneObject>& model, float& cachedRotZ, bool isFlyToLeft);
+
+ private:
+  // Meets the outlined solid (carved ground, cut planks) the projectile's start lies in, if any.
+  void MeetSolidAtStart();
+
+  Ref<SceneObject> shooter_;
+  // Set by a launch, cleared at the next physics step, which checks where the projectile starts.
+  bool startUnchecked_ = false;
 };
 
 }  // namespace game

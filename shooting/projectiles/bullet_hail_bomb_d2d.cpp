@@ -52,6 +52,7 @@ Routine BulletHailBombD2D::DropHail(Ref<BulletHailBombD2D> self) {
     const Vector3 at{bomb.x + Random::Range(self->rangeXLeft, self->rangeXRight), bomb.y + self->depthY, 0.0f};
     BulletHailBombChild* child = Instantiate(*self->bulletChildTemplate, &self->transform());
     child->SetInfo(at, Vector3::zero());
+    self->PassShooterTo(*child);
     self->cachedChild = child;
     child->Fire(Vector2(at - bomb).Normalized(), CHILD_FORCE);
     self->childList.emplace_back(child);

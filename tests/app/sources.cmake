@@ -5,4 +5,5 @@ list(APPEND TEST_SOURCES
   tests/app/level_history_test.cpp
   tests/app/level_option_test.cpp
   tests/app/level_simulation_test.cpp
+  tests/app/screens_scenario_test.cpp
 )

@@ -268,6 +268,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener, public b2ContactFilt
     const int la = ColliderOf(fa)->gameObject().layer();
     const int lb = ColliderOf(fb)->gameObject().layer();
     if (((settings.collisionMatrix[static_cast<std::size_t>(la)] >> lb) & 1u) == 0) return false;
+    if (detail::PhysicsAccess::CollisionIgnored(*ColliderOf(fa), *ColliderOf(fb))) return false;
     return b2ContactFilter::ShouldCollide(fa, fb);
   }
 
@@ -1520,6 +1521,30 @@ int PhysicsAccess::ShapeCount(const Collider2D& c) {
 }
 
 // ---- joints ----
+
+void PhysicsAccess::IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
+  if (&a == &b) return;
+  const bool ignored = CollisionIgnored(a, b);
+  if (ignored == ignore) return;
+  if (ignore) {
+    // Handles of destroyed colliders are dropped here, so a long-lived collider's list stays short.
+    std::erase_if(a.ignored_, [](const Ref<Collider2D>& r) { return !r; });
+    a.ignored_.emplace_back(&b);
+  } else {
+    std::erase_if(a.ignored_, [&b](const Ref<Collider2D>& r) { return r.Get() == &b; });
+    std::erase_if(b.ignored_, [&a](const Ref<Collider2D>& r) { return r.Get() == &a; });
+  }
+  // Box2D asks the filter again only for contacts of refiltered fixtures.
+  for (Collider2D* c : {&a, &b}) Internals::ForEachFixture(*c, [](b2Fixture& f) { f.Refilter(); });
+}
+
+bool PhysicsAccess::CollisionIgnored(const Collider2D& a, const Collider2D& b) {
+  const auto lists = [](const Collider2D& owner, const Collider2D& other) {
+    return std::any_of(owner.ignored_.begin(), owner.ignored_.end(),
+                       [&other](const Ref<Collider2D>& r) { return r.Get() == &other; });
+  };
+  return (!a.ignored_.empty() && lists(a, b)) || (!b.ignored_.empty() && lists(b, a));
+}
 
 void PhysicsAccess::RequestJoint(Joint2D& j) { Internals::RequestJoint(j); }
 void PhysicsAccess::DestroyJoint(Joint2D& j) { Internals::DestroyJoint(j); }

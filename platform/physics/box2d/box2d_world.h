@@ -116,6 +116,9 @@ class PhysicsAccess {
   static std::optional<Rect> Bounds(const Collider2D& c);
   static bool OverlapPoint(const Collider2D& c, Vector2 worldPoint);
   static int ShapeCount(const Collider2D& c);
+  /// See Physics2D::IgnoreCollision.
+  static void IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore);
+  static bool CollisionIgnored(const Collider2D& a, const Collider2D& b);
 
   // ---- joints ----
 

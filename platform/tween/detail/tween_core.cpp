@@ -68,42 +68,51 @@ Value4 Mix(const Value4& a, const Value4& b, float e) {
 
 bool IsTransformChannel(Channel c) { return c != Channel::None && c != Channel::Custom; }
 
-// What a transform channel moves: the vector it reads and writes, and the one axis of it that a
-// single-axis channel tweens (-1: the whole vector). Each channel is listed here once, for both
-// reading its start and writing its value.
-struct ChannelAccess {
-  Vector3 (Transform::*get)() const;
-  void (Transform::*set)(Vector3);
-  int axis;
-};
-
-ChannelAccess AccessOf(Channel c) {
-  switch (c) {
+// Calls VISIT with what a transform channel moves: a getter and a setter of one vector of T, and
+// the axis of it a single-axis channel tweens (-1: the whole vector). Each channel is listed here
+// once; reading a tween's start and writing its value both go through it, and each case inlines
+// to the direct calls. The setters are generic, so a const T compiles as long as none is called.
+template <class T, class Visit>
+void VisitChannel(Channel channel, T& t, Visit&& visit) {
+  const auto position = [&] { return t.position(); };
+  const auto localPosition = [&] { return t.localPosition(); };
+  const auto setPosition = [&](auto v) { t.SetPosition(v); };
+  const auto setLocalPosition = [&](auto v) { t.SetLocalPosition(v); };
+  switch (channel) {
     case Channel::Position:
-      return {&Transform::position, &Transform::SetPosition, -1};
+      visit(position, setPosition, -1);
+      break;
     case Channel::PositionX:
-      return {&Transform::position, &Transform::SetPosition, 0};
+      visit(position, setPosition, 0);
+      break;
     case Channel::PositionY:
-      return {&Transform::position, &Transform::SetPosition, 1};
+      visit(position, setPosition, 1);
+      break;
     case Channel::PositionZ:
-      return {&Transform::position, &Transform::SetPosition, 2};
+      visit(position, setPosition, 2);
+      break;
     case Channel::LocalPosition:
-      return {&Transform::localPosition, &Transform::SetLocalPosition, -1};
+      visit(localPosition, setLocalPosition, -1);
+      break;
     case Channel::LocalPositionX:
-      return {&Transform::localPosition, &Transform::SetLocalPosition, 0};
+      visit(localPosition, setLocalPosition, 0);
+      break;
     case Channel::LocalPositionY:
-      return {&Transform::localPosition, &Transform::SetLocalPosition, 1};
+      visit(localPosition, setLocalPosition, 1);
+      break;
     case Channel::LocalPositionZ:
-      return {&Transform::localPosition, &Transform::SetLocalPosition, 2};
+      visit(localPosition, setLocalPosition, 2);
+      break;
     case Channel::LocalScale:
-      return {&Transform::localScale, &Transform::SetLocalScale, -1};
+      visit([&] { return t.localScale(); }, [&](auto v) { t.SetLocalScale(v); }, -1);
+      break;
     case Channel::LocalRotationZ:
-      return {&Transform::localEulerAngles, &Transform::SetLocalEulerAngles, 2};
+      visit([&] { return t.localEulerAngles(); }, [&](auto v) { t.SetLocalEulerAngles(v); }, 2);
+      break;
     case Channel::None:
     case Channel::Custom:
       break;
   }
-  return {nullptr, nullptr, -1};
 }
 
 float& AxisOf(Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
@@ -462,9 +471,10 @@ bool TweenCore::ReadStart(TweenRecord& r) {
   } else if (r.channel != Channel::None) {
     const Transform* t = r.transform.Get();
     if (!t) return false;
-    const ChannelAccess access = AccessOf(r.channel);
-    Vector3 value = (t->*access.get)();
-    r.start = access.axis < 0 ? Pack(value) : Pack(AxisOf(value, access.axis));
+    VisitChannel(r.channel, *t, [&](auto get, auto /*set*/, int axis) {
+      Vector3 value = get();
+      r.start = axis < 0 ? Pack(value) : Pack(AxisOf(value, axis));
+    });
   }
   r.end = r.relative ? Add(r.start, r.given) : r.given;
   r.change = Sub(r.end, r.start);
@@ -487,14 +497,15 @@ bool TweenCore::Write(TweenRecord& r, const Value4& v) {
   }
   Transform* t = r.transform.Get();
   if (!t) return false;
-  const ChannelAccess access = AccessOf(r.channel);
-  if (access.axis < 0) {
-    (t->*access.set)(Unpack<Vector3>(v));
-  } else {
-    Vector3 value = (t->*access.get)();
-    AxisOf(value, access.axis) = v.v[0];
-    (t->*access.set)(value);
-  }
+  VisitChannel(r.channel, *t, [&](auto get, auto set, int axis) {
+    if (axis < 0) {
+      set(Unpack<Vector3>(v));
+      return;
+    }
+    Vector3 value = get();
+    AxisOf(value, axis) = v.v[0];
+    set(value);
+  });
   return true;
 }
 

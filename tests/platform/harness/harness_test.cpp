@@ -20,7 +20,7 @@ TEST(HarnessOptions, ReadsEveryOptionAndRejectsBadValues) {
   HarnessOptions o;
   std::string error;
   ASSERT_TRUE(Parse({"--headless", "--draw-every-frame", "--user-dir", "/tmp/u", "--seed", "7", "--frames", "120",
-                     "--fixed-dt", "--script", "s.txt"},
+                     "--fixed-dt", "--script", "s.txt", "--window", "540x1260"},
                     o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -30,9 +30,19 @@ TEST(HarnessOptions, ReadsEveryOptionAndRejectsBadValues) {
   EXPECT_EQ(o.seed, 7u);
   EXPECT_EQ(o.frames, 120);
   EXPECT_EQ(o.scriptPath, "s.txt");
+  EXPECT_EQ(o.windowWidth, 540);
+  EXPECT_EQ(o.windowHeight, 1260);
 
-  const std::vector<std::vector<const char*>> bad = {{"--seed"},         {"--seed", "-3"},   {"--frames", "ten"},
-                                                     {"--frames", "-1"}, {"--user-dir", ""}, {"--fullscreen"}};
+  const std::vector<std::vector<const char*>> bad = {{"--seed"},
+                                                     {"--seed", "-3"},
+                                                     {"--frames", "ten"},
+                                                     {"--frames", "-1"},
+                                                     {"--user-dir", ""},
+                                                     {"--fullscreen"},
+                                                     {"--window", "540"},
+                                                     {"--window", "0x960"},
+                                                     {"--window", "540x9000"},
+                                                     {"--window", "wide x tall"}};
   for (const auto& args : bad) {
     SCOPED_TRACE(args[0]);
     error.clear();

@@ -231,6 +231,46 @@ TEST(Collider2D, TriggerReportsOverlapAndNeverPushes) {
   EXPECT_TRUE(zoneLog->collisions.empty());
 }
 
+TEST(Collider2D, IgnoredPairPassesThroughEachOtherAndStaysIgnoredAcrossDisableAndEnable) {
+  PhysicsFixture f;
+  SceneObject* ground = MakeStaticBox({0.0f, -0.5f}, {10.0f, 1.0f});
+  SceneObject* shelf = MakeStaticBox({0.0f, 0.5f}, {10.0f, 0.2f}, "shelf");
+  SceneObject* ball = MakeBall({0.0f, 2.0f}, 0.25f);
+  auto* log = ball->AddComponent<ContactLog>();
+  auto* shelfCollider = shelf->GetComponent<BoxCollider2D>();
+  auto* ballCollider = ball->GetComponent<CircleCollider2D>();
+  Physics2D::IgnoreCollision(*shelfCollider, *ballCollider);
+  EXPECT_TRUE(Physics2D::GetIgnoreCollision(*ballCollider, *shelfCollider)) << "either order";
+  // Switched off and on, as a pooled projectile is between shots: the pair is still ignored.
+  ball->SetActive(false);
+  ball->SetActive(true);
+  f.Steps(90);
+  EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.02f) << "fell through the shelf onto the ground";
+  ASSERT_EQ(log->collisions.size(), 1u);
+  EXPECT_EQ(log->collisions[0].other, "ground");
+  EXPECT_TRUE(Physics2D::GetIgnoreCollision(*shelfCollider, *ballCollider));
+  EXPECT_FALSE(Physics2D::GetIgnoreCollision(*ground->GetComponent<BoxCollider2D>(), *ballCollider));
+
+  // Allowed again while overlapping: the shelf now pushes the ball out of itself and is heard.
+  ball->transform().SetPosition({0.0f, 0.5f, 0.0f});
+  Physics2D::IgnoreCollision(*ballCollider, *shelfCollider, false);
+  EXPECT_FALSE(Physics2D::GetIgnoreCollision(*shelfCollider, *ballCollider));
+  f.Steps(3);
+  ASSERT_EQ(log->collisions.size(), 2u);
+  EXPECT_EQ(log->collisions[1].other, "shelf");
+}
+
+TEST(Collider2D, IgnoringATouchingPairEndsTheirContactAtTheNextStep) {
+  PhysicsFixture f;
+  SceneObject* ground = MakeStaticBox({0.0f, -0.5f}, {10.0f, 1.0f});
+  SceneObject* ball = MakeBall({0.0f, 0.5f}, 0.25f);
+  f.Steps(60);
+  ASSERT_NEAR(ball->transform().position().y, 0.25f, 0.02f);
+  Physics2D::IgnoreCollision(*ball->GetComponent<CircleCollider2D>(), *ground->GetComponent<BoxCollider2D>());
+  f.Steps(30);
+  EXPECT_LT(ball->transform().position().y, -0.5f);
+}
+
 TEST(Collider2D, ColliderOnAChildBelongsToTheParentsBody) {
   PhysicsFixture f;
   SceneObject* body = SceneObject::Create("body");

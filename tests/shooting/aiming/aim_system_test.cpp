@@ -96,33 +96,54 @@ TEST(AimSystemPrediction, FollowsTheProjectilesBodyAndThePhysicsSettings) {
 
 struct CutCase {
   const char* name;
-  /// Index of the predicted point a small wall stands on; -1 for none.
+  /// Index of the predicted point a small wall stands on; -1 for the muzzle, -2 for none.
   int wallAtPoint;
+  /// Predicted points drawn after the muzzle.
   int drawn;
   friend void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class AimLineCut : public ::testing::TestWithParam<CutCase> {};
 
-// Without gravity and drag an impulse of (10, 0) on mass 1 moves 0.5 units per point along X.
-TEST_P(AimLineCut, DrawsOnlyThePointsBeforeTheFirstOneTouchingACollider) {
+// Without gravity and drag an impulse of (10, 0) on mass 1 moves 0.5 units per point along X. The line starts
+// at the muzzle, where the shot does, so it shows the predicted points before the wall after the muzzle.
+TEST_P(AimLineCut, DrawsFromTheMuzzleOnlyThePointsBeforeTheFirstOneTouchingACollider) {
   AimWorld w;
-  if (GetParam().wallAtPoint >= 0) {
+  if (GetParam().wallAtPoint >= -1) {
     const float x = 0.5f * static_cast<float>(GetParam().wallAtPoint + 1);
     testing::MakeStaticBox({x, 0.0f}, {0.05f, 0.05f}, "wall");
   }
-  w.aim->ShowTrajectoryLine(Vector2::zero(), {10.0f, 0.0f});
-  EXPECT_EQ(w.line->positionCount(), GetParam().drawn);
+  w.aim->ShowTrajectoryLine({0.0f, 0.0f}, {10.0f, 0.0f});
+  const int drawn = GetParam().drawn;
+  EXPECT_EQ(w.aim->cachedInt, drawn);
+  EXPECT_EQ(w.line->positionCount(), drawn > 0 ? drawn + 1 : 0);
   EXPECT_EQ(w.aim->cachedVector3Arr.size(), static_cast<std::size_t>(w.aim->trajectotyLineLength));
-  if (GetParam().drawn > 0) {
-    EXPECT_NEAR(w.line->GetPosition(0).x, 0.5f, 1e-5f);
+  if (drawn > 0) {
+    EXPECT_NEAR(w.line->GetPosition(0).x, 0.0f, 1e-5f) << "from the muzzle";
+    EXPECT_NEAR(w.line->GetPosition(1).x, 0.5f, 1e-5f);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, AimLineCut,
-                         ::testing::Values(CutCase{"OnTheFirstPoint", 0, 0}, CutCase{"OnTheSecondPoint", 1, 1},
-                                           CutCase{"OnTheTenthPoint", 9, 9}, CutCase{"NoWall", -1, 30}),
+                         ::testing::Values(CutCase{"AtTheMuzzle", -1, 0}, CutCase{"OnTheFirstPoint", 0, 0},
+                                           CutCase{"OnTheSecondPoint", 1, 1}, CutCase{"OnTheTenthPoint", 9, 9},
+                                           CutCase{"NoWall", -2, 30}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A shot passes through the character that fires it, so his own body does not cut the line, while anything
+// else standing there would.
+TEST(AimSystemLine, TheShootersOwnBodyDoesNotCutIt) {
+  for (const bool wall : {false, true}) {
+    SCOPED_TRACE(wall ? "a wall where the character stands" : "only the character");
+    testing::PlayerWorld w;
+    const Vector3 feet = w.player->transform().position();
+    const Vector2 chest{feet.x, feet.y + 0.6f};
+    if (wall) testing::MakeStaticBox(chest, {0.05f, 0.05f}, "wall");
+    // Down from four points above the character, so the fifth lies in his chest.
+    w.aim->ShowTrajectoryLine(chest + Vector2{0.0f, 2.5f}, {0.0f, -10.0f});
+    EXPECT_EQ(w.aim->cachedInt, wall ? 4 : w.aim->trajectotyLineLength);
+  }
+}
 
 TEST(AimSystemLine, TheEndOfTheLevelAndAReloadHideIt) {
   for (const EventID event : {EventID::EndLevel, EventID::PlayerReloadBullet}) {

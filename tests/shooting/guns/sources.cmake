@@ -1,3 +1,4 @@
 list(APPEND TEST_SOURCES
+  tests/shooting/guns/gun_art_test.cpp
   tests/shooting/guns/gun_manager_test.cpp
 )

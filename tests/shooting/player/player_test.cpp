@@ -1,13 +1,21 @@
 #include "shooting/player/player.h"
 
+#include "app/assembly/gun_data_so.h"
+#include "core/scene_object_tag.h"
+#include "platform/base/data_folder.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/physics2d.h"
 #include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/rect_transform.h"
+#include "shooting/guns/gun_manager.h"
 #include "tests/shooting/player/player_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -110,7 +118,7 @@ TEST(PlayerGate, OpenItAimsWhileHeldAndFiresOnRelease) {
   w.pointer.Press(PRESS_AT);
   w.Frames(1);
   EXPECT_TRUE(w.player->isAiming);
-  EXPECT_EQ(w.trajectory->positionCount(), w.aim->trajectotyLineLength);
+  EXPECT_EQ(w.trajectory->positionCount(), w.aim->trajectotyLineLength + 1) << "the muzzle and every point";
   w.pointer.Release(PRESS_AT);
   w.Frames(1);
   EXPECT_FALSE(w.player->isAiming);
@@ -324,6 +332,97 @@ TEST(PlayerGunChange, TheEventPutsTheGunInTheHandsTheAimAndThePoolAndAMissingOne
   EventDispatcherExtension::PostEvent(&w, EventID::ChangeGun);
   EXPECT_EQ(w.player->currentGun.bulletTemplate.Get(), heavy.bulletTemplate.Get());
 }
+
+// ---- shots from the real rig ----
+
+// Notes every touch its object has with a projectile (or a projectile's child) on any of its colliders.
+class ProjectileTouchLog : public Component {
+ public:
+  GAME_COMPONENT_INLINE(ProjectileTouchLog)
+  void OnCollisionEnter2D(const Collision2D& collision) override { Note(*collision.collider); }
+  void OnTriggerEnter2D(Collider2D& other) override { Note(other); }
+  std::vector<std::string>* touches = nullptr;
+
+ private:
+  void Note(const Collider2D& other) {
+    if (touches && other.gameObject().GetComponentInParent<BulletBaseD2D>())
+      touches->push_back(other.gameObject().name() + " touched " + gameObject().name());
+  }
+};
+
+// The player's world under gravity with a ground to stand on and the authored guns: the real character, gun
+// manager, pool and projectile templates.
+class ArmedPlayerWorld : public PlayerWorld {
+ public:
+  ArmedPlayerWorld() {
+    world.SetGravity(PHYSICS_DEFAULT_GRAVITY);
+    SceneObject* ground = testing::MakeStaticBox({10.0f, -2.0f}, {80.0f, 4.0f}, "Ground");
+    ground->SetTag(SceneObjectTag::DestructibleObjects);
+    std::string error;
+    EXPECT_TRUE(LoadGunCatalogue(DataFolder::PathOf("guns.json"), *guns, error)) << error;
+    guns_ = SceneObject::Create("GunManager")->AddComponent<GunManager>();
+    guns_->gundata = guns;
+    guns_->_bulletManager = bullets;
+    guns_->_player = player;
+    guns_->maxBulletPerShotGunShoot = 3;
+    guns_->differenceRanges = {0.0f, 0.12f, -0.24f};
+    guns_->maxBulletPerBurstShoot = 3;
+    guns_->delayPerBulletBurst = 0.12f;
+    player->_gunManager = guns_;
+    // As the scene sets it.
+    player->fireForce = 12.0f;
+    std::vector<Collider2D*> colliders;
+    player->gameObject().GetComponentsInChildren(colliders, true);
+    for (Collider2D* collider : colliders) {
+      if (!collider->GetComponent<ProjectileTouchLog>())
+        collider->gameObject().AddComponent<ProjectileTouchLog>()->touches = &touches;
+    }
+  }
+
+  /// Puts GUN in the hands as a gun change does: the character, the aim and the pool take it.
+  void Arm(const GunInfo& gun) {
+    bullets->ClearBulletPool();
+    player->ChangeGun(gun);
+  }
+
+  /// A new try of the level, then a press and release that aims the body at ANGLE degrees and fires.
+  void FireAt(float angle) {
+    gameManager->ReplayLevel();
+    StartPlaying();
+    const float radians = angle * std::numbers::pi_v<float> / 180.0f;
+    const Vector2 at = ANCHOR - Vector2{std::cos(radians), std::sin(radians)} * 300.0f;
+    PressDragRelease(at, at);
+  }
+
+  std::shared_ptr<GunDataSO> guns = std::make_shared<GunDataSO>();
+  std::vector<std::string> touches;
+
+ private:
+  GunManager* guns_ = nullptr;
+};
+
+class OwnShot : public ::testing::TestWithParam<int> {};
+
+// Every gun, aimed all round the circle: neither the projectile nor anything it spawns touches the character
+// that fired it, whether at the muzzle or falling back on him; what it meets first is the ground or the sky.
+TEST_P(OwnShot, NeverTouchesTheShooter) {
+  ArmedPlayerWorld w;
+  ASSERT_EQ(w.guns->gunInfos.size(), GUN_TYPE_TEXTS.size());
+  const GunInfo& gun = w.guns->gunInfos[static_cast<std::size_t>(GetParam())];
+  w.Arm(gun);
+  for (int angle = 0; angle < 360; angle += 15) {
+    SCOPED_TRACE("aimed at " + std::to_string(angle) + " degrees");
+    w.touches.clear();
+    w.FireAt(static_cast<float>(angle));
+    ASSERT_EQ(w.player->bulletShootedInLevel, 1) << "the shot was fired";
+    // Long enough for a shot straight up to come down again.
+    w.Frames(testing::FramesFor(3.0));
+    EXPECT_TRUE(w.touches.empty()) << w.touches.front();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Guns, OwnShot, ::testing::Range(0, static_cast<int>(GUN_TYPE_TEXTS.size())),
+                         [](const auto& info) { return std::string(GUN_TYPE_TEXTS[info.param]); });
 
 }  // namespace
 }  // namespace game

@@ -2,7 +2,11 @@
 
 #include "characters/human.h"
 #include "core/scene_object_tag.h"
+#include "platform/destructible/destructible_collider.h"
+#include "platform/destructible/destructible_sprite.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "platform/scene/time.h"
 #include "platform/system/haptics.h"
 #include "tests/support/bullet_test_support.h"
@@ -12,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -196,6 +203,57 @@ TEST(BulletBaseD2D, FlightIntoTheGroundExplodesAndRests) {
   s.bullet->_fxComponent->fxExplode->gameObject().GetComponentsInChildren(systems, true);
   ASSERT_GT(systems.size(), 1u);
   for (ParticleSystem* system : systems) EXPECT_TRUE(system->isPlaying());
+}
+
+// Carved ground six units wide and four deep whose top is at y = 0, with a square crater two units wide and one
+// deep dug into the middle of it: its walls stand at x = -1 and x = 1, its floor at y = -1. The outline of
+// carved ground is made of chains, which have no inside.
+DestructibleSprite* DigCrateredGround() {
+  auto texture = std::make_shared<Texture2D>(600, 400);
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 600; ++x) texture->Pixel(x, y)[3] = 255;
+  }
+  SceneObject* ground = SceneObject::Create("Ground");
+  ground->SetTag(SceneObjectTag::DestructibleObjects);
+  ground->transform().SetPosition({0.0f, -2.0f, 0.0f});
+  auto* sprite = ground->AddComponent<DestructibleSprite>(Sprite::FromTexture(texture, 100.0f, {0.5f, 0.5f}, "dirt"));
+  ground->AddComponent<DestructibleCollider>();
+  sprite->Stamp(PaintMode::Cut, {0.0f, 0.0f}, {2.0f, 2.0f}, 0.0f, nullptr);
+  return sprite;
+}
+
+// A projectile that starts inside the dirt of the crater's wall (the muzzle of a character standing in the
+// crater, aiming into the wall) meets the wall at once, where it is, instead of flying on through the solid
+// ground to its far edge; one that starts in the crater's air still flies to the wall and explodes there.
+TEST(BulletBaseD2D, FromInsideACraterItExplodesAtTheCratersWall) {
+  struct Case {
+    const char* name;
+    Vector2 start;
+    float angle;
+    bool trigger;
+    Vector2 explodesAt;
+  };
+  const Case cases[] = {
+      {"starting in the wall", {1.3f, -0.5f}, -30.0f, false, {1.3f, -0.5f}},
+      {"starting in the wall, a trigger", {1.3f, -0.5f}, -30.0f, true, {1.3f, -0.5f}},
+      {"starting in the air", {0.3f, -0.5f}, 0.0f, false, {0.9f, -0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsFixture f;
+    f.world.SetGravity(Vector2::zero());
+    DigCrateredGround();
+    testing::BulletParts parts;
+    parts.trigger = c.trigger;
+    auto* bullet = MakeBullet<BulletBaseD2D>(c.start, parts);
+    testing::CountingExplosion* counter = testing::CountExplosions(*bullet);
+    const float radians = c.angle * std::numbers::pi_v<float> / 180.0f;
+    bullet->Fire({std::cos(radians), std::sin(radians)}, 3.0f);
+    f.Steps(60);
+    ASSERT_EQ(counter->at.size(), 1u);
+    EXPECT_NEAR(counter->at[0].x, c.explodesAt.x, 0.06f);
+    EXPECT_NEAR(counter->at[0].y, c.explodesAt.y, 0.06f);
+  }
 }
 
 // Resting kills the effects at once; waking shows the model and turns the physics back on at rest.
