@@ -733,7 +733,8 @@ std::uint64_t RunRebuiltPile(bool history) {
   std::vector<SceneObject*> pieces;
   for (int i = 0; i < 30; ++i) {
     SceneObject* o = SceneObject::Create("piece", &pile->transform());
-    o->transform().SetPosition({-3.0f + 0.33f * static_cast<float>(i % 15), 1.0f + 0.7f * static_cast<float>(i / 15)});
+    const int row = i / 15;
+    o->transform().SetPosition({-3.0f + 0.33f * static_cast<float>(i % 15), 1.0f + 0.7f * static_cast<float>(row)});
     o->transform().SetLocalEulerAngles({0.0f, 0.0f, 11.0f * static_cast<float>(i)});
     o->AddComponent<Rigidbody2D>();
     if (i % 2 == 0) {
