@@ -12,7 +12,10 @@ DeviceStartup::DeviceStartup()
         Haptics::LookUp();
       }) {}
 
-DeviceStartup::~DeviceStartup() { Wait(); }
+DeviceStartup::~DeviceStartup() {
+  Wait();
+  audio::CloseDevice();
+}
 
 void DeviceStartup::Wait() {
   if (worker_.joinable()) worker_.join();

@@ -13,7 +13,7 @@ namespace game {
 class DeviceStartup {
  public:
   DeviceStartup();
-  /// Waits for the thread: the devices outlive no run.
+  /// Waits for the thread and closes the audio device: the devices outlive no run.
   ~DeviceStartup();
   DeviceStartup(const DeviceStartup&) = delete;
   DeviceStartup& operator=(const DeviceStartup&) = delete;

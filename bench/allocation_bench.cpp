@@ -44,6 +44,7 @@ namespace {
 constexpr Vector2 EDGE_BLAST_AT{40.0f, 760.0f};
 constexpr Vector2 FIRST_BLAST_AT{540.0f, 760.0f};
 constexpr int SETTLE_FRAMES = 90;
+constexpr int WARM_BLASTS = 4;
 // The burst's particles live about a second.
 constexpr int AFTER_FRAMES = 60;
 
@@ -62,7 +63,9 @@ long long CountedFrame(bench::HeadlessMainScene& scene, BulletBaseD2D* blast, Ve
 
 // A projectile exploding at the screen's edge on the first level, drawn headless on the software renderer: the
 // allocations of the frame it goes off in (the hole, the blast, the burst and its drawing) and the most of any
-// frame while its particles fly. One explosion has gone off before, so what is kept for reuse is warm.
+// frame while its particles fly. A few explosions have gone off before, in the middle and at the edge, as in any
+// level after its first shots, so the pooled projectiles' particles, the sound sources, the hole shapes and the
+// draw lists kept for reuse have grown to their working size.
 void BM_ExplosionFrameAllocations(benchmark::State& state) {
   long long explosionFrame = 0;
   long long worstAfter = 0;
@@ -85,8 +88,10 @@ void BM_ExplosionFrameAllocations(benchmark::State& state) {
       if (bullet) bullet->EnableBullet(true);
       return CountedFrame(scene, bullet, at);
     };
-    fire(FIRST_BLAST_AT);
-    for (int i = 0; i < AFTER_FRAMES; ++i) scene.TimedFrame();
+    for (int warm = 0; warm < WARM_BLASTS; ++warm) {
+      fire(warm % 2 == 0 ? FIRST_BLAST_AT : EDGE_BLAST_AT);
+      for (int i = 0; i < AFTER_FRAMES; ++i) scene.TimedFrame();
+    }
     explosionFrame = fire(EDGE_BLAST_AT);
     worstAfter = 0;
     for (int i = 0; i < AFTER_FRAMES; ++i) worstAfter = std::max(worstAfter, CountedFrame(scene, nullptr, {}));

@@ -15,7 +15,9 @@ namespace {
 template <class Action>
 void ForEachExplosionSystem(const Ref<ParticleSystem>& root, Action action) {
   if (!root) return;
-  std::vector<ParticleSystem*> systems;
+  // Kept from call to call: every explosion plays and kills its effect, and the list would be allocated each time.
+  static thread_local std::vector<ParticleSystem*> systems;
+  systems.clear();
   root->gameObject().GetComponentsInChildren(systems, true);
   for (ParticleSystem* system : systems) action(*system);
 }

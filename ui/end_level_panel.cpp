@@ -14,6 +14,7 @@
 #include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/text.h"
 #include "platform/ui_toolkit/ui_elements.h"
+#include "ui/adaptation/rotate_self_ui.h"
 #include "ui/common_functions.h"
 #include "ui/ui_look.h"
 
@@ -141,6 +142,11 @@ EndLevelPanel* BuildEndLevelPanel() {
 
   // The win: the completed level, three stars, the coins earned, continue.
   RectTransform* winT = Stretched("Win", board);
+  // A slow turn of light behind the stars, under the ribbon.
+  RectTransform* glow = Element("Glow", winT, {0.5f, 1.0f}, {0, -190}, {560, 560});
+  AddImage(*glow, art::MakeSprite(art::Sunburst(280, 14, Color::FromBytes(255, 200, 80, 255)), 100.0f))->raycastTarget =
+      false;
+  glow->gameObject().AddComponent<RotateSelfUI>()->durationOneRound = 12.0f;
   panel->levelTextLabel = AddRibbon(winT, Color::FromBytes(236, 86, 72), "LEVEL 1");
   AddIcon(winT, "StarLeft", art::IconKind::Star, {0.5f, 1.0f}, {-230, -210}, 170);
   AddIcon(winT, "StarRight", art::IconKind::Star, {0.5f, 1.0f}, {230, -210}, 170);

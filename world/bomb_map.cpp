@@ -10,9 +10,11 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
+#include "platform/scene/time.h"
 #include "platform/scene/transform.h"
 #include "world/explode_component.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -72,11 +74,27 @@ void BombMap::ExplodeWithDelay() {
   _explodeCO = StartCoroutine(ExplodeAfterDelay({p.x, p.y}));
 }
 
+void BombMap::Update() {
+  if (!_picture) return;
+  if (!_explodeCO) {
+    if (_hopTime > 0.0f) _picture->SetLocalPosition(Vector3::zero());
+    _hopTime = 0.0f;
+    return;
+  }
+  // Up and down again over the wait, straight up on the screen however the ball has rolled.
+  _hopTime += Time::deltaTime();
+  const float s = std::clamp(_hopTime / EXPLODE_DELAY_SECONDS, 0.0f, 1.0f);
+  const Vector3 at = transform().position();
+  _picture->SetPosition({at.x, at.y + 4.0f * _hopHeight * s * (1.0f - s), at.z});
+}
+
 Routine BombMap::ExplodeAfterDelay(Vector2 explodePos) {
   // Mostly upwards, a little to either side.
   const float r = Random::Range(-0.5f, 0.5f);
   _cachedVector2 = {r, 1.0f};
   if (_physicComponent) _physicComponent->PushForce(_cachedVector2, HOP_FORCE);
+  // Each setting-off starts the picture's hop again.
+  _hopTime = 0.0f;
   co_await WaitForSeconds(EXPLODE_DELAY_SECONDS);
   _explodeCO = {};
   Explode(explodePos);

@@ -28,8 +28,12 @@ class BombMap : public ObjectBase, public BlastFuse {
 
   /// Game seconds between being set off and the explosion.
   static constexpr float EXPLODE_DELAY_SECONDS = 0.3f;
-  /// Impulse of the hop a bomb makes when set off.
+  /// Impulse of the hop a bomb makes when set off. On a bomb heavy enough not to be thrown far by a blast beside it,
+  /// it lifts the body a millimetre or two: what the player sees hop is the picture (_hopHeight).
   static constexpr float HOP_FORCE = 0.5f;
+
+  /// Lifts the picture along its hop while a delayed explosion is pending.
+  void Update() override;
 
   /// Tests the bomb's own speed, the speed of the touch and the other body's
   /// speed, then whether the other is a projectile.
@@ -65,6 +69,12 @@ class BombMap : public ObjectBase, public BlastFuse {
   float _forceCanSuffer = 6.0f;
   Ref<ExplodeComponent> _explodeComponent;
   Ref<SpriteRenderer> _renderer;
+  /// Set with the template: the object carrying _renderer, a child of the bomb, which hops.
+  Ref<Transform> _picture;
+  /// Set with the template: world units the picture rises at the top of its hop.
+  float _hopHeight = 0.0f;
+  /// Game seconds since the last setting-off, while the picture hops.
+  float _hopTime = 0.0f;
   Vector3 _startPos;
   Vector3 _startRot;
   /// Direction of the last hop.

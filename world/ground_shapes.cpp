@@ -26,8 +26,6 @@ constexpr double GROUND_LIMIT = 20.0;
 constexpr double MAX_UNDERGROUND_DEPTH = 12.0;
 // Below this area (square units) a shape is a degenerate sliver.
 constexpr float MIN_AREA = 0.5f;
-// How far the underground part reaches up behind the ground's bottom edge, so no seam shows.
-constexpr float UNDERGROUND_OVERLAP_PIXELS = 12.0f;
 
 constexpr char BAKED_MAGIC[4] = {'G', 'R', 'N', 'D'};
 
@@ -178,14 +176,27 @@ art::GroundStyle StyleOf(GroundPart part) {
   return style;
 }
 
-// The underground part: a block as wide as the ground's outline, DEPTH deep below the
-// overlap. Answers the outline in its texture's pixels.
-std::vector<Vector2> UnderGroundOutline(const GroundShape& shape, int& width, int& height) {
+// The earth behind and below the ground: everything under the ground's top surface, from its leftmost to its
+// rightmost point, down to the depth below its lowest point. So a hole carved anywhere in the ground shows earth
+// and not the sky (an arch's opening shows a cave), and the earth reaches the screen's bottom under a ground that
+// ends above it (an island stands on a pillar of it). The top surface is the outline's counter-clockwise run
+// from its rightmost point to its leftmost one, the higher of each at a tie. In world units around the centre.
+std::vector<Vector2> EarthOutline(const GroundShape& shape) {
   const Extent e = ExtentOf(shape);
-  width = static_cast<int>(std::ceil((e.maxX - e.minX) * GROUND_PIXELS_PER_UNIT));
-  height = static_cast<int>(std::ceil(shape.underGroundDepth * GROUND_PIXELS_PER_UNIT + UNDERGROUND_OVERLAP_PIXELS));
-  const float w = static_cast<float>(width), h = static_cast<float>(height);
-  return {{0.0f, 0.0f}, {w, 0.0f}, {w, h}, {0.0f, h}};
+  const std::vector<Vector2>& outline = shape.outline;
+  std::size_t right = 0, left = 0;
+  for (std::size_t i = 1; i < outline.size(); ++i) {
+    const Vector2 p = outline[i];
+    if (p.x > outline[right].x || (p.x == outline[right].x && p.y > outline[right].y)) right = i;
+    if (p.x < outline[left].x || (p.x == outline[left].x && p.y > outline[left].y)) left = i;
+  }
+  const float bottom = e.minY - shape.underGroundDepth;
+  std::vector<Vector2> earth = {{e.minX, bottom}, {e.maxX, bottom}};
+  for (std::size_t i = right;; i = (i + 1) % outline.size()) {
+    earth.push_back(outline[i]);
+    if (i == left) break;
+  }
+  return earth;
 }
 
 std::string BakedPath(const GroundShape& shape, GroundPart part) {
@@ -215,12 +226,10 @@ const std::vector<GroundShape>& NoShapes() {
 constexpr unsigned LOAD_THREADS = 4;
 
 std::shared_ptr<Sprite> UnderGroundSpriteOf(const GroundShape& shape, GroundPicture picture, const Sprite& ground) {
-  // The ground hangs this part half its picture's height below its centre; the part's top
-  // row must land the overlap above the outline's lowest point, whatever the cut left.
-  const Extent e = ExtentOf(shape);
-  const float topAbovePivot = e.minY + UNDERGROUND_OVERLAP_PIXELS / GROUND_PIXELS_PER_UNIT + ground.size().y * 0.5f;
+  // The picture's pivot is the shape's centre; the ground hangs this part half its own picture's height below
+  // its centre, so the pivot moves up by as much for the earth to lie behind the ground, whatever the cut left.
   const float height = static_cast<float>(picture.texture->height()) / GROUND_PIXELS_PER_UNIT;
-  const Vector2 pivot{-e.minX / (e.maxX - e.minX), 1.0f - topAbovePivot / height};
+  const Vector2 pivot{picture.pivot.x, picture.pivot.y - ground.size().y * 0.5f / height};
   return Sprite::FromTexture(std::move(picture.texture), GROUND_PIXELS_PER_UNIT, pivot, shape.name + "_under");
 }
 
@@ -236,9 +245,7 @@ void LoadAllPictures(Catalogue& loaded) {
   std::vector<Job> jobs;
   for (const GroundShape& shape : *loaded.shapes) {
     if (!loaded.grounds.contains(shape.name)) jobs.push_back({&shape, GroundPart::Ground, {}});
-    if (shape.underGroundDepth > 0.0f && !loaded.underGrounds.contains(shape.name)) {
-      jobs.push_back({&shape, GroundPart::UnderGround, {}});
-    }
+    if (!loaded.underGrounds.contains(shape.name)) jobs.push_back({&shape, GroundPart::UnderGround, {}});
   }
   std::atomic<std::size_t> next{0};
   const auto work = [&jobs, &next] {
@@ -318,8 +325,7 @@ std::shared_ptr<Sprite> GroundShapes::GroundSprite(std::string_view name) {
 }
 
 std::shared_ptr<Sprite> GroundShapes::UnderGroundSprite(std::string_view name) {
-  const GroundShape* shape = Find(name);
-  if (!shape || shape->underGroundDepth <= 0.0f) return nullptr;
+  if (!Find(name)) return nullptr;
   Catalogue& loaded = Loaded();
   if (const auto it = loaded.underGrounds.find(name); it != loaded.underGrounds.end()) return it->second;
   LoadAllPictures(loaded);
@@ -340,18 +346,23 @@ bool GroundShapes::CheckCatalogue(const LevelInfoSO& catalogue, const std::strin
 void GroundShapes::Unload() { Loaded() = Catalogue{}; }
 
 GroundPicture PaintGroundPart(const GroundShape& shape, GroundPart part) {
-  if (part == GroundPart::UnderGround) {
-    if (shape.underGroundDepth <= 0.0f) return {};
-    int width = 0, height = 0;
-    const std::vector<Vector2> outline = UnderGroundOutline(shape, width, height);
-    return {art::DirtGround(outline, width, height, shape.seed * 7919 + 1, StyleOf(part)), {0.5f, 1.0f}};
-  }
-  const GroundFrame frame = FrameOf(shape);
+  const bool earth = part == GroundPart::UnderGround;
+  const std::vector<Vector2> outline = earth ? EarthOutline(shape) : shape.outline;
+  GroundFrame frame = FrameOf(shape);
+  if (earth) frame.height += static_cast<int>(std::ceil(shape.underGroundDepth * GROUND_PIXELS_PER_UNIT));
   std::vector<Vector2> pixels;
-  pixels.reserve(shape.outline.size());
-  for (const Vector2& p : shape.outline) {
+  pixels.reserve(outline.size());
+  for (const Vector2& p : outline) {
     // Texture rows run top-down.
     pixels.push_back({frame.centre.x + p.x * GROUND_PIXELS_PER_UNIT, frame.centre.y - p.y * GROUND_PIXELS_PER_UNIT});
+  }
+  if (earth) {
+    // Kept whole, its pivot at the shape's centre: the ground's picture is cut to its own pixels, and
+    // UnderGroundSpriteOf lines the two up.
+    auto painted = art::DirtGround(pixels, frame.width, frame.height, shape.seed * 7919 + 1, StyleOf(part));
+    const Vector2 pivot{frame.centre.x / static_cast<float>(frame.width),
+                        1.0f - frame.centre.y / static_cast<float>(frame.height)};
+    return {std::move(painted), pivot};
   }
   const auto painted = art::DirtGround(pixels, frame.width, frame.height, shape.seed, StyleOf(part));
   return CutToOpaque(*painted, frame.centre);
@@ -363,7 +374,6 @@ std::uint64_t GroundBakeKey(const GroundShape& shape, GroundPart part) {
   fnv.Value(static_cast<int>(part));
   fnv.Value(GROUND_PIXELS_PER_UNIT);
   fnv.Value(GROUND_MARGIN_PIXELS);
-  fnv.Value(UNDERGROUND_OVERLAP_PIXELS);
   // The cut to the opaque pixels and the pivot are part of the painting.
   fnv.Value(shape.seed);
   fnv.Value(shape.underGroundDepth);

@@ -23,7 +23,8 @@ struct GroundShape {
   std::vector<Vector2> outline;
   /// Seed of the painting: the same shape painted with another seed gets other stones and tufts.
   std::uint64_t seed = 1;
-  /// How far (world units) the underground part reaches below the ground's picture; 0 for none.
+  /// How far (world units) the earth reaches below the outline's lowest point; the level's framing decides how
+  /// far is enough for it to reach the screen's bottom.
   float underGroundDepth = 0.0f;
 };
 
@@ -31,7 +32,7 @@ struct GroundShape {
 /// platforms at 100 pixels a unit, and the ground is one of them.
 inline constexpr float GROUND_PIXELS_PER_UNIT = 100.0f;
 /// Bumped whenever the ground painter changes its pixels, so every baked picture goes stale.
-inline constexpr std::uint32_t GROUND_PAINTER_VERSION = 3;
+inline constexpr std::uint32_t GROUND_PAINTER_VERSION = 4;
 /// Room painted around the outline for the grass tufts and the smoothed edge (then cut away
 /// where it stayed transparent).
 inline constexpr int GROUND_MARGIN_PIXELS = 20;
@@ -52,9 +53,10 @@ class GroundShapes {
   /// The same sprite on every call; the first call reads (or paints) every shape's pictures
   /// at once, on a few threads.
   static std::shared_ptr<Sprite> GroundSprite(std::string_view name);
-  /// The underground part shown below the ground (same scale), or null when the shape has none.
+  /// The earth shown behind and below the ground (same scale): darker dirt filling the ground's
+  /// outline, so a carved hole shows earth, and reaching underGroundDepth below its bottom edge.
   /// Its pivot is set so that placed half the ground picture's height below the ground's
-  /// centre it hangs under the outline's lowest point, overlapping it a little.
+  /// centre it lies exactly behind the ground. Null for an unknown name.
   static std::shared_ptr<Sprite> UnderGroundSprite(std::string_view name);
 
   /// Reads a grounds document TEXT (named FILE in errors) into OUT, every shape validated:
@@ -79,8 +81,8 @@ struct GroundPicture {
 };
 
 /// One part of SHAPE as the bake step and a cold run paint it. The ground is cut to its
-/// opaque pixels, its pivot at the shape's centre; the underground's pivot is the middle of
-/// its top edge. No texture for an underground part the shape does not have.
+/// opaque pixels; the underground keeps the ground's frame, taller by the depth. Both have
+/// their pivot at the shape's centre.
 GroundPicture PaintGroundPart(const GroundShape& shape, GroundPart part);
 /// A hash of everything the pixels of PART depend on: outline, size, seed, style and the
 /// painter's version. A baked file is used only when its key is this one.

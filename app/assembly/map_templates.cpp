@@ -65,6 +65,7 @@ void ReadBomb(DataRecord& record, BombTemplateValues& out) {
   record.Read("friction", out.friction, NumberLimits::Between(0, 10));
   record.Read("bounciness", out.bounciness, NumberLimits::Between(0, 1));
   record.Read("forceCanSuffer", out.forceCanSuffer, NumberLimits::Above(0, 10000));
+  record.Read("hopHeight", out.hopHeight, NumberLimits::Between(0, 10));
   record.Read("holeSize", out.holeSize, NumberLimits::Between(0, 100));
   record.Read("blastRadius", out.blastRadius, NumberLimits::Above(0, 100));
   record.Read("blastForce", out.blastForce, NumberLimits::Between(0, 10000));
@@ -306,7 +307,9 @@ SceneObject* BuildBombMapTemplate(const MapObjectValues& values) {
   constexpr float BOMB_BALL_SPAN = 0.93f;
   constexpr float BOMB_BALL_CENTRE = 0.36f;
   const float pixelsPerUnit = static_cast<float>(v.pixels) * BOMB_BALL_SPAN / v.diameter;
-  auto* renderer = o->AddComponent<SpriteRenderer>(Sprite::FromTexture(
+  // The picture on a child of its own, which hops when the bomb is set off while the body barely leaves the ground.
+  SceneObject* picture = SceneObject::Create("Picture", &o->transform());
+  auto* renderer = picture->AddComponent<SpriteRenderer>(Sprite::FromTexture(
       art::Bomb(v.pixels, static_cast<std::uint64_t>(v.seed)), pixelsPerUnit, {0.5f, BOMB_BALL_CENTRE}, "bomb"));
   renderer->sortingOrder = v.sortingOrder;
   auto* body = o->AddComponent<Rigidbody2D>();
@@ -336,6 +339,8 @@ SceneObject* BuildBombMapTemplate(const MapObjectValues& values) {
   bomb->_fXComponent = fx;
   bomb->_physicComponent = physic;
   bomb->_forceCanSuffer = v.forceCanSuffer;
+  bomb->_picture = &picture->transform();
+  bomb->_hopHeight = v.hopHeight;
   bomb->_explodeComponent = explode;
   bomb->_renderer = renderer;
   return o;

@@ -46,6 +46,8 @@ struct BombTemplateValues {
   float bounciness = 0.1f;
   /// Speed per axis (world units per second) at or above which a touch sets it off.
   float forceCanSuffer = 6.0f;
+  /// World units the picture rises at the top of its hop when the bomb is set off.
+  float hopHeight = 0.3f;
   /// Width and height of the hole it cuts, world units.
   float holeSize = 2.0f;
   /// The blast reaches bodies within half of it (world units).

@@ -95,7 +95,8 @@ class TestAdNetwork final : public AdMediationSdk {
   void ShowBanner(const std::string& adUnitId) override;
   void HideBanner(const std::string& adUnitId) override;
 
-  /// Not owned; null for none (a show then fails to display).
+  /// Not owned; null for none (a show then fails to display). It must outlive the network's
+  /// Shutdown or be unset before it goes.
   void SetPresenter(TestAdPresenter* presenter);
   /// Moves the network's clock on to SECONDS (never back); main thread. In lockstep, it
   /// returns only once the worker has delivered every event due by then.

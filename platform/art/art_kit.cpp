@@ -639,6 +639,27 @@ SlicedArt Pill(int width, int height, Color top, Color bottom, Color outline) {
   return {MakeSprite(texture, 100.0f), {m, m, m, m}};
 }
 
+std::shared_ptr<Texture2D> Sunburst(int size, int rays, Color color) {
+  auto texture = NewTexture(size, size);
+  Painter painter(*texture);
+  const float half = static_cast<float>(size) * 0.5f;
+  const Vector2 centre{half, half};
+  const int count = std::max(3, rays);
+  const float step = 2.0f * PI / static_cast<float>(count);
+  Shape wedges = Shape::Circle(centre, half * 0.08f);
+  for (int i = 0; i < count; ++i) {
+    // Each ray fills half its sector, so rays and gaps alternate evenly.
+    const float a = step * static_cast<float>(i), b = a + step * 0.5f;
+    wedges = wedges.Union(Shape::Polygon({centre, centre + Vector2{std::cos(a), std::sin(a)} * half,
+                                          centre + Vector2{std::cos(b), std::sin(b)} * half}));
+  }
+  painter.Fill(wedges, [&](Vector2 p, float) {
+    const float t = std::min(1.0f, Vector2::Distance(p, centre) / half);
+    return Color(color.r, color.g, color.b, color.a * (1.0f - t) * (1.0f - t));
+  });
+  return texture;
+}
+
 std::shared_ptr<Texture2D> Knob(int diameter, Color base) {
   auto texture = NewTexture(diameter, diameter);
   Painter painter(*texture);

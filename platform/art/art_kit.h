@@ -101,6 +101,9 @@ SlicedArt Panel(int width, int height, float radius, Color top, Color bottom, Co
 SlicedArt ButtonFace(int width, int height, Color base);
 /// A rounded bar (the track or the fill of a slider, a progress bar).
 SlicedArt Pill(int width, int height, Color top, Color bottom, Color outline);
+/// RAYS light rays around the centre of a SIZE x SIZE texture in COLOR, fading out towards the rim: the glow
+/// behind a prize.
+std::shared_ptr<Texture2D> Sunburst(int size, int rays, Color color);
 /// A round knob with a gloss highlight.
 std::shared_ptr<Texture2D> Knob(int diameter, Color base);
 

@@ -105,10 +105,21 @@ bool OpenDevice() {
     // After the store: a mute the main thread set meanwhile is applied here or by its own call.
     Mix_MasterVolume(d.muted.load() ? 0 : MIX_MAX_VOLUME);
   });
+  // The opening thread is usually the start-up's own, not one SDL made, and SDL frees what it keeps per
+  // thread (its error text) only for its own threads; on the main thread it is simply made again.
+  SDL_TLSCleanup();
   return DeviceAvailable();
 }
 
 bool DeviceAvailable() { return TheDevice().open.load(std::memory_order_acquire); }
+
+void CloseDevice() {
+  Device& d = TheDevice();
+  if (!d.open.exchange(false, std::memory_order_acq_rel)) return;
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  d.generation.clear();
+}
 
 long long StartVoice(const AudioClip& clip, bool loop, float volume) {
   if (!DeviceAvailable()) return -1;

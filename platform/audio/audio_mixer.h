@@ -17,6 +17,8 @@ namespace game::audio {
 bool OpenDevice();
 /// Whether the device is open now; never opens it.
 bool DeviceAvailable();
+/// Closes an open device at the end of a run, from the main thread once nothing plays; it is not opened again.
+void CloseDevice();
 /// Starts CLIP at VOLUME (0..1); answers a voice handle, or -1 when nothing started.
 long long StartVoice(const AudioClip& clip, bool loop, float volume);
 /// Each of these ignores a voice that has ended or was replaced on its channel.

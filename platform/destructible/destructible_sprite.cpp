@@ -11,6 +11,7 @@
 #include "util/quaternion.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -548,10 +549,26 @@ Box PaintBox(Vector2 center, Vector2 axisX, Vector2 axisY, Vector2 size) {
   return box;
 }
 
+// Copies of the registry for ForEachSprite, one a level of nesting (a carve's handlers may carve again), kept
+// from call to call so that a blast's carving allocates nothing once they have grown.
+struct RegistryCopies {
+  static constexpr std::size_t KEPT = 4;
+  std::array<std::vector<DestructibleSprite*>, KEPT> copies;
+  std::size_t depth = 0;
+};
+
 template <class Fn>
 int ForEachSprite(int layerMask, const Box& area, Fn&& fn) {
   // A copy: splitting adds sprites, which this change must not reach again.
-  const std::vector<DestructibleSprite*> sprites = Registry();
+  static thread_local RegistryCopies kept;
+  std::vector<DestructibleSprite*> deeper;
+  std::vector<DestructibleSprite*>& sprites = kept.depth < RegistryCopies::KEPT ? kept.copies[kept.depth] : deeper;
+  sprites.assign(Registry().begin(), Registry().end());
+  ++kept.depth;
+  struct Leave {
+    std::size_t& depth;
+    ~Leave() { --depth; }
+  } leave{kept.depth};
   int changed = 0;
   for (DestructibleSprite* s : sprites) {
     if (!s->isActiveAndEnabled() || s->width() == 0) continue;

@@ -288,9 +288,8 @@ class BatchSink final : public GeometrySink {
       from = 1 - from;
     }
     const std::array<SDL_Vertex, CLIP_CORNERS>& polygon = buffers[from];
-    for (int i = 1; i + 1 < count; ++i) {
-      Emit(polygon[0], polygon[static_cast<std::size_t>(i)], polygon[static_cast<std::size_t>(i + 1)], 0);
-    }
+    for (std::size_t i = 1; i + 1 < static_cast<std::size_t>(count); ++i)
+      Emit(polygon[0], polygon[i], polygon[i + 1], 0);
   }
 
   bool Fits(const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Vertex& r) const {
@@ -451,6 +450,7 @@ struct Display::Impl {
   bool frameRequested = false;
   bool lastFrameDrawn = false;
   std::vector<RendererEntry> entries;
+  std::vector<Canvas*> canvases;
 
   ~Impl() {
     sink.reset();
@@ -567,7 +567,8 @@ void Display::Impl::Draw() {
   SDL_RenderClear(d.renderer);
   if (Engine* engine = Engine::CurrentOrNull()) {
     d.DrawWorld(*engine);
-    for (Canvas* canvas : Canvas::ActiveCanvases()) canvas->BuildGeometry(*d.sink);
+    Canvas::ActiveCanvases(d.canvases);
+    for (Canvas* canvas : d.canvases) canvas->BuildGeometry(*d.sink);
     d.sink->Flush();
   }
   if (d.target) {

@@ -27,11 +27,14 @@ void LineRenderer::SetPositions(std::span<const Vector3> positions) {
 
 void LineRenderer::BuildGeometry(const Camera& camera, GeometrySink& sink) const {
   if (positions_.size() < (style == Style::Dotted ? 1u : 2u)) return;
-  std::vector<Vector3> world(positions_);
+  // Scratch kept by the renderer: the aim line is drawn every frame.
+  std::vector<Vector3>& world = scratchWorld_;
+  world.assign(positions_.begin(), positions_.end());
   if (!useWorldSpace) {
     for (Vector3& p : world) p = transform().TransformPoint(p);
   }
-  std::vector<float> along(world.size(), 0.0f);
+  std::vector<float>& along = scratchAlong_;
+  along.assign(world.size(), 0.0f);
   for (std::size_t i = 1; i < world.size(); ++i) along[i] = along[i - 1] + Vector3::Distance(world[i - 1], world[i]);
   const float total = along.back();
   auto widthAt = [&](float d) { return startWidth + (endWidth - startWidth) * (total > 0 ? d / total : 0.0f); };

@@ -52,6 +52,8 @@ class LineRenderer : public Renderer {
 
  private:
   std::vector<Vector3> positions_;
+  mutable std::vector<Vector3> scratchWorld_;
+  mutable std::vector<float> scratchAlong_;
 };
 
 }  // namespace game

@@ -355,9 +355,12 @@ void VisitTree(SceneObject& object, const std::function<void(SceneObject&)>& vis
 }  // namespace
 
 void Engine::ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive) const {
-  for (Scene* scene : loadedScenes()) {
-    for (std::size_t i = 0; i < scene->roots().size(); ++i) VisitTree(*scene->roots()[i], visit, includeInactive);
-  }
+  // The scenes in the order loadedScenes() gives them, without building its list: this runs every frame.
+  const auto visitScene = [&](const Scene& scene) {
+    for (std::size_t i = 0; i < scene.roots().size(); ++i) VisitTree(*scene.roots()[i], visit, includeInactive);
+  };
+  for (std::size_t i = 0; i < scenes_.size(); ++i) visitScene(*scenes_[i]);
+  visitScene(*dontDestroy_);
 }
 
 void Engine::BuildStep(Scene& scene, const SceneBuildStep& step) {

@@ -56,6 +56,8 @@ void Find(HapticState& s) {
 bool Haptics::LookUp() {
   HapticState& s = State();
   std::call_once(s.looked, [&s] { Find(s); });
+  // Called from the start-up's own thread: SDL frees what it keeps per thread only for threads it made.
+  SDL_TLSCleanup();
   return available();
 }
 

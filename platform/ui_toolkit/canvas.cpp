@@ -64,8 +64,14 @@ void Canvas::CollectRaycastTargets(std::vector<Graphic*>& out) const {
 
 std::vector<Canvas*> Canvas::ActiveCanvases() {
   std::vector<Canvas*> canvases;
+  ActiveCanvases(canvases);
+  return canvases;
+}
+
+void Canvas::ActiveCanvases(std::vector<Canvas*>& canvases) {
+  canvases.clear();
   Engine* engine = Engine::CurrentOrNull();
-  if (!engine) return canvases;
+  if (!engine) return;
   engine->ForEachObject([&](SceneObject& object) {
     auto* canvas = object.GetComponent<Canvas>();
     if (!canvas || !canvas->isActiveAndEnabled()) return;
@@ -74,9 +80,13 @@ std::vector<Canvas*> Canvas::ActiveCanvases() {
     if (parent && parent->GetComponentInParent<Canvas>()) return;
     canvases.push_back(canvas);
   });
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return canvases;
+  // A stable insertion sort of the few canvases: std::stable_sort would allocate every frame.
+  for (std::size_t i = 1; i < canvases.size(); ++i) {
+    Canvas* canvas = canvases[i];
+    std::size_t j = i;
+    for (; j > 0 && canvases[j - 1]->sortingOrder > canvas->sortingOrder; --j) canvases[j] = canvases[j - 1];
+    canvases[j] = canvas;
+  }
 }
 
 }  // namespace game

@@ -27,6 +27,8 @@ class Canvas : public Component {
 
   /// The active root canvases of the loaded scenes, in drawing order.
   static std::vector<Canvas*> ActiveCanvases();
+  /// The same into OUT (cleared first), which keeps its room from frame to frame.
+  static void ActiveCanvases(std::vector<Canvas*>& out);
 
   /// Higher orders draw later, on top, and take the pointer first.
   int sortingOrder = 0;

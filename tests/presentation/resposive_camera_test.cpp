@@ -9,7 +9,10 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/find.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/time.h"
@@ -19,6 +22,8 @@
 #include "shooting/player/player.h"
 #include "tests/characters/characters_fixture.h"
 #include "tests/support/core_test_support.h"
+#include "world/ground.h"
+#include "world/map_object_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +264,56 @@ TEST(ShippedLevels, EveryHumanIsOnScreenWithItsMarginOnEveryPhoneShape) {
       }
     }
   }
+  engine.SetTweens(nullptr);
+}
+
+// Every level of the shipped catalogue, seen from as far as the camera ever backs off (the farthest framing the
+// scene allows, zoomed out for aiming): under a ground that rests on earth the earth reaches the screen's bottom
+// edge wherever the ground spans it. The reference frame is letterboxed into taller phones, so one frame stands
+// for all of them.
+TEST(ShippedLevels, TheEarthReachesTheScreensBottomUnderEveryGround) {
+  testing::TempStore store;
+  ManualFrameClock clock;
+  TweenSystem tweens;
+  PhysicsWorld physics;
+  physics.SetGravity(Vector2::zero());
+  Engine engine(&clock);
+  engine.SetPhysics(&physics);
+  engine.SetTweens(&tweens);
+  UserData::SetCurrentLevelID(0);
+  engine.RegisterScene(PERSISTENT_SCENE, {[](Scene& scene) { BuildPersistentScene(scene); }});
+  engine.LoadScene(PERSISTENT_SCENE);
+  engine.RunFrames(1, &clock);
+  ASSERT_FALSE(engine.quitRequested());
+  GameManager& gameManager = *GameManager::instance();
+  Camera& camera = *GameManager::mainCamera();
+  auto* framing = FindObjectOfType<ResposiveCamera>();
+  ASSERT_NE(framing, nullptr);
+  int covered = 0;
+  for (int level = 0; level < gameManager.levelAmount(); ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    gameManager.LoadLevel(level);
+    engine.RunFrames(FramesFor(1.1), &clock);
+    const Ground* ground = gameManager._mapObjectManager->currentGround();
+    ASSERT_NE(ground, nullptr);
+    // The farthest the camera goes, then the aiming zoom-out from there.
+    Vector3 at = camera.transform().position();
+    camera.transform().SetPosition(
+        {at.x, at.y, framing->maxCamZoomPosZ - (framing->camPosZNotZoom - framing->camPosZZoom)});
+    const auto* earth = ground->underGroundTransform->gameObject().GetComponent<SpriteRenderer>();
+    ASSERT_TRUE(earth && earth->sprite);
+    const Vector3 origin = ground->underGroundTransform->position();
+    const float earthBottom = origin.y - earth->sprite->pivot.y * earth->sprite->size().y;
+    const float groundLeft = origin.x - earth->sprite->pivot.x * earth->sprite->size().x;
+    const float groundRight = groundLeft + earth->sprite->size().x;
+    for (const float x : {0.0f, 540.0f, 1080.0f}) {
+      const Vector3 bottom = camera.ScreenToWorldPointOnPlane({x, 0.0f});
+      if (bottom.x < groundLeft || bottom.x > groundRight) continue;
+      EXPECT_LT(earthBottom, bottom.y) << "at screen x " << x;
+      ++covered;
+    }
+  }
+  EXPECT_GT(covered, 50);
   engine.SetTweens(nullptr);
 }
 

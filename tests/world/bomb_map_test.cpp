@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -237,6 +238,40 @@ TEST(BombMap, SetOffWhileNotPlayingItHopsButStaysAndCanGoOffLater) {
   f.Frames(FramesFor(0.4));
   EXPECT_TRUE(f.Exploded(b));
   EXPECT_FALSE(f.SolidUnder(rest));
+}
+
+// The hop is there to be seen: in the 0.3 s before its explosion the shipped bomb's picture rises clear of the ground
+// by more than half its own width and comes down again, whichever side the draw sends it to, while the body keeps
+// the small push of the rule and stays where it was, so a bomb set off plays as before. Strikes that come together
+// (one contact sets a bomb off up to four times) make one hop of the same height, not a throw.
+TEST(BombMap, TheHopOfTheShippedBombIsSeen) {
+  for (const int strikes : {1, 4}) {
+    for (const float fraction : {0.0f, 0.5f, 1.0f}) {
+      SCOPED_TRACE(std::to_string(strikes) + " strikes, draw at " + std::to_string(fraction));
+      BombFixture f;
+      BombMap& b = f.bomb(0);
+      ASSERT_TRUE(b._picture);
+      const Vector2 rest = f.At(b);
+      f.draw.fraction = fraction;
+      for (int i = 0; i < strikes; ++i) b.ExplodeWithDelay();
+      float peak = 0.0f;
+      float bodyRise = 0.0f;
+      float farthest = 0.0f;
+      for (int frame = 0; frame < FramesFor(BombMap::EXPLODE_DELAY_SECONDS); ++frame) {
+        f.Frames(1);
+        peak = std::max(peak, b._picture->position().y - rest.y);
+        bodyRise = std::max(bodyRise, f.At(b).y - rest.y);
+        farthest = std::max(farthest, std::abs(b._picture->position().x - rest.x));
+      }
+      EXPECT_GE(peak, 0.5f * f.values.bomb.diameter);
+      EXPECT_LE(peak, 2.0f * f.values.bomb.diameter) << "a hop, not a throw";
+      EXPECT_LT(bodyRise, 0.05f);
+      EXPECT_LE(farthest, 0.5f * f.values.bomb.diameter);
+      // Down again once the wait is over.
+      f.Frames(2);
+      EXPECT_NEAR(b._picture->position().y, f.At(b).y, 1e-4f);
+    }
+  }
 }
 
 TEST(BombMap, AResetJustAfterSettingOffCancelsTheExplosion) {

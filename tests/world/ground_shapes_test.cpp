@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -153,7 +154,7 @@ TEST(GroundShapes, TheShippedShapesCoverEveryLevelAndPaintAtTheGroundScale) {
       return false;
     };
     EXPECT_TRUE(rowHasAlpha(0) && rowHasAlpha(t.height() - 1) && columnHasAlpha(0) && columnHasAlpha(t.width() - 1));
-    EXPECT_EQ(GroundShapes::UnderGroundSprite(shape.name) != nullptr, shape.underGroundDepth > 0.0f);
+    EXPECT_NE(GroundShapes::UnderGroundSprite(shape.name), nullptr);
   }
   EXPECT_EQ(StaleWarnings(log), 0);
   EXPECT_EQ(GroundShapes::GroundSprite("ground_nowhere"), nullptr);
@@ -264,27 +265,50 @@ TEST(GroundShapes, AMissingOrStaleBakeIsPaintedAtRunTimeWithOneWarning) {
   EXPECT_EQ(StaleWarnings(log, baked.filename().string()), 0);
 }
 
-TEST(GroundShapes, TheUndergroundHangsFromTheGroundPicturesBottomEdge) {
-  TempDataFolder folder;
-  folder.Write("grounds.json", SMALL_GROUNDS);
+// The earth lies behind every solid pixel of the ground, as the ground places it (half the ground picture's height
+// below its centre), so a hole carved anywhere in the ground shows earth, never the sky; and it reaches the
+// shape's depth below the outline's bottom edge.
+TEST(GroundShapes, TheEarthLiesBehindTheWholeGroundAndReachesItsDepthBelow) {
+  GroundShapes::Unload();
   std::string error;
   ASSERT_TRUE(GroundShapes::Load(error)) << error;
-  const auto ground = GroundShapes::GroundSprite("ground_small");
-  const auto under = GroundShapes::UnderGroundSprite("ground_small");
-  ASSERT_NE(under, nullptr);
-  EXPECT_EQ(under->pixelsPerUnit, GROUND_PIXELS_PER_UNIT);
-  EXPECT_EQ(under->rect.width, 200) << "as wide as the outline";
-  // Placed half the ground picture's height below the centre, the underground's solid top
-  // must reach just above the outline's bottom (y -0.4), and it must reach the depth below
-  // the ground picture.
-  const float pivotY = -ground->size().y * 0.5f;
-  const float top = pivotY + (1.0f - under->pivot.y) * under->size().y;
-  const float bottom = pivotY - under->pivot.y * under->size().y;
-  EXPECT_GT(top, -0.4f);
-  EXPECT_LT(top, -0.4f + 0.2f);
-  EXPECT_NEAR(bottom, -0.4f - 0.5f, 0.011f);
-  // Its top row is solid dirt where the ground's bottom edge is.
-  EXPECT_GT(under->texture->Pixel(under->rect.width / 2, 1)[3], 200);
+  for (const GroundShape& shape : GroundShapes::All()) {
+    SCOPED_TRACE(shape.name);
+    const auto ground = GroundShapes::GroundSprite(shape.name);
+    const auto earth = GroundShapes::UnderGroundSprite(shape.name);
+    ASSERT_NE(ground, nullptr);
+    ASSERT_NE(earth, nullptr) << "every ground has earth behind it";
+    const Texture2D& g = *ground->texture;
+    const Texture2D& e = *earth->texture;
+    const float ppu = GROUND_PIXELS_PER_UNIT;
+    const float hangs = -ground->size().y * 0.5f;
+    // The earth's alpha at LOCAL, world units from the ground's centre.
+    const auto earthAlpha = [&](Vector2 local) {
+      const auto column = static_cast<int>(std::floor(earth->pivot.x * e.width() + local.x * ppu));
+      const auto fromBottom = static_cast<int>(std::floor(earth->pivot.y * e.height() + (local.y - hangs) * ppu));
+      const int row = e.height() - 1 - fromBottom;
+      if (column < 0 || column >= e.width() || row < 0 || row >= e.height()) return 0;
+      return static_cast<int>(e.Pixel(column, row)[3]);
+    };
+    int solid = 0;
+    int bare = 0;
+    for (int row = 0; row < g.height(); row += 3) {
+      for (int column = 0; column < g.width(); column += 3) {
+        if (g.Pixel(column, row)[3] < 255) continue;
+        ++solid;
+        const Vector2 local{(column + 0.5f - ground->pivot.x * g.width()) / ppu,
+                            (g.height() - row - 0.5f - ground->pivot.y * g.height()) / ppu};
+        bare += earthAlpha(local) < 255;
+      }
+    }
+    EXPECT_GT(solid, 1000);
+    EXPECT_EQ(bare, 0) << "of " << solid << " solid ground pixels";
+
+    float lowest = shape.outline[0].y;
+    for (const Vector2& p : shape.outline) lowest = std::min(lowest, p.y);
+    EXPECT_GT(earthAlpha({0.0f, lowest - shape.underGroundDepth + 0.1f}), 200);
+    EXPECT_EQ(earthAlpha({0.0f, lowest - shape.underGroundDepth - 0.3f}), 0);
+  }
 }
 
 TEST(GroundShapes, ACatalogueNamingAnUnknownGroundIsRefusedNamingFileRecordAndName) {

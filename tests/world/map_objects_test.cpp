@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -153,7 +154,8 @@ TEST_P(ContactSound, PlaysOnlyStrictlyAboveTheThreshold) {
   const SoundCase& c = GetParam();
   WorldFixture f;
   auto* stone = Place<Stone>(BuildStoneTemplate(f.values), {0, 0, 0});
-  ASSERT_FLOAT_EQ(stone->minForcePlaySound, 50.0f);
+  // The rule at the threshold the kind starts with; the shipped templates set their own.
+  stone->minForcePlaySound = 50.0f;
   stone->body()->SetGravityScale(0.0f);
   stone->body()->SetVelocity(c.ownVelocity);
   SceneObject* other = testing::MakeStaticBox({5.0f, 0.0f}, {1.0f, 1.0f});
@@ -172,6 +174,42 @@ INSTANTIATE_TEST_SUITE_P(
                       SoundCase{"NoRelativeSpeedOwnSpeedAtThreshold", {0.0f, 0.0f}, {50.0f, 0.0f}, false},
                       SoundCase{"SlowContactOnAFastPlatformGoesByTheContact", {0.0f, 10.0f}, {0.0f, 60.0f}, false}),
     [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
+
+// A hit a player sees is heard with the shipped templates, and a piece settling where it lies is not. Speeds are
+// those of a free fall from the given height at this world's gravity (about 9.8 units per second squared).
+TEST(ContactSound, TheShippedPlatformsAreHeardWhenAHitIsSeen) {
+  struct Drop {
+    const char* name;
+    float height;
+    bool plays;
+  };
+  const std::vector<Drop> drops = {
+      {"settling by a hundredth of a unit", 0.01f, false},
+      {"settling by a tenth of a unit", 0.1f, false},
+      {"toppling over half a unit", 0.5f, true},
+      {"falling a unit", 1.0f, true},
+      {"hit by a rocket", 60.0f, true},
+  };
+  WorldFixture f;
+  std::string error;
+  ASSERT_TRUE(MapObjectValues::Load(f.values, error)) << error;
+  const std::vector<std::pair<const char*, PlatformBase*>> kinds = {
+      {"wood", Place<Wood>(BuildWoodTemplate(f.values), {0, 0, 0})},
+      {"stone", Place<Stone>(BuildStoneTemplate(f.values), {3, 0, 0})},
+      {"round stone", Place<RoundStone>(BuildRoundStoneTemplate(f.values), {6, 0, 0})},
+  };
+  SceneObject* other = testing::MakeStaticBox({0.0f, -5.0f}, {1.0f, 1.0f});
+  for (const auto& [kind, platform] : kinds) {
+    for (const Drop& drop : drops) {
+      SCOPED_TRACE(std::string(kind) + ", " + drop.name);
+      platform->body()->SetVelocity(Vector2::zero());
+      Collision2D contact;
+      contact.collider = other->GetComponent<Collider2D>();
+      contact.relativeVelocity = {0.0f, -std::sqrt(2.0f * 9.81f * drop.height)};
+      EXPECT_EQ(platform->ContactPlaysSound(contact), drop.plays);
+    }
+  }
+}
 
 // ---- reset of a carved and split wood ----
 

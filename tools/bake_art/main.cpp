@@ -57,7 +57,7 @@ int Bake(const std::string& groundsFile, const std::filesystem::path& outDir, co
   std::vector<Job> jobs;
   for (const GroundShape& shape : shapes) {
     jobs.push_back({&shape, GroundPart::Ground});
-    if (shape.underGroundDepth > 0.0f) jobs.push_back({&shape, GroundPart::UnderGround});
+    jobs.push_back({&shape, GroundPart::UnderGround});
   }
   for (int sky = 0; sky < game::SKY_BACKDROP_BAKED; ++sky) jobs.push_back({nullptr, GroundPart::Ground, sky});
   std::atomic<std::size_t> next{0};

@@ -916,7 +916,13 @@ struct PhysicsAccess::Internals {
       if (s->body->GetType() == b2_staticBody || !s->body->IsAwake()) continue;
       order.emplace_back(DepthOf(s->owner->gameObject()), s);
     }
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A stable insertion sort: the bodies come nearly in order, and std::stable_sort would allocate every step.
+    for (std::size_t i = 1; i < order.size(); ++i) {
+      const auto entry = order[i];
+      std::size_t j = i;
+      for (; j > 0 && order[j - 1].first > entry.first; --j) order[j] = order[j - 1];
+      order[j] = entry;
+    }
     for (const auto& [depth, s] : order) {
       Transform& t = s->owner->transform();
       const b2Vec2 p = s->body->GetPosition();

@@ -90,6 +90,8 @@ struct NetworkFixture {
     for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner}) network.Subscribe(f, &journal);
     network.SubscribeInitialized(&journal);
   }
+  // The screen and the journal go before the network: it must stop reaching them first.
+  ~NetworkFixture() { network.Shutdown(); }
   // Moves the network's clock and waits for what fell due, as the game's frame does in lockstep.
   void At(double seconds) {
     network.AdvanceTo(seconds);
