@@ -26,6 +26,10 @@ void AnimationComponent::Awake() {
   if (!gunTransform) return;
   startGunLocalPos = gunTransform->localPosition();
   startGunLocalRot = gunTransform->localEulerAngles();
+  startGunLocalScale = gunTransform->localScale();
+  if (!gunRigidBodyFake) return;
+  startGunFakeLocalPos = gunRigidBodyFake->transform().localPosition();
+  startGunFakeLocalRot = gunRigidBodyFake->transform().localEulerAngles();
 }
 
 void AnimationComponent::OnEnable() {
@@ -69,6 +73,8 @@ void AnimationComponent::SetDieState() {
 }
 
 void AnimationComponent::ResetState() {
+  // The figure starts its moves afresh, so a reused one stands as a new one would.
+  if (_animator) _animator->Rebind();
   ResetGun();
   if (_ragDollComponent) _ragDollComponent->ResetState();
 }
@@ -97,6 +103,15 @@ void AnimationComponent::ResetGun() {
   if (gunParentTransform) gunTransform->SetParent(gunParentTransform.Get(), false);
   gunTransform->SetLocalEulerAngles(startGunLocalRot);
   gunTransform->SetLocalPosition(startGunLocalPos);
+  gunTransform->SetLocalScale(startGunLocalScale);
+  if (!gunRigidBodyFake) return;
+  gunRigidBodyFake->transform().SetLocalEulerAngles(startGunFakeLocalRot);
+  gunRigidBodyFake->transform().SetLocalPosition(startGunFakeLocalPos);
+}
+
+void AnimationComponent::SimulateGun(bool simulated) {
+  if (gunRigidBody) gunRigidBody->SetSimulated(simulated);
+  if (gunRigidBodyFake) gunRigidBodyFake->SetSimulated(simulated);
 }
 
 void AnimationComponent::DisableVisual() {

@@ -52,6 +52,8 @@ class AnimationComponent : public Component {
   void ResetGun();
   /// Both visuals hidden.
   void DisableVisual();
+  /// Puts the gun's bodies into the simulation or takes them out (Rigidbody2D::SetSimulated).
+  void SimulateGun(bool simulated);
   /// An impulse of FORCE on the ragdoll's torso.
   void AddContinueForceToAnimBody(Vector2 force);
   void EnableAnimation(bool enable);
@@ -70,6 +72,11 @@ class AnimationComponent : public Component {
   Ref<Collider2D> gunCollider;
   Vector3 startGunLocalPos;
   Vector3 startGunLocalRot;
+  /// A thrown gun keeps its world size away from the hand; back in the hand it takes its own again.
+  Vector3 startGunLocalScale{1.0f, 1.0f, 1.0f};
+  /// The pose of the gun's second body on the gun: a thrown gun's weld gives a little, and the reset takes it back.
+  Vector3 startGunFakeLocalPos;
+  Vector3 startGunFakeLocalRot;
   /// Scratch; after ThrowGun it holds the force the gun was thrown with.
   Vector3 cachedVector3;
 

@@ -1,12 +1,16 @@
 #include "characters/enemy.h"
 
 #include "characters/animation_component.h"
+#include "characters/enemy_animation_component.h"
 #include "characters/human_fx_component.h"
 #include "characters/human_physic_component.h"
 #include "core/event_dispatcher.h"
 #include "platform/base/log.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/scene/scene_object.h"
 
 #include <any>
+#include <vector>
 
 namespace game {
 
@@ -26,8 +30,26 @@ void Enemy::Death() {
 }
 
 void Enemy::Enable(bool enable) {
+  if (enable) SimulateBodies(true);
   Human::Enable(enable);
   if (_physicComponent) _physicComponent->EnablePhysic(enable);
+  if (enable) return;
+  // Hidden in the pool, the enemy waits out of the simulation, and its idle variations draw no more numbers
+  // from the level's random source.
+  SimulateBodies(false);
+  if (_animationComponent) {
+    if (auto* animation = dynamic_cast<EnemyAnimationComponent*>(_animationComponent.Get())) {
+      animation->StopIdleAnimSometimes();
+    }
+  }
+}
+
+void Enemy::SimulateBodies(bool simulated) {
+  std::vector<Rigidbody2D*> bodies;
+  gameObject().GetComponentsInChildren(bodies, true);
+  for (Rigidbody2D* body : bodies) body->SetSimulated(simulated);
+  // A thrown gun lies outside the body until the reset puts it back in the hand.
+  if (_animationComponent) _animationComponent->SimulateGun(simulated);
 }
 
 void Enemy::Reset() { Human::Reset(); }

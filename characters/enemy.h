@@ -17,7 +17,7 @@ class Enemy : public Human {
 
   /// Posts EnemyDie while still alive, so its handlers see a living enemy, then dies as a human.
   void Death() override;
-  /// The human's enabling, then its physics on or off with it.
+  /// The human's enabling, then its physics on or off with it; hidden, all its bodies are out of the simulation.
   void Enable(bool enable) override;
   void Reset() override;
 
@@ -31,6 +31,9 @@ class Enemy : public Human {
   void HandleEventPlayerAiming(const EventParam& param);
 
   EnemyType type = EnemyType::Normal;
+
+ private:
+  void SimulateBodies(bool simulated);
 };
 
 }  // namespace game

@@ -55,7 +55,14 @@ void EnemyAnimationComponent::EnableDodgeCollider(bool enable) {
   if (_dogdeRangeCollider) _dogdeRangeCollider->SetEnabled(enable);
 }
 
+void EnemyAnimationComponent::StopIdleAnimSometimes() {
+  if (changeAnimIdleSometimesCO) StopCoroutine(changeAnimIdleSometimesCO);
+  changeAnimIdleSometimesCO = {};
+}
+
 void EnemyAnimationComponent::HandleEventLoadLevel(const EventParam&) {
+  // An enemy left hidden in the pool takes no part in the level, nor in its draws.
+  if (enemy && !enemy->isActive) return;
   const float r = Random::Range(1.0f, 3.0f);
   if (static_cast<int>(r) == 1) ChangeAnimState("happy_idle");
 }
@@ -66,6 +73,9 @@ void EnemyAnimationComponent::CheckBulletComeInRange(Collider2D& other) {
 }
 
 Routine EnemyAnimationComponent::ChangeIdleAnimSometimes() {
+  // The first wait is drawn in the frame after the start: placing a reused enemy resets it twice, and only the
+  // routine that survives may draw, or the level's draws would depend on which enemies the pool had already.
+  co_await NextFrame{};
   for (;;) {
     co_await WaitForSeconds(Random::Range(IDLE_VARIATION_MIN_SECONDS, IDLE_VARIATION_MAX_SECONDS));
     ChangeAnimState("happy_idle");

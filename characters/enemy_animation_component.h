@@ -31,6 +31,8 @@ class EnemyAnimationComponent : public AnimationComponent {
   /// Celebrates and stops the idle variations.
   void PlayAnimEndLevel() override;
   void EnableDodgeCollider(bool enable) override;
+  /// Stops the idle variations until the next ResetState.
+  void StopIdleAnimSometimes();
   /// About half of the levels start with a happy idle.
   virtual void HandleEventLoadLevel(const EventParam& param);
 

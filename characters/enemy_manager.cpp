@@ -57,6 +57,8 @@ void EnemyManager::SpawnEnemy(const EnemyInfo& enemyInfo) {
   created->Enable(true);
   created->InitTransform(cachedVector3, groundCenterPos);
   created->Init(enemyInfo.type);
+  // Reset as a reused enemy is, so that a new one starts in the very same state.
+  created->Reset();
   enemyList.push_back(created);
 }
 

@@ -55,11 +55,16 @@ void RagDollComponent::EnableRagdollState(bool enable) {
 }
 
 void RagDollComponent::ResetState() {
+  // The ragdoll is put away at rest, as a new figure's is: limbs static, joints and limb colliders off. A figure
+  // that fell before would otherwise bring its limbs back into the world all at once when it falls again, in
+  // another order than a new one, and Box2D would not repeat the fall.
+  EnableRagdollState(false);
   if (mainBodyRb2D) {
     Transform& torso = mainBodyRb2D->transform();
     torso.SetLocalPosition(bodyStartPos);
     torso.SetLocalEulerAngles(bodyStartRot);
     mainBodyRb2D->SetVelocity(Vector2::zero());
+    mainBodyRb2D->SetAngularVelocity(0.0f);
   }
   const int count = std::min(partAmount, static_cast<int>(joint2DList.size()));
   for (int i = 0; i < count; ++i) {
@@ -67,6 +72,11 @@ void RagDollComponent::ResetState() {
     if (!joint) continue;
     joint->transform().SetLocalPosition(startPosList[static_cast<std::size_t>(i)]);
     joint->transform().SetLocalEulerAngles(startRotList[static_cast<std::size_t>(i)]);
+    // A limb keeps the motion it had when the ragdoll was put away; the next fall must not start with it.
+    if (Rigidbody2D* body = joint->attachedRigidbody()) {
+      body->SetVelocity(Vector2::zero());
+      body->SetAngularVelocity(0.0f);
+    }
   }
 }
 

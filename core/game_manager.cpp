@@ -10,7 +10,10 @@
 #include "feedback/audio_manager.h"
 #include "feedback/vibration.h"
 #include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/routine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -96,6 +99,8 @@ void GameManager::LoadLevel(int indexLevel) {
   ResetDataLevel();
   currentLevelInfo_ = GetLevelInfo(indexLevel);
   UserData::SetCurrentLevelID(currentLevelInfo_.levelID);
+  // The level draws from its own stream of the run's seed, so what earlier levels drew changes nothing in it.
+  Random::InitStream(static_cast<std::uint64_t>(currentLevelInfo_.levelID));
 
   if (_mapObjectManager) {
     _mapObjectManager->LoadObjectsInMap(currentLevelInfo_);
@@ -112,6 +117,16 @@ void GameManager::LoadLevel(int indexLevel) {
     _enemyManager->Init(currentLevelInfo_.enemies, {ground.x, ground.y, 0.0f});
   } else {
     MissingReference("enemy manager");
+  }
+
+  // Box2D repeats a run only from a fresh world with the same bodies made in the same order, and the pools
+  // bring theirs in whatever order earlier levels left them: the world is made afresh from what the level holds,
+  // the physics steps fall on the frames they fall on after a fresh start, and the frame steps run in the
+  // scene's order rather than in the order pooled objects were last switched on.
+  if (PhysicsWorld* physics = PhysicsWorld::Current()) physics->Rebuild();
+  if (Engine* engine = Engine::CurrentOrNull()) {
+    engine->RestartFixedSteps();
+    engine->OrderFrameStepsByHierarchy();
   }
 
   DelayCheckLoadLevelDone(Const::DELAY_AFTER_LOAD_LEVEL);

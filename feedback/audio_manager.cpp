@@ -8,9 +8,9 @@
 namespace game {
 namespace {
 
-std::shared_ptr<AudioClip> RandomClip(const std::vector<std::shared_ptr<AudioClip>>& clips) {
+std::shared_ptr<AudioClip> RandomClip(const std::vector<std::shared_ptr<AudioClip>>& clips, RandomSource& draws) {
   if (clips.empty()) return nullptr;
-  return clips[static_cast<std::size_t>(Random::Range(0, static_cast<int>(clips.size())))];
+  return clips[static_cast<std::size_t>(draws.Range(0, static_cast<int>(clips.size())))];
 }
 
 }  // namespace
@@ -26,7 +26,8 @@ AudioManager::AudioManager(const AudioManager& other)
       audioSourceListUI(other.audioSourceListUI),
       cachedAudioSource(other.cachedAudioSource),
       maxAudioSourceAmount(other.maxAudioSourceAmount),
-      woodStoneVolume(other.woodStoneVolume) {
+      woodStoneVolume(other.woodStoneVolume),
+      clipDraws_(other.clipDraws_) {
   // A pointer into the other manager would outlive it; point at our own list of that group.
   const std::vector<Ref<AudioSource>>* const theirs[] = {&other.audioSourceListObjects, &other.audioSourceListHuman,
                                                          &other.audioSourceListExplode, &other.audioSourceListUI};
@@ -54,20 +55,20 @@ void AudioManager::PlaySound(SoundName soundName, bool isLoop, bool) {
       break;
     case SoundName::WoodSound:
       group = SoundType::Objects;
-      if (soundData) clip = RandomClip(soundData->WoodSoundClips);
+      if (soundData) clip = RandomClip(soundData->WoodSoundClips, clipDraws_);
       volume = woodStoneVolume;
       break;
     case SoundName::StoneSound:
       group = SoundType::Objects;
-      if (soundData) clip = RandomClip(soundData->StoneSoundClips);
+      if (soundData) clip = RandomClip(soundData->StoneSoundClips, clipDraws_);
       volume = woodStoneVolume;
       break;
     case SoundName::HumanDeath:
       group = SoundType::Human;
-      if (soundData) clip = RandomClip(soundData->HumanDeathSoundClips);
+      if (soundData) clip = RandomClip(soundData->HumanDeathSoundClips, clipDraws_);
       break;
     case SoundName::Hooray:
-      if (soundData) clip = RandomClip(soundData->HooraySoundClips);
+      if (soundData) clip = RandomClip(soundData->HooraySoundClips, clipDraws_);
       break;
     default:
       clip = GetSound(soundName);

@@ -4,6 +4,7 @@
 #include "feedback/sound_data_so.h"
 #include "feedback/sound_name.h"
 #include "platform/base/object.h"
+#include "platform/base/random.h"
 
 #include <memory>
 #include <string_view>
@@ -32,7 +33,8 @@ class AudioManager : public SingletonComponent<AudioManager> {
   /// Sets up the source groups; third step of the gameplay scene's initialisation.
   void Init();
   /// Plays SOUNDNAME unless the player switched sound off. ISLOOP makes it
-  /// loop; ISEXACTLY has no effect.
+  /// loop; ISEXACTLY has no effect. The clip of a family is drawn from the
+  /// manager's own random source, so sound on or off changes nothing in play.
   void PlaySound(SoundName soundName, bool isLoop, bool isExactly);
   /// A source of SOUNDTYPE's group to play on: its first silent one, else a new
   /// one while the group is below maxAudioSourceAmount, else its first one.
@@ -61,6 +63,8 @@ class AudioManager : public SingletonComponent<AudioManager> {
 
  private:
   std::vector<Ref<AudioSource>>* ListOf(SoundType soundType);
+
+  RandomSource clipDraws_{1};
 };
 
 }  // namespace game

@@ -28,6 +28,10 @@ void PhysicComponentBase::Reset() {
   _rb2D->SetDrag(0.0f);
 }
 
+void PhysicComponentBase::EnableSimulation(bool enable) {
+  if (_rb2D) _rb2D->SetSimulated(enable);
+}
+
 Vector2 PhysicComponentBase::GetCurrentVelocity() const { return _rb2D ? _rb2D->velocity() : Vector2::zero(); }
 
 }  // namespace game

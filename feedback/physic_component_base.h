@@ -21,6 +21,8 @@ class PhysicComponentBase : public Component {
   void EnablePhysic(bool enable);
   /// Stops a moving body: velocities and drags back to 0; a static body is left alone.
   void Reset();
+  /// Puts the main body (and the colliders on it) into the simulation or takes it out (Rigidbody2D::SetSimulated).
+  void EnableSimulation(bool enable);
   Vector2 GetCurrentVelocity() const;
 
   Ref<Collider2D> _collider;

@@ -44,6 +44,8 @@ void BombMap::HandleEventResetDataLevel(const EventParam& param) {
 void BombMap::Enable(bool enable) {
   ObjectBase::Enable(enable);
   if (_physicComponent) _physicComponent->EnablePhysic(enable);
+  // Hidden (in the pool, or gone off), it waits out of the simulation.
+  if (_physicComponent) _physicComponent->EnableSimulation(enable);
   if (_renderer) _renderer->SetEnabled(enable);
 }
 

@@ -19,7 +19,10 @@ GAME_COMPONENT_IMPL(MapObjectManager)
 namespace {
 
 // The first free object of POOL, shown, moved to POS and reset; else a new one
-// from TEMPLATE, shown, initialised and appended. INIT runs the kind's Init.
+// from TEMPLATE, shown, initialised, reset and appended. INIT runs the kind's Init.
+// The new one is reset too, so that it starts in the very state a reused one
+// does (a reset clears drags the template may set): a level plays the same
+// whether its objects are new or come back from the pool.
 template <class T, class InitFn>
 T* TakeFromPool(std::vector<Ref<T>>& pool, const Ref<SceneObject>& pattern, const Ref<Transform>& container,
                 Vector3 pos, const char* kind, InitFn init) {
@@ -44,6 +47,7 @@ T* TakeFromPool(std::vector<Ref<T>>& pool, const Ref<SceneObject>& pattern, cons
   }
   object->Enable(true);
   init(*object);
+  object->Reset();
   pool.push_back(object);
   return object;
 }

@@ -31,6 +31,8 @@ void RoundStone::Init(Vector3 centerPos, Vector3 groundCenterPos) {
 void RoundStone::Enable(bool enable) {
   PlatformBase::Enable(enable);
   if (_collider) _collider->SetEnabled(enable);
+  // Hidden in the pool, it waits out of the simulation rather than falling for ever without a collider.
+  if (_rb2D) _rb2D->SetSimulated(enable);
 }
 
 void RoundStone::Reset() {

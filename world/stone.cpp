@@ -20,6 +20,8 @@ void Stone::Enable(bool enable) {
   PlatformBase::Enable(enable);
   if (_rb2D) _rb2D->SetBodyType(enable ? RigidbodyType2D::Dynamic : RigidbodyType2D::Static);
   if (_collider) _collider->SetEnabled(enable);
+  // Hidden in the pool, it waits out of the simulation.
+  if (_rb2D) _rb2D->SetSimulated(enable);
 }
 
 void Stone::Reset() {

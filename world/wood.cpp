@@ -20,6 +20,8 @@ void Wood::Init(Vector3 centerPos, Vector3 groundCenterPos) {
 void Wood::Enable(bool enable) {
   DestructiblePlatform::Enable(enable);
   if (_rb2D) _rb2D->SetBodyType(enable ? RigidbodyType2D::Dynamic : RigidbodyType2D::Static);
+  // Hidden in the pool, it waits out of the simulation.
+  if (_rb2D) _rb2D->SetSimulated(enable);
 }
 
 void Wood::Reset() {

@@ -37,7 +37,18 @@ RandomSource::RandomSource() : RandomSource(FreshSeed()) {}
 RandomSource::RandomSource(std::uint64_t seed) : state_{} { RandomSource::InitState(seed); }
 
 void RandomSource::InitState(std::uint64_t seed) {
-  std::uint64_t x = seed;
+  seed_ = seed;
+  Fill(seed);
+}
+
+void RandomSource::InitStream(std::uint64_t stream) {
+  // The stream number is spread first, so that neighbouring streams start far apart and stream 0 is not the
+  // plain seed's sequence.
+  std::uint64_t s = stream ^ 0x5851F42D4C957F2Dull;
+  Fill(seed_ ^ SplitMix64(s));
+}
+
+void RandomSource::Fill(std::uint64_t x) {
   for (std::uint64_t& word : state_) word = SplitMix64(x);
 }
 
@@ -101,5 +112,7 @@ float Random::Range(float min, float max) { return Source().Range(min, max); }
 float Random::value() { return Source().value(); }
 
 void Random::InitState(std::uint64_t seed) { Source().InitState(seed); }
+
+void Random::InitStream(std::uint64_t stream) { Source().InitStream(stream); }
 
 }  // namespace game

@@ -15,8 +15,13 @@ class RandomSource {
   explicit RandomSource(std::uint64_t seed);
   virtual ~RandomSource() = default;
 
-  /// Restarts the sequence; the same seed always gives the same values.
+  /// Restarts the sequence; the same seed always gives the same values. SEED becomes the source's seed.
   virtual void InitState(std::uint64_t seed);
+  /// Restarts the sequence at the start of stream STREAM of the source's seed, which stays: the same seed and
+  /// stream always give the same values, whatever was drawn before.
+  virtual void InitStream(std::uint64_t stream);
+  /// The seed given last to InitState (or made at construction).
+  std::uint64_t seed() const { return seed_; }
   /// Uniform in [min, max) without modulo bias; answers min when max <= min.
   virtual int Range(int min, int max);
   /// Uniform in [min, max], both ends included; with max < min, in [max, min].
@@ -31,6 +36,9 @@ class RandomSource {
   static RandomSource& BuiltIn();
 
  private:
+  void Fill(std::uint64_t x);
+
+  std::uint64_t seed_ = 0;
   std::uint64_t state_[4];
 };
 
@@ -42,6 +50,8 @@ class Random {
   static float Range(float min, float max);
   static float value();
   static void InitState(std::uint64_t seed);
+  /// See RandomSource::InitStream.
+  static void InitStream(std::uint64_t stream);
 
   /// The source the calls above draw from.
   static RandomSource& Source();

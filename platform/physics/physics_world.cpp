@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace game {
 
@@ -29,7 +30,46 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld* PhysicsWorld::Current() { return currentWorld; }
 
-void PhysicsWorld::Step(float seconds) { PhysicsAccess::Step(*impl_, seconds); }
+void PhysicsWorld::Step(float seconds) {
+  if (rebuildPending_) {
+    rebuildPending_ = false;
+    impl_ = PhysicsAccess::RebuildWorld(impl_);
+  }
+  PhysicsAccess::Step(*impl_, seconds);
+}
+
+void PhysicsWorld::Rebuild() { rebuildPending_ = true; }
+
+std::vector<PhysicsBodySnapshot> PhysicsWorld::Snapshot() const { return PhysicsAccess::Snapshot(*impl_); }
+
+std::uint64_t PhysicsWorld::StateHash() const {
+  // FNV-1a over the bit patterns, so that any difference at all shows.
+  std::uint64_t hash = 1469598103934665603ull;
+  auto bytes = [&hash](const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      hash ^= p[i];
+      hash *= 1099511628211ull;
+    }
+  };
+  auto number = [&bytes](float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    bytes(&bits, sizeof bits);
+  };
+  for (const PhysicsBodySnapshot& b : Snapshot()) {
+    const auto type = static_cast<std::uint8_t>(b.type);
+    const auto awake = static_cast<std::uint8_t>(b.awake ? 1 : 0);
+    bytes(&type, 1);
+    bytes(&awake, 1);
+    bytes(&b.shapes, sizeof b.shapes);
+    bytes(&b.shapeHash, sizeof b.shapeHash);
+    for (const float f : {b.position.x, b.position.y, b.angle, b.velocity.x, b.velocity.y, b.angularVelocity}) {
+      number(f);
+    }
+  }
+  return hash;
+}
 
 Vector2 PhysicsWorld::gravity() const { return PhysicsAccess::Gravity(*impl_); }
 

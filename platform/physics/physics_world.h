@@ -1,9 +1,13 @@
 #pragma once
 
 #include "platform/physics/physics2d.h"
+#include "platform/physics/rigidbody2d.h"
 #include "platform/scene/engine_hooks.h"
 
+#include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace game {
 
@@ -28,6 +32,24 @@ class PhysicsAccess;
 /// The newest living world is the current one: components created while it is
 /// current live in it. Components still alive when the world is destroyed
 /// lose their bodies and colliders and stay inert.
+/// One body of the world as it stands, for hashing and for telling two worlds apart.
+struct PhysicsBodySnapshot {
+  /// The name of the object of the body's Rigidbody2D, or of the collider that has a static body of its own.
+  std::string name;
+  RigidbodyType2D type = RigidbodyType2D::Static;
+  Vector2 position;
+  /// Degrees.
+  float angle = 0.0f;
+  Vector2 velocity;
+  /// Degrees per second.
+  float angularVelocity = 0.0f;
+  bool awake = false;
+  /// Box2D shapes on the body.
+  int shapes = 0;
+  /// A hash of the shapes' geometry and material (points, radii, friction, bounciness, density, trigger).
+  std::uint64_t shapeHash = 0;
+};
+
 class PhysicsWorld final : public PhysicsStepper {
  public:
   /// Gravity (0, -9.81), 8 velocity and 3 position iterations; becomes current.
@@ -62,6 +84,17 @@ class PhysicsWorld final : public PhysicsStepper {
   /// See Physics2D::Raycast.
   RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) const;
 
+  /// Makes the world afresh just before the next step, as if every body, collider and joint in it had just been
+  /// made in a new world in the order of the loaded scenes' hierarchy: what the world holds then, not the order in
+  /// which it came to hold it, decides how the steps after unfold. Contacts and sleep start anew; positions,
+  /// motion and settings stay. Objects destroyed before the step are gone by then.
+  void Rebuild();
+  /// Every body of the world (the static bodies of colliders without a Rigidbody2D included), in the order the
+  /// world steps them.
+  std::vector<PhysicsBodySnapshot> Snapshot() const;
+  /// A hash of Snapshot() without the names: equal worlds give equal numbers.
+  std::uint64_t StateHash() const;
+
   /// Bodies in the world, the static bodies of colliders without a Rigidbody2D included.
   int bodyCount() const;
   /// Steps taken since the world was made.
@@ -75,6 +108,7 @@ class PhysicsWorld final : public PhysicsStepper {
   // Owned; made and freed by the back end, which alone knows its type.
   Impl* impl_ = nullptr;
   PhysicsWorld* previous_ = nullptr;
+  bool rebuildPending_ = false;
 };
 
 }  // namespace game

@@ -25,6 +25,7 @@ Rigidbody2D::Rigidbody2D(const Rigidbody2D& other)
       angularDrag_(other.angularDrag_),
       freezeRotation_(other.freezeRotation_),
       detection_(other.detection_),
+      simulated_(other.simulated_),
       velocity_(other.velocity()),
       angularVelocity_(other.angularVelocity()) {}
 
@@ -32,6 +33,16 @@ Rigidbody2D::~Rigidbody2D() { PhysicsAccess::DestroyBody(*this); }
 
 void Rigidbody2D::OnEnable() { PhysicsAccess::CreateBody(*this); }
 void Rigidbody2D::OnDisable() { PhysicsAccess::DestroyBody(*this); }
+
+void Rigidbody2D::SetSimulated(bool simulated) {
+  if (simulated_ == simulated) return;
+  simulated_ = simulated;
+  if (!simulated) {
+    PhysicsAccess::DestroyBody(*this);
+  } else if (isActiveAndEnabled()) {
+    PhysicsAccess::CreateBody(*this);
+  }
+}
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
   if (type_ == type) return;

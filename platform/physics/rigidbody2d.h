@@ -101,8 +101,13 @@ class Rigidbody2D final : public Component {
   void WakeUp();
   void Sleep();
 
-  /// Whether the body exists in a world now (enabled, active, a world current).
-  bool simulated() const { return state_ != nullptr; }
+  /// Whether the body takes part in the simulation when it is enabled (true by default). A body that is not
+  /// simulated has no body in the world, and neither have the colliders attached to it: it is neither moved nor
+  /// touched, and queries do not find it. Its settings and motion are kept for when it is simulated again.
+  bool simulated() const { return simulated_; }
+  void SetSimulated(bool simulated);
+  /// Whether the body exists in a world now (simulated, enabled, active, a world current).
+  bool inWorld() const { return state_ != nullptr; }
 
  private:
   friend class detail::PhysicsAccess;
@@ -115,6 +120,7 @@ class Rigidbody2D final : public Component {
   float angularDrag_ = 0.05f;
   bool freezeRotation_ = false;
   CollisionDetectionMode2D detection_ = CollisionDetectionMode2D::Discrete;
+  bool simulated_ = true;
   // Motion kept while there is no body, handed to the body when it is made.
   Vector2 velocity_;
   float angularVelocity_ = 0.0f;

@@ -32,8 +32,18 @@ PoseKey Sample(const std::vector<PoseKey>& keys, float time) {
 
 }  // namespace
 
-void Animator::OnEnable() {
+void Animator::OnEnable() { Rebind(); }
+
+void Animator::Rebind() {
+  for (const BindPose& pose : bindPose_) {
+    Transform* part = pose.path.empty() ? &transform() : transform().Find(pose.path);
+    if (!part) continue;
+    part->SetLocalRotation(pose.rotation);
+    part->SetLocalPosition(pose.position);
+    part->SetLocalScale(pose.scale);
+  }
   triggers_.clear();
+  reboundFrame_ = Time::frameCount();
   const std::string& start = defaultState.empty() && !states_.empty() ? states_.front().name : defaultState;
   if (!start.empty()) Play(start);
 }
@@ -44,7 +54,19 @@ void Animator::Start() {
   if (!start.empty()) Play(start);
 }
 
+void Animator::CaptureBindPose(const AnimationClip& clip) {
+  for (const PartTrack& track : clip.tracks) {
+    const bool known = std::any_of(bindPose_.begin(), bindPose_.end(),
+                                   [&track](const BindPose& pose) { return pose.path == track.path; });
+    if (known) continue;
+    const Transform* part = track.path.empty() ? &transform() : transform().Find(track.path);
+    if (part) bindPose_.push_back({track.path, part->localRotation(), part->localPosition(), part->localScale()});
+  }
+}
+
 void Animator::AddState(AnimationClip clip) {
+  // States are added as the figure is made, before any of them moved it: its parts stand as they are meant to.
+  CaptureBindPose(clip);
   for (PartTrack& track : clip.tracks) {
     std::sort(track.keys.begin(), track.keys.end(), [](const PoseKey& a, const PoseKey& b) { return a.time < b.time; });
   }
@@ -94,6 +116,9 @@ void Animator::ResetTrigger(std::string_view trigger) {
 }
 
 void Animator::Update() {
+  // A figure started in this frame, before or after its own step, waits for the next one, so that it moves
+  // the same whichever step of the frame started it.
+  if (reboundFrame_ == Time::frameCount()) return;
   // One transition a frame, taken in the order the transitions were added.
   for (const Transition& transition : transitions_) {
     if (!transition.from.empty() && transition.from != current_) continue;

@@ -3,8 +3,10 @@
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "platform/scene/transform.h"
+#include "util/quaternion.h"
 #include "util/vector.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +58,8 @@ class Animator : public Component {
   void Start() override;
   void Update() override;
 
-  /// Adds or replaces the state CLIP.name; the first state added is the default one unless set.
+  /// Adds or replaces the state CLIP.name; the first state added is the default one unless set. The parts it
+  /// moves are noted in the pose they have now, which Rebind puts them back in.
   void AddState(AnimationClip clip);
   /// TRIGGER moves from FROM (empty: any state) to TO, played from its start.
   void AddTransition(std::string trigger, std::string to, std::string from = {});
@@ -66,6 +69,11 @@ class Animator : public Component {
   void SetTrigger(std::string_view trigger);
   void ResetTrigger(std::string_view trigger);
   bool HasState(std::string_view state) const;
+  /// Puts every animated part back in the pose it had when its first state was added, then starts the default
+  /// state again from its start with no trigger pending, as switching the component on does: a figure reused for
+  /// a new level stands and moves as a new one would, whatever it played before, parts the default state does
+  /// not move included. Time starts to pass in the next frame, wherever in this frame's steps the call falls.
+  void Rebind();
 
   const std::string& currentState() const { return current_; }
   /// Seconds into the current state.
@@ -83,14 +91,24 @@ class Animator : public Component {
     std::string to;
     std::string from;
   };
+  /// One animated part's pose before any state moved it, found again by its path.
+  struct BindPose {
+    std::string path;
+    Quaternion rotation;
+    Vector3 position;
+    Vector3 scale;
+  };
   const AnimationClip* Find(std::string_view state) const;
   void ApplyPose();
+  void CaptureBindPose(const AnimationClip& clip);
 
   std::vector<AnimationClip> states_;
   std::vector<Transition> transitions_;
   std::vector<std::string> triggers_;
   std::string current_;
   float stateTime_ = 0.0f;
+  std::int64_t reboundFrame_ = -1;
+  std::vector<BindPose> bindPose_;
   /// The parts of the current state's tracks, in track order.
   std::vector<Ref<Transform>> parts_;
 };

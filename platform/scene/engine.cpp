@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_map>
 
 namespace game {
 namespace {
@@ -54,6 +55,8 @@ Engine* Engine::CurrentOrNull() { return currentEngine; }
 
 void Engine::Tick() {
   currentEngine = this;
+  // Between frames, so that no step loop runs over the list while it is sorted.
+  if (reorderLive_) OrderLiveByHierarchy();
   inFrame_ = true;
   // Input and app events.
   pointer_.BeginFrame();
@@ -142,6 +145,26 @@ void Engine::CompactLive() {
   std::erase(live_, nullptr);
   for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveSlot_ = static_cast<int>(i);
   liveHoles_ = 0;
+}
+
+void Engine::OrderLiveByHierarchy() {
+  reorderLive_ = false;
+  CompactLive();
+  std::unordered_map<const Component*, std::size_t> rank;
+  rank.reserve(live_.size());
+  ForEachObject(
+      [&rank](SceneObject& o) {
+        for (const auto& c : o.components()) rank.emplace(c.get(), rank.size());
+      },
+      true);
+  // Components outside the loaded scenes keep their order, after the others.
+  auto rankOf = [&rank](const Component* c) {
+    const auto it = rank.find(c);
+    return it == rank.end() ? rank.size() : it->second;
+  };
+  std::stable_sort(live_.begin(), live_.end(),
+                   [&rankOf](const Component* a, const Component* b) { return rankOf(a) < rankOf(b); });
+  for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveSlot_ = static_cast<int>(i);
 }
 
 std::size_t Engine::liveComponentCount() const { return live_.size() - liveHoles_; }

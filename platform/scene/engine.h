@@ -51,6 +51,14 @@ class Engine final : public detail::EngineLifecycle {
   void Tick();
   /// Runs N frames, advancing a manual clock by DT before each when one is given.
   void RunFrames(int frames, ManualFrameClock* clock = nullptr, double dt = 1.0 / 60.0);
+  /// Drops the game time not yet covered by a physics step, so that the steps from now on fall on the same
+  /// frames as after a fresh start, whatever ran before: the first comes once a whole fixed step has passed.
+  void RestartFixedSteps() { fixedAccumulator_ = 0.0; }
+  /// From the next frame on, the components' frame steps run in the order of the loaded scenes' hierarchy
+  /// (an object's components in their order), not in the order they were last switched on: objects reused
+  /// from a pool step as new ones would. Components that start stepping later follow, as always, in the
+  /// order they start.
+  void OrderFrameStepsByHierarchy() { reorderLive_ = true; }
   /// Set when a quit was requested (window closed, script quit).
   bool quitRequested() const { return quitRequested_; }
   /// Ends the run after this frame; a non-zero EXITCODE says it stopped on a
@@ -120,6 +128,7 @@ class Engine final : public detail::EngineLifecycle {
   };
 
   void UpdateTime();
+  void OrderLiveByHierarchy();
   void RunFixedSteps();
   void RunStarts();
   void ForEachLive(void (Component::*step)());
@@ -155,6 +164,7 @@ class Engine final : public detail::EngineLifecycle {
 
   std::vector<Component*> live_;
   std::size_t liveHoles_ = 0;
+  bool reorderLive_ = false;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<PendingDestroy> pendingDestroy_;
   // Destroyed during a frame: gone for every handle at once, memory released

@@ -112,6 +112,8 @@ void BulletBaseD2D::MeetSolidAtStart() {
 void BulletBaseD2D::EnableBullet(bool enable) {
   startUnchecked_ = false;
   if (_physicComponent) _physicComponent->EnablePhysic(enable);
+  // A dormant projectile waits in the pool out of the simulation.
+  if (_physicComponent) _physicComponent->EnableSimulation(enable);
   if (_rendererObject) _rendererObject->SetActive(enable);
   isActive = enable;
   hasExploded = !enable;

@@ -190,8 +190,18 @@ const RouteCase ROUTES[] = {
 INSTANTIATE_TEST_SUITE_P(Names, AudioManagerRouting, ::testing::ValuesIn(ROUTES),
                          [](const auto& info) { return std::string(SoundNameText(info.param.name)); });
 
-TEST_F(AudioManagerTest, FamiliesDrawEachOfTheirOwnClips) {
+// The clip of a family is drawn apart from the game's random numbers: a player who switched sound off plays the
+// same level as one who hears it.
+TEST_F(AudioManagerTest, DrawingAClipLeavesTheGamesRandomNumbersAlone) {
   Random::InitState(7);
+  RandomSource reference(7);
+  for (const SoundName name : {SoundName::WoodSound, SoundName::StoneSound, SoundName::HumanDeath, SoundName::Hooray}) {
+    Play(name);
+  }
+  EXPECT_EQ(Random::Source().NextUint64(), reference.NextUint64());
+}
+
+TEST_F(AudioManagerTest, FamiliesDrawEachOfTheirOwnClips) {
   const std::pair<SoundName, const std::vector<std::shared_ptr<AudioClip>>*> families[] = {
       {SoundName::WoodSound, &manager->soundData->WoodSoundClips},
       {SoundName::StoneSound, &manager->soundData->StoneSoundClips},

@@ -19,6 +19,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -131,6 +132,35 @@ INSTANTIATE_TEST_SUITE_P(Levels, PoolReuse,
                          ::testing::Values(ReuseCase{"ThreeAfterFive", 5, 3, 5}, ReuseCase{"SixAfterFive", 5, 6, 6},
                                            ReuseCase{"FiveAfterFive", 5, 5, 5}),
                          [](const ::testing::TestParamInfo<ReuseCase>& info) { return std::string(info.param.name); });
+
+// Objects left hidden in the pools take no part in the next level: none of them is in the physics world, and a
+// round stone does not fall for ever without its collider.
+TEST(MapObjectManager, HiddenPoolObjectsWaitOutOfTheSimulation) {
+  ManagerFixture f;
+  LevelInfo full = ManagerFixture::Level(2, 2);
+  full.roundStones = {{{1.0f, 1.0f}, {0.6f, 0.6f}}};
+  full.bombMapPositions = {{2.0f, 1.0f}};
+  f.Build(full);
+  f.Steps(5);
+  f.Build(ManagerFixture::Level(0));
+  std::vector<std::pair<Transform*, Rigidbody2D*>> hidden;
+  for (const auto& wood : f.manager->woodList) hidden.emplace_back(&wood->transform(), wood->body());
+  for (const auto& stone : f.manager->stoneList) hidden.emplace_back(&stone->transform(), stone->body());
+  for (const auto& stone : f.manager->roundStoneList) hidden.emplace_back(&stone->transform(), stone->body());
+  for (const auto& bomb : f.manager->bombMapList) {
+    hidden.emplace_back(&bomb->transform(), bomb->GetComponent<Rigidbody2D>());
+  }
+  ASSERT_EQ(hidden.size(), 6u);
+  std::vector<Vector3> waiting;
+  for (const auto& [where, body] : hidden) waiting.push_back(where->position());
+  f.Steps(600);
+  for (std::size_t i = 0; i < hidden.size(); ++i) {
+    SCOPED_TRACE(hidden[i].first->gameObject().name());
+    ASSERT_NE(hidden[i].second, nullptr);
+    EXPECT_FALSE(hidden[i].second->inWorld());
+    EXPECT_EQ(hidden[i].first->position(), waiting[i]);
+  }
+}
 
 TEST(MapObjectManager, TheSameLevelTwiceDestroysTheFirstGroundCopyAndCopiesTheSameTemplateAgain) {
   ManagerFixture f;

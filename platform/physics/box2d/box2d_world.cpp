@@ -11,6 +11,7 @@
 #include "platform/physics/hinge_joint2d.h"
 #include "platform/physics/joint2d.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "util/affine2.h"
@@ -22,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <tuple>
 #include <unordered_map>
@@ -338,15 +340,23 @@ struct PhysicsAccess::Internals {
   // ---- bodies ----
 
   static void CreateBody(Rigidbody2D& rb) {
-    if (rb.state_) return;
-    Impl* w = CurrentImpl(rb);
-    if (!w) return;
+    if (rb.state_ || !rb.simulated_) return;
+    if (Impl* w = CurrentImpl(rb)) CreateBodyIn(*w, rb);
+  }
+
+  static void CreateBodyIn(Impl& world, Rigidbody2D& rb) {
+    Impl* w = &world;
     Transform& t = rb.transform();
     auto* s = new BodyState;
     s->world = w;
     s->owner = &rb;
     s->lastPosition = t.position();
     s->lastRotation = t.rotation();
+    // A static body keeps no motion, as Box2D's own change of type to static leaves none.
+    if (rb.type_ == RigidbodyType2D::Static) {
+      rb.velocity_ = {};
+      rb.angularVelocity_ = 0.0f;
+    }
     b2BodyDef def;
     def.type = ToB2(rb.type_);
     def.position = {s->lastPosition.x, s->lastPosition.y};
@@ -397,10 +407,18 @@ struct PhysicsAccess::Internals {
     delete s;
   }
 
-  // The body of the nearest Rigidbody2D with a body on the collider's object or above.
-  static BodyState* ResolveBody(const Collider2D& c) {
+  // The body of the nearest Rigidbody2D with a body on the collider's object or above. BLOCKED, when given, tells
+  // whether the nearest enabled Rigidbody2D is one that is not simulated: its colliders stay out of the world too.
+  static BodyState* ResolveBody(const Collider2D& c, bool* blocked = nullptr) {
+    if (blocked) *blocked = false;
     for (const SceneObject* o = &c.gameObject(); o; o = o->parentObject()) {
-      if (const Rigidbody2D* rb = o->GetComponent<Rigidbody2D>(); rb && rb->state_) return rb->state_;
+      const Rigidbody2D* rb = o->GetComponent<Rigidbody2D>();
+      if (!rb) continue;
+      if (rb->state_) return rb->state_;
+      if (!rb->simulated_ && rb->isActiveAndEnabled()) {
+        if (blocked) *blocked = true;
+        return nullptr;
+      }
     }
     return nullptr;
   }
@@ -451,8 +469,11 @@ struct PhysicsAccess::Internals {
 
   static void AttachCollider(Collider2D& c) {
     if (c.state_) return;
-    Impl* w = CurrentImpl(c);
-    if (!w) return;
+    if (Impl* w = CurrentImpl(c)) AttachColliderIn(*w, c);
+  }
+
+  static void AttachColliderIn(Impl& world, Collider2D& c) {
+    Impl* w = &world;
     auto* s = new ColliderState;
     s->world = w;
     s->owner = &c;
@@ -478,7 +499,10 @@ struct PhysicsAccess::Internals {
   static void Bind(ColliderState& s) {
     Impl* w = s.world;
     Collider2D& c = *s.owner;
-    s.attached = ResolveBody(c);
+    bool blocked = false;
+    s.attached = ResolveBody(c, &blocked);
+    // Under a body that is not simulated the collider waits, shapeless, until that body is made.
+    if (blocked) return;
     if (s.attached) {
       s.body = s.attached->body;
       s.ownsBody = false;
@@ -734,6 +758,11 @@ struct PhysicsAccess::Internals {
     DestroyJoint(j);
     Impl* w = CurrentImpl(j);
     if (!w) return JointResult::Broken;
+    return MakeJointIn(*w, j);
+  }
+
+  static JointResult MakeJointIn(Impl& world, Joint2D& j) {
+    Impl* w = &world;
     // Without a body on its object yet (added later, or not enabled) the joint waits for one.
     Rigidbody2D* own = j.GetComponent<Rigidbody2D>();
     if (!own || !own->state_) return JointResult::Waiting;
@@ -834,6 +863,12 @@ struct PhysicsAccess::Internals {
     }
   }
 
+  static void RequestJointIn(Impl& w, Joint2D& j) {
+    if (!j.isActiveAndEnabled()) return;
+    DestroyJoint(j);
+    if (MakeJointIn(w, j) == JointResult::Waiting) w.pendingJoints.emplace_back(&j);
+  }
+
   static void RetryPending(Impl& w) {
     if (!w.detachedColliders.empty()) {
       std::vector<Ref<Collider2D>> detached;
@@ -849,7 +884,7 @@ struct PhysicsAccess::Internals {
       for (const Ref<Joint2D>& ref : waiting) {
         Joint2D* j = ref.Get();
         if (!j || j->state_ || !j->isActiveAndEnabled()) continue;
-        if (MakeJoint(*j) == JointResult::Waiting) w.pendingJoints.push_back(ref);
+        if (MakeJointIn(w, *j) == JointResult::Waiting) w.pendingJoints.push_back(ref);
       }
     }
   }
@@ -1057,6 +1092,141 @@ struct PhysicsAccess::Internals {
     return hit;
   }
 
+  // ---- a fresh world ----
+
+  // A new world holding what OLD held, which it frees. Box2D repeats a run only for the same bodies and shapes
+  // made in the same order in a fresh world: its contact order follows the broad phase's proxies, whose ids and
+  // tree come from everything made and removed before. So the components in the world are made again in the
+  // order of the loaded scenes' hierarchy (bodies, then colliders, then joints), which depends on what the
+  // scenes hold and not on when each piece entered the world; contacts and sleep start afresh, and the motion
+  // of each body is kept. Components outside the loaded scenes follow in their old order. Each kind is made
+  // last first: Box2D puts the newest body, fixture and joint at the head of its lists, which then hold them
+  // in the hierarchy's order, and its islands and contacts are solved in that order.
+  static Impl* Rebuild(Impl* old) {
+    std::unordered_set<const Component*> inWorld;
+    for (const BodyState* s : old->bodies) inWorld.insert(s->owner);
+    for (const ColliderState* s : old->colliders) inWorld.insert(s->owner);
+    for (const JointState* s : old->joints) inWorld.insert(s->owner);
+    for (const Ref<Joint2D>& ref : old->pendingJoints) {
+      if (const Joint2D* j = ref.Get()) inWorld.insert(j);
+    }
+    std::vector<Rigidbody2D*> bodies;
+    std::vector<Collider2D*> colliders;
+    std::vector<Joint2D*> joints;
+    auto take = [&](Component& c) {
+      if (inWorld.erase(&c) == 0) return;
+      if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) {
+        bodies.push_back(rb);
+      } else if (auto* collider = dynamic_cast<Collider2D*>(&c)) {
+        colliders.push_back(collider);
+      } else if (auto* joint = dynamic_cast<Joint2D*>(&c)) {
+        joints.push_back(joint);
+      }
+    };
+    if (const Engine* engine = Engine::CurrentOrNull()) {
+      engine->ForEachObject([&](SceneObject& o) {
+        for (const auto& component : o.components()) take(*component);
+      });
+    }
+    for (const BodyState* s : old->bodies) take(*s->owner);
+    for (const ColliderState* s : old->colliders) take(*s->owner);
+    for (const JointState* s : old->joints) take(*s->owner);
+    for (const Ref<Joint2D>& ref : old->pendingJoints) {
+      if (Joint2D* j = ref.Get()) take(*j);
+    }
+
+    auto* fresh = new Impl;
+    fresh->settings = old->settings;
+    fresh->world.SetGravity(old->world.GetGravity());
+    Release(*old);
+    delete old;
+    for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) CreateBodyIn(*fresh, **it);
+    for (auto it = colliders.rbegin(); it != colliders.rend(); ++it) AttachColliderIn(*fresh, **it);
+    for (auto it = joints.rbegin(); it != joints.rend(); ++it) RequestJointIn(*fresh, **it);
+    return fresh;
+  }
+
+  // FNV-1a over the bit patterns of the shapes of BODY's fixtures, in the body's order.
+  static std::uint64_t ShapeHash(const b2Body& body) {
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](float f) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &f, sizeof bits);
+      for (int i = 0; i < 4; ++i) {
+        hash ^= (bits >> (8 * i)) & 0xffu;
+        hash *= 1099511628211ull;
+      }
+    };
+    auto point = [&mix](const b2Vec2& p) {
+      mix(p.x);
+      mix(p.y);
+    };
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+      const b2Shape* shape = f->GetShape();
+      mix(static_cast<float>(shape->GetType()));
+      mix(shape->m_radius);
+      mix(f->GetFriction());
+      mix(f->GetRestitution());
+      mix(f->GetDensity());
+      mix(f->IsSensor() ? 1.0f : 0.0f);
+      switch (shape->GetType()) {
+        case b2Shape::e_circle:
+          point(static_cast<const b2CircleShape*>(shape)->m_p);
+          break;
+        case b2Shape::e_polygon: {
+          const auto* polygon = static_cast<const b2PolygonShape*>(shape);
+          for (int i = 0; i < polygon->m_count; ++i) point(polygon->m_vertices[i]);
+          break;
+        }
+        case b2Shape::e_edge: {
+          const auto* edge = static_cast<const b2EdgeShape*>(shape);
+          point(edge->m_vertex1);
+          point(edge->m_vertex2);
+          break;
+        }
+        case b2Shape::e_chain: {
+          const auto* chain = static_cast<const b2ChainShape*>(shape);
+          for (int i = 0; i < chain->m_count; ++i) point(chain->m_vertices[i]);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    return hash;
+  }
+
+  static std::vector<PhysicsBodySnapshot> Snapshot(const Impl& w) {
+    std::vector<PhysicsBodySnapshot> out;
+    auto add = [&out](const Component& owner, const b2Body& body, int shapes) {
+      PhysicsBodySnapshot b;
+      b.name = owner.gameObject().name();
+      b.type = body.GetType() == b2_staticBody      ? RigidbodyType2D::Static
+               : body.GetType() == b2_kinematicBody ? RigidbodyType2D::Kinematic
+                                                    : RigidbodyType2D::Dynamic;
+      b.position = FromB2(body.GetPosition());
+      b.angle = body.GetAngle() * RAD2DEG;
+      b.velocity = FromB2(body.GetLinearVelocity());
+      b.angularVelocity = body.GetAngularVelocity() * RAD2DEG;
+      b.awake = body.IsAwake();
+      b.shapes = shapes;
+      b.shapeHash = ShapeHash(body);
+      out.push_back(std::move(b));
+    };
+    for (const BodyState* s : w.bodies) {
+      int shapes = 0;
+      for (const b2Fixture* f = s->body->GetFixtureList(); f; f = f->GetNext()) ++shapes;
+      add(*s->owner, *s->body, shapes);
+    }
+    for (const ColliderState* s : w.colliders) {
+      if (!s->ownsBody || !s->body) continue;
+      int shapes = 0;
+      for (const auto& part : s->parts) shapes += static_cast<int>(part.size());
+      add(*s->owner, *s->body, shapes);
+    }
+    return out;
+  }
+
   // ---- world teardown ----
 
   static void Release(Impl& w) {
@@ -1131,6 +1301,8 @@ void PhysicsAccess::DeleteWorld(Impl* world) {
 }
 
 void PhysicsAccess::Step(Impl& world, float seconds) { Internals::Step(world, seconds); }
+PhysicsAccess::Impl* PhysicsAccess::RebuildWorld(Impl* world) { return Internals::Rebuild(world); }
+std::vector<PhysicsBodySnapshot> PhysicsAccess::Snapshot(const Impl& world) { return Internals::Snapshot(world); }
 WorldSettings& PhysicsAccess::SettingsOf(const PhysicsWorld& world) { return world.impl_->settings; }
 Vector2 PhysicsAccess::Gravity(const Impl& world) { return FromB2(world.world.GetGravity()); }
 void PhysicsAccess::SetGravity(Impl& world, Vector2 gravity) { world.world.SetGravity(ToB2(gravity)); }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace game {
 
@@ -51,6 +52,10 @@ class PhysicsAccess {
   /// Takes the bodies, colliders and joints from their components, which stay inert, then frees the world.
   static void DeleteWorld(Impl* world);
   static void Step(Impl& world, float seconds);
+  /// A fresh world holding what WORLD held, in a canonical order (see PhysicsWorld::Rebuild); frees WORLD.
+  static Impl* RebuildWorld(Impl* world);
+  /// Every body of the world, in the world's order.
+  static std::vector<PhysicsBodySnapshot> Snapshot(const Impl& world);
   static WorldSettings& SettingsOf(const PhysicsWorld& world);
   static Vector2 Gravity(const Impl& world);
   static void SetGravity(Impl& world, Vector2 gravity);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <set>
+#include <thread>
 
 namespace game {
 namespace {
@@ -56,9 +57,8 @@ TEST(AudioSourcePlayback, LoopsUntilStoppedAndNeedsAClip) {
 }
 
 // Opening a device can stall for a tenth of a second: a sound never opens it, only the start-up's own thread does.
-// (Opening one here would leave SDL's driver lists behind for the leak checker: the first-tap bench opens it.)
-TEST(AudioDevice, IsNeverOpenedByASound) {
-  // A device that would open at once, were a sound to ask for it.
+TEST(AudioDevice, IsOpenedOnlyByTheStartUpAndFromAnyThread) {
+  // A device that always opens, so that only the order of the calls decides.
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   testing::EngineFixture fixture;
   auto* source = SceneObject::Create("Speaker")->AddComponent<AudioSource>();
@@ -68,6 +68,16 @@ TEST(AudioDevice, IsNeverOpenedByASound) {
   // Not heard, but the source keeps its clock as if it were.
   fixture.Frames(10);
   EXPECT_TRUE(source->isPlaying());
+
+  bool opened = false;
+  std::thread startUp([&opened] { opened = audio::OpenDevice(); });
+  startUp.join();
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(audio::DeviceAvailable());
+  EXPECT_TRUE(audio::OpenDevice());
+  EXPECT_GE(audio::StartVoice(*source->clip, false, 1.0f), 0);
+  audio::CloseDevice();
+  EXPECT_FALSE(audio::DeviceAvailable());
 }
 
 TEST(SoundBankData, ToneHasItsPitchAndLengthAndIsTheSameEachTime) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -131,6 +132,33 @@ TEST(RandomTest, StaticCallsUseTheInjectedSource) {
   RandomSource reference(12345);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(Random::Range(0, 100), reference.Range(0, 100));
   EXPECT_EQ(Random::Range(-4.0f, 4.0f), reference.Range(-4.0f, 4.0f));
+}
+
+// A stream of a seed starts the same whatever was drawn before it, keeps the seed, and differs from the other
+// streams and from another seed's.
+TEST(RandomTest, AStreamOfASeedStartsTheSameWhateverWasDrawnBefore) {
+  auto firstDraws = [](RandomSource& source) {
+    std::vector<std::uint64_t> draws;
+    for (int i = 0; i < 4; ++i) draws.push_back(source.NextUint64());
+    return draws;
+  };
+  RandomSource fresh(7);
+  fresh.InitStream(3);
+  const std::vector<std::uint64_t> expected = firstDraws(fresh);
+
+  RandomSource used(7);
+  for (int i = 0; i < 1000; ++i) used.NextUint64();
+  used.InitStream(3);
+  EXPECT_EQ(firstDraws(used), expected);
+  EXPECT_EQ(used.seed(), 7u);
+
+  for (const auto& [seed, stream] : std::vector<std::pair<std::uint64_t, std::uint64_t>>{{7, 2}, {7, 4}, {8, 3}}) {
+    RandomSource other(seed);
+    other.InitStream(stream);
+    EXPECT_NE(firstDraws(other), expected) << "seed " << seed << ", stream " << stream;
+  }
+  RandomSource plain(7);
+  EXPECT_NE(firstDraws(plain), expected) << "a stream is not the seed's own sequence";
 }
 
 }  // namespace

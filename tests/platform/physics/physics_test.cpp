@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -185,7 +186,7 @@ TEST(Rigidbody2D, InstantiateMakesACopyWithItsOwnBodyAndTheSameMotion) {
 
   SceneObject* copy = Instantiate(*ball, {0.0f, 3.0f, 0.0f}, Quaternion::identity());
   auto* copyRb = copy->GetComponent<Rigidbody2D>();
-  ASSERT_TRUE(copyRb->simulated());
+  ASSERT_TRUE(copyRb->inWorld());
   EXPECT_NEAR(copyRb->velocity().x, 2.0f, 1e-5f);
   EXPECT_FLOAT_EQ(copyRb->gravityScale(), 0.0f);
   EXPECT_GT(copy->GetComponent<CircleCollider2D>()->shapeCount(), 0);
@@ -712,6 +713,120 @@ std::uint64_t RunPileAndHash() {
 }
 
 TEST(Determinism, AFixedStepRunGivesTheSameFinalStatesTwice) { EXPECT_EQ(RunPileAndHash(), RunPileAndHash()); }
+
+// A pile of boxes and balls under one parent, made in hierarchy order and rebuilt; with HISTORY, the world first
+// holds bodies that come and go, the pile's pieces enter it in the reverse order and spare pieces wait out of the
+// simulation among them, as a pool that served earlier levels leaves them. The hash is taken after 150 steps.
+std::uint64_t RunRebuiltPile(bool history) {
+  PhysicsFixture f;
+  SceneObject* pile = SceneObject::Create("pile");
+  MakeStaticBox({0.0f, -0.5f}, {20.0f, 1.0f})->transform().SetParent(&pile->transform(), false);
+  if (history) {
+    for (int i = 0; i < 12; ++i) MakeBall({0.3f * static_cast<float>(i), 3.0f}, 0.2f, "gone");
+    f.Steps(30);
+    std::vector<SceneObject*> gone;
+    f.engine.ForEachObject([&](SceneObject& o) {
+      if (o.name() == "gone") gone.push_back(&o);
+    });
+    for (SceneObject* o : gone) DestroyImmediate(o);
+  }
+  std::vector<SceneObject*> pieces;
+  for (int i = 0; i < 30; ++i) {
+    SceneObject* o = SceneObject::Create("piece", &pile->transform());
+    const int row = i / 15;
+    o->transform().SetPosition({-3.0f + 0.33f * static_cast<float>(i % 15), 1.0f + 0.7f * static_cast<float>(row)});
+    o->transform().SetLocalEulerAngles({0.0f, 0.0f, 11.0f * static_cast<float>(i)});
+    o->AddComponent<Rigidbody2D>();
+    if (i % 2 == 0) {
+      o->AddComponent<BoxCollider2D>(Vector2{0.3f, 0.2f});
+    } else {
+      o->AddComponent<CircleCollider2D>(0.15f);
+    }
+    if (history) o->SetActive(false);
+    if (history && i % 7 == 3) {
+      SceneObject* spare = SceneObject::Create("spare", &pile->transform());
+      spare->transform().SetPosition({0.0f, 1.2f});
+      spare->AddComponent<Rigidbody2D>()->SetSimulated(false);
+      spare->AddComponent<BoxCollider2D>(Vector2{1.0f, 1.0f});
+    }
+    pieces.push_back(o);
+  }
+  if (history) {
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) (*it)->SetActive(true);
+  }
+  f.world.Rebuild();
+  f.Steps(150);
+  return f.world.StateHash();
+}
+
+// Box2D repeats a run only from a fresh world with the same bodies made in the same order; a rebuilt world is
+// such a world, whatever entered and left it before.
+TEST(Determinism, ARebuiltWorldStepsAsAFreshOneWhateverCameAndWentBefore) {
+  EXPECT_EQ(RunRebuiltPile(true), RunRebuiltPile(false));
+}
+
+TEST(Determinism, ARebuildKeepsEveryBodysPoseMotionAndJointButNotItsSleep) {
+  PhysicsFixture f;
+  MakeStaticBox({0.0f, -0.5f}, {20.0f, 1.0f});
+  SceneObject* resting = MakeBall({-2.0f, 0.2f}, 0.2f, "resting");
+  SceneObject* moving = MakeBall({2.0f, 3.0f}, 0.2f, "moving");
+  moving->GetComponent<Rigidbody2D>()->SetGravityScale(0.0f);
+  moving->GetComponent<Rigidbody2D>()->SetVelocity({1.5f, 0.0f});
+  moving->GetComponent<Rigidbody2D>()->SetAngularVelocity(90.0f);
+  SceneObject* hanging = MakeBall({2.0f, 2.0f}, 0.2f, "hanging");
+  hanging->AddComponent<HingeJoint2D>()->SetConnectedBody(moving->GetComponent<Rigidbody2D>());
+  f.Steps(120);
+  ASSERT_TRUE(resting->GetComponent<Rigidbody2D>()->IsSleeping());
+  const std::vector<PhysicsBodySnapshot> before = f.world.Snapshot();
+
+  f.world.Rebuild();
+  EXPECT_EQ(f.world.Snapshot().size(), before.size()) << "nothing changes until the next step";
+  f.Steps(1);
+  EXPECT_TRUE(resting->GetComponent<Rigidbody2D>()->IsAwake()) << "sleep starts afresh";
+  EXPECT_TRUE(hanging->GetComponent<HingeJoint2D>()->isConnected());
+  const std::vector<PhysicsBodySnapshot> after = f.world.Snapshot();
+  ASSERT_EQ(after.size(), before.size());
+  for (const PhysicsBodySnapshot& now : after) {
+    SCOPED_TRACE(now.name);
+    const auto was =
+        std::find_if(before.begin(), before.end(), [&now](const PhysicsBodySnapshot& b) { return b.name == now.name; });
+    ASSERT_NE(was, before.end());
+    EXPECT_EQ(now.type, was->type);
+    EXPECT_EQ(now.shapes, was->shapes);
+    EXPECT_NEAR(now.position.x, was->position.x + was->velocity.x * DT, 0.02f);
+    EXPECT_NEAR(now.velocity.x, was->velocity.x, 0.05f);
+  }
+}
+
+// ---- out of the simulation ----
+
+// A pooled object that waits hidden neither falls nor is found, and comes back as it was.
+TEST(Rigidbody2D, ABodyThatIsNotSimulatedLeavesTheWorldWithItsCollidersAndComesBackAsItWas) {
+  PhysicsFixture f;
+  SceneObject* stone = MakeBall({0.0f, 2.0f}, 0.5f, "stone");
+  auto* rb = stone->GetComponent<Rigidbody2D>();
+  SceneObject* part = SceneObject::Create("part", &stone->transform());
+  part->AddComponent<BoxCollider2D>(Vector2{0.2f, 0.2f});
+  rb->SetMass(3.0f);
+  f.Steps(1);
+  const int inWorld = f.world.bodyCount();
+
+  rb->SetSimulated(false);
+  const float waiting = stone->transform().position().y;
+  EXPECT_FALSE(rb->inWorld());
+  EXPECT_EQ(f.world.bodyCount(), inWorld - 1) << "the child collider gets no static body of its own either";
+  f.Steps(600);
+  EXPECT_EQ(stone->transform().position().y, waiting) << "it does not fall for ever";
+  EXPECT_FALSE(Physics2D::Raycast({-5.0f, 2.0f}, {1.0f, 0.0f}, 10.0f)) << "queries do not find it";
+
+  rb->SetSimulated(true);
+  EXPECT_TRUE(rb->inWorld());
+  EXPECT_EQ(f.world.bodyCount(), inWorld);
+  EXPECT_NEAR(rb->mass(), 3.0f, 1e-5f);
+  EXPECT_TRUE(Physics2D::Raycast({-5.0f, 2.0f}, {1.0f, 0.0f}, 10.0f));
+  f.Steps(10);
+  EXPECT_LT(stone->transform().position().y, waiting - 0.1f);
+}
 
 }  // namespace
 }  // namespace game

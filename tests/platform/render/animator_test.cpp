@@ -91,5 +91,65 @@ TEST_F(AnimatorFixture, SwitchedOffFreezesAndSwitchedOnRestartsTheDefaultState) 
   EXPECT_EQ(animator->currentState(), "Idle");
 }
 
+// Restarts the animator it is given from its own frame step.
+class Restarter : public Component {
+ public:
+  GAME_COMPONENT_INLINE(Restarter)
+  void Update() override {
+    if (restart && target) target->Rebind();
+    restart = false;
+  }
+  Animator* target = nullptr;
+  bool restart = false;
+};
+
+// A figure reused for a new level starts as a new one, whichever step of the frame builds the level: its state
+// from the start, no trigger left over, and time passing from the next frame on.
+TEST_F(AnimatorFixture, ARestartBeginsTheDefaultStateAndMovesFromTheNextFrameWhereverItFalls) {
+  // Steppers on each side of the animator in the frame's order, which is the order they were switched on in.
+  auto* before = SceneObject::Create("Before")->AddComponent<Restarter>();
+  animator->SetEnabled(false);
+  animator->SetEnabled(true);
+  auto* after = SceneObject::Create("After")->AddComponent<Restarter>();
+  before->target = after->target = animator;
+  fixture.Frames(1);
+
+  enum class From { BetweenFrames, AStepBefore, AStepAfter };
+  for (const From from : {From::BetweenFrames, From::AStepBefore, From::AStepAfter}) {
+    SCOPED_TRACE(static_cast<int>(from));
+    animator->Play("Wave");
+    fixture.Frames(7);
+    animator->SetTrigger("win");
+    if (from == From::BetweenFrames) animator->Rebind();
+    before->restart = from == From::AStepBefore;
+    after->restart = from == From::AStepAfter;
+    if (from != From::BetweenFrames) fixture.Frames(1);
+    EXPECT_EQ(animator->currentState(), "Idle");
+    EXPECT_EQ(animator->stateTime(), 0.0f);
+    EXPECT_NEAR(ArmAngle(), 0.0f, 1e-3f);
+    fixture.Frames(1);
+    EXPECT_EQ(animator->currentState(), "Idle") << "the trigger set before the restart is gone";
+    EXPECT_NEAR(animator->stateTime(), 1.0f / 60.0f, 1e-6f);
+  }
+}
+
+// A part that only another state moves (the torso leans in a dance, the idle state leaves it alone) stands as it
+// first stood once the animator starts again.
+TEST_F(AnimatorFixture, ARestartPutsBackPartsTheDefaultStateDoesNotMove) {
+  Transform& torso = *arm->parent();
+  const Quaternion standing = torso.localRotation();
+  animator->AddState({"Lean", 1.0f, true, {}, {{"Torso", {Key(0.0f, 0), Key(1.0f, 40)}}}});
+  animator->Play("Lean");
+  fixture.Frames(30);
+  ASSERT_GT(torso.localEulerAngles().z, 5.0f);
+  animator->Rebind();
+  auto same = [&](const Quaternion& q) {
+    return q.x == standing.x && q.y == standing.y && q.z == standing.z && q.w == standing.w;
+  };
+  EXPECT_TRUE(same(torso.localRotation()));
+  fixture.Frames(10);
+  EXPECT_TRUE(same(torso.localRotation())) << "the default state does not move it";
+}
+
 }  // namespace
 }  // namespace game

@@ -322,6 +322,40 @@ TEST(FrameLoop, PhysicsStepsFollowGameTimeAndPauseReachesComponents) {
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "a:Update"), 10) << "frames go on at time scale 0";
 }
 
+// Objects reused from a pool are switched off and on again, which puts them last in the frame's steps; once a
+// level is built they step in the scene's order again, as new ones would, and the steps after a fresh start
+// fall on the same frames whatever time was left over.
+TEST(FrameLoop, StepsCanBePutBackInTheScenesOrderAndStartedAfresh) {
+  Journal journal;  // outlives the engine, whose teardown still reports steps
+  EngineFixture f;
+  SceneObject* first = SceneObject::Create("a");
+  auto* a = first->AddComponent<Recorder>(&journal, "a");
+  SceneObject::Create("b")->AddComponent<Recorder>(&journal, "b");
+  f.Frames(1);
+  a->SetEnabled(false);
+  a->SetEnabled(true);
+  journal.clear();
+  f.Frames(1);
+  EXPECT_EQ(Without(Without(journal, "FixedUpdate"), "LateUpdate"), (Journal{"b:Update", "a:Update"}));
+
+  f.engine.OrderFrameStepsByHierarchy();
+  journal.clear();
+  f.Frames(1);
+  EXPECT_EQ(Without(Without(journal, "FixedUpdate"), "LateUpdate"), (Journal{"a:Update", "b:Update"}));
+
+  const auto steps = [&] { return std::count(journal.begin(), journal.end(), "a:FixedUpdate"); };
+  for (int leftover = 0; leftover < 3; ++leftover) {
+    SCOPED_TRACE(leftover);
+    f.Frames(leftover);
+    f.engine.RestartFixedSteps();
+    journal.clear();
+    f.Frames(1);
+    EXPECT_EQ(steps(), 0) << "a frame of 1/60 s is less than a step of 0.02 s";
+    f.Frames(1);
+    EXPECT_EQ(steps(), 1);
+  }
+}
+
 TEST(FrameLoop, MainThreadQueueRunsActionsPostedFromOtherThreadsOncePerFrame) {
   EngineFixture f;
   std::vector<int> ran;
