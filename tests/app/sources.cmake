@@ -1,6 +1,7 @@
 list(APPEND TEST_SOURCES
   tests/app/ads_start_up_test.cpp
   tests/app/first_level_scenario_test.cpp
+  tests/app/campaign_scenario_test.cpp
   tests/app/game_app_test.cpp
   tests/app/level_history_test.cpp
   tests/app/level_option_test.cpp

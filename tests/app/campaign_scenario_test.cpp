@@ -1,0 +1,101 @@
+#include "app/level_simulation.h"
+#include "app/level_solutions.h"
+#include "core/level_info_so.h"
+#include "core/user_data.h"
+#include "platform/base/data_folder.h"
+#include "platform/base/service_locator.h"
+#include "platform/system/settings_store.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::Program;
+using testing::TempDir;
+
+// After a plan's last shot: the win comes within the solver's ten seconds, the
+// end panel opens with it, and its continue button can be pressed about three
+// seconds later.
+constexpr float WAIT_FOR_CONTINUE = 14.0f;
+// The continue button of the end panel, in the lower part of the panel in the
+// middle of the screen.
+constexpr const char* TAP_CONTINUE = "tap 540 730\n";
+// Continue builds the next level in the frame of its release; the plan's first
+// wait then starts a frame later than on a fresh start, where it starts in the
+// frame that builds the level.
+constexpr float ONE_FRAME = 1.0f / 60.0f;
+
+// A new user opens the game, plays every level of the catalogue in one sitting
+// with its stored plan for the starting gun, and presses continue on each end
+// panel: every level is won in order, and the store ends with the level number
+// after the last one and the sum of the coins the panels showed.
+TEST(Campaign, ANewUserWinsEveryLevelInOneRunWithTheStoredPlans) {
+  LevelInfoSO catalogue;
+  LevelSolutions stored;
+  std::string error;
+  ASSERT_TRUE(LevelInfoSO::LoadFile(DataFolder::PathOf("levels.json"), catalogue, error)) << error;
+  ASSERT_TRUE(LevelSolutions::Load(DataFolder::PathOf("solutions.json"), stored, error)) << error;
+  std::map<int, const LevelSolution*> plans;
+  for (const LevelSolution& s : stored.solutions) {
+    if (s.gunID == 0) plans[s.level] = &s;
+  }
+  const int levels = static_cast<int>(catalogue.levelInfos.size());
+  ASSERT_EQ(static_cast<int>(plans.size()), levels) << "every level has a plan for the starting gun";
+
+  const PointerAim anchor = LevelSimulator(LevelSimulator::Isolation::Reset).aimAnchor();
+  std::string script;
+  for (int level = 0; level < levels; ++level) {
+    std::string plan = PlanScriptText(anchor, plans.at(level)->shots);
+    if (level > 0) {
+      script += TAP_CONTINUE;
+      // The plan opens with its settling wait: one frame less after continue.
+      const std::size_t end = plan.find('\n');
+      plan = "wait " + std::to_string(std::stof(plan.substr(5, end - 5)) - ONE_FRAME) + plan.substr(end);
+    }
+    script += "# level " + std::to_string(level + 1) + "\n" + plan + "wait " + std::to_string(WAIT_FOR_CONTINUE) + "\n";
+  }
+  script += "quit\n";
+
+  TempDir dir("campaign");
+  const fs::path path = dir.path / "campaign.txt";
+  std::ofstream(path) << script;
+  const fs::path user = dir.path / "user";
+  Program game(GAME_EXE_PATH,
+               {"--headless", "--fixed-dt", "--seed", "1", "--script", path.string(), "--user-dir", user.string()},
+               dir.path / "out.txt");
+  ASSERT_EQ(game.Wait(600), 0) << game.Output();
+
+  const std::string output = game.Output();
+  const std::regex panel("end-of-level panel: LEVEL (\\d+) (won|lost), \\+(\\d+) coins");
+  int expected = 1;
+  std::int64_t coins = 0;
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), panel); it != std::sregex_iterator(); ++it) {
+    const int number = std::stoi((*it)[1]);
+    EXPECT_EQ(number, expected) << "the panels come in the catalogue's order";
+    EXPECT_EQ((*it)[2], "won") << "level " << number;
+    coins += std::stoll((*it)[3]);
+    expected = number + 1;
+  }
+  EXPECT_EQ(expected, levels + 1) << "the last panel seen was for level " << expected - 1;
+
+  SettingsStore store;
+  ASSERT_TRUE(store.Open((user / "settings.sqlite").string()));
+  ScopedService<SettingsStore> provided(&store);
+  EXPECT_EQ(UserData::LevelNumber(), levels + 1) << "the number after the last level won";
+  EXPECT_EQ(UserData::CoinsNumber(), coins) << "the store holds the coins the panels showed";
+  RecordProperty("coins", std::to_string(coins));
+}
+
+}  // namespace
+}  // namespace game
