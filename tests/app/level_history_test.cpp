@@ -99,7 +99,9 @@ std::vector<std::uint64_t> SeedsWhereThePlansWin(int record, const std::map<int,
     settings.seed = seed;
     bool all = true;
     for (int level = record - 3; level <= record && all; ++level) {
-      all = SimulateLevel(level, plans.at(level).shots, settings).won;
+      // A fresh session's start: the level built in a frame of its own before the plan's script begins.
+      LevelSession fresh(level, settings);
+      all = fresh.Play(plans.at(level).shots).won;
     }
     if (all) seeds.push_back(seed);
   }
