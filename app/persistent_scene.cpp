@@ -6,6 +6,7 @@
 #include "app/assembly/gun_data_so.h"
 #include "app/assembly/human_templates.h"
 #include "app/assembly/map_templates.h"
+#include "app/assembly/services_assembly.h"
 #include "characters/enemy.h"
 #include "characters/enemy_manager.h"
 #include "characters/human_rig.h"
@@ -169,6 +170,7 @@ struct SceneValues {
   RewardValues rewards;
   EffectValues effects;
   AdsValues ads;
+  ServicesValues services;
 };
 
 // Levels that fire along a preset when the press does not move, and levels with the aim-assist line.
@@ -271,6 +273,7 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
     fx.Read("winConffetiCount", values.effects.winConffetiCount, NumberLimits::Between(0, 12));
   });
   ReadAdsValues(root, values.ads);
+  ReadServicesValues(root, values.services);
 }
 
 template <class T>
@@ -666,7 +669,10 @@ void BuildPersistentScene(Scene&) {
   initializer->mapObjectManager = mapObjectManager;
   initializer->uiManager = uiManager;
 
-  BuildAds(values.ads, std::move(sdkSettings));
+  // The keys in force from the start: the attribution service starts before the ads copy them again.
+  sdkSettings->ParseData();
+  AdsController* ads = BuildAds(values.ads, std::move(sdkSettings));
+  BuildServices(values.services, ads);
 }
 
 }  // namespace game
