@@ -4,6 +4,8 @@
 #include "platform/scene/scene_object.h"
 #include "platform/system/settings_store.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -41,6 +43,11 @@ class Fnv1a {
   std::uint64_t hash_ = 1469598103934665603ull;
 };
 
+// Stored dates of the wall clock: when the app first opened and when the last ads were watched. Two runs of
+// the same script store different ones by design, so they say nothing about how the play went.
+constexpr std::array<std::string_view, 4> WALL_CLOCK_KEYS = {"first_open_time", "kelvari_first_open",
+                                                             "interstitial_last_shown", "rewarded_last_shown"};
+
 }  // namespace
 
 std::uint64_t HashGameState(const Engine& engine, const SettingsStore& store) {
@@ -57,6 +64,7 @@ std::uint64_t HashGameState(const Engine& engine, const SettingsStore& store) {
       },
       true);
   store.ForEachEntry([&](std::string_view key, char type, std::string_view value) {
+    if (std::find(WALL_CLOCK_KEYS.begin(), WALL_CLOCK_KEYS.end(), key) != WALL_CLOCK_KEYS.end()) return;
     h.Text(key);
     h.Bytes(&type, 1);
     h.Text(value);

@@ -1,8 +1,9 @@
 #include "platform/system/analytics_platform.h"
 
 #include "platform/base/log.h"
-#include "platform/system/http_client.h"
-#include "platform/system/service_outbox.h"
+#include "platform/base/service_locator.h"
+#include "platform/system/event_outbox.h"
+#include "platform/system/service_client.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,8 +16,9 @@ constexpr std::array<const char*, 8> STATUS_NAMES = {
     "Available",           "UnavailableDisabled",       "UnavailableInvalid",  "UnavailableMissing",
     "UnavailablePermission", "UnavailableUpdaterequired", "UnavailableUpdating", "UnavailableOther"};
 
-void Report(std::string kind, std::string name, const nlohmann::ordered_json& payload) {
-  ServiceOutbox::Send({"analytics", std::move(kind), std::move(name), payload.dump()});
+void Report(const char* kind, std::string_view name, const nlohmann::ordered_json& values) {
+  const nlohmann::ordered_json payload = {{"kind", kind}, {"name", name}, {"values", values}};
+  Services::Current<EventOutbox>().Append("analytics", payload.dump());
 }
 
 // A fetched value in the text form every typed read starts from: texts as they are, the rest as JSON writes them.
@@ -30,12 +32,13 @@ const char* DependencyStatusName(DependencyStatus status) {
   return STATUS_NAMES[static_cast<std::size_t>(status)];
 }
 
-void HttpRemoteConfigSource::Fetch(std::function<void(bool ok, std::string body)> done) {
-  if (!client_ || url_.empty()) {
+void ServiceRemoteConfigSource::Fetch(std::function<void(bool ok, std::string body)> done) {
+  ServiceClient* client = Services::Find<ServiceClient>();
+  if (!client) {
     done(false, {});
     return;
   }
-  client_->Get(url_, {{"Accept", "application/json"}},
+  client->Send("GET", ServiceSettings::REMOTE_CONFIG_PATH, {}, {{"Accept", "application/json"}}, {},
                [done = std::move(done)](const HttpResponse& response) { done(response.Succeeded(), response.body); });
 }
 
@@ -124,11 +127,11 @@ void LocalAnalyticsPlatform::LogEvent(std::string_view name, const std::vector<A
   for (const AnalyticsParameter& p : parameters) {
     std::visit([&](const auto& value) { payload[p.name] = value; }, p.value);
   }
-  Report("event", std::string(name), payload);
+  Report("event", name, payload);
 }
 
 void LocalAnalyticsPlatform::SetUserProperty(std::string_view name, std::string_view value) {
-  Report("user_property", std::string(name), {{"value", value}});
+  Report("user_property", name, {{"value", value}});
 }
 
 void LocalAnalyticsPlatform::SetUserId(std::string_view id) { Report("user_id", "user_id", {{"value", id}}); }

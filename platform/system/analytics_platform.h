@@ -14,8 +14,6 @@
 
 namespace game {
 
-class HttpClient;
-
 /// What the dependency check of the analytics family answers.
 enum class DependencyStatus {
   Available,
@@ -44,17 +42,11 @@ class RemoteConfigSource {
   virtual void Fetch(std::function<void(bool ok, std::string body)> done) = 0;
 };
 
-/// The document fetched with HTTP GET from one address, answered on the main thread. An empty address fails
-/// every fetch at once: the game is offline.
-class HttpRemoteConfigSource final : public RemoteConfigSource {
+/// The document of the service server's remote-configuration path, through the ServiceClient provided with
+/// Services, answered on the main thread. Offline, or with no client, every fetch fails.
+class ServiceRemoteConfigSource final : public RemoteConfigSource {
  public:
-  /// CLIENT may be null (no network at all) and must outlive the source.
-  HttpRemoteConfigSource(HttpClient* client, std::string url) : client_(client), url_(std::move(url)) {}
   void Fetch(std::function<void(bool ok, std::string body)> done) override;
-
- private:
-  HttpClient* client_;
-  std::string url_;
 };
 
 /// The analytics family of services: the dependency check, the default app, remote configuration, analytics
@@ -94,8 +86,8 @@ class AnalyticsPlatform {
 };
 
 /// The family as it runs on this machine: the dependency check answers on a worker thread; remote
-/// configuration fetches its document from a RemoteConfigSource; events, user properties and the user id go
-/// to the ServiceOutbox as "analytics" reports. No links, tokens or messages arrive on a desktop unless a
+/// configuration fetches its document from a RemoteConfigSource; events, user properties and the user id are
+/// appended to the EventOutbox in force for the "analytics" sink, as {"kind", "name", "values"} objects. No links, tokens or messages arrive on a desktop unless a
 /// test delivers them.
 class LocalAnalyticsPlatform final : public AnalyticsPlatform {
  public:

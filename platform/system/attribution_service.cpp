@@ -2,15 +2,17 @@
 
 #include "platform/base/log.h"
 #include "platform/system/device.h"
-#include "platform/system/service_outbox.h"
+#include "platform/base/service_locator.h"
+#include "platform/system/event_outbox.h"
 
 #include <nlohmann/json.hpp>
 
 namespace game {
 namespace {
 
-void Report(std::string kind, std::string name, const nlohmann::ordered_json& payload) {
-  ServiceOutbox::Send({"attribution", std::move(kind), std::move(name), payload.dump()});
+void Report(const char* kind, std::string_view name, const nlohmann::ordered_json& values) {
+  const nlohmann::ordered_json payload = {{"kind", kind}, {"name", name}, {"values", values}};
+  Services::Current<EventOutbox>().Append("attribution", payload.dump());
 }
 
 }  // namespace
@@ -58,7 +60,7 @@ void LocalAttributionService::Start(const std::string& devKey, const std::string
 void LocalAttributionService::SendEvent(std::string_view name, const std::map<std::string, std::string>& values) {
   nlohmann::ordered_json payload = nlohmann::ordered_json::object();
   for (const auto& [key, value] : values) payload[key] = value;
-  Report("event", std::string(name), payload);
+  Report("event", name, payload);
 }
 
 void LocalAttributionService::SetCustomerUserId(std::string_view id) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace game {
 
 class HttpClient;
+class MainThreadQueue;
 
 /// Whether the device can reach the internet now, as one request answers it. Provided with
 /// Services::Provide<ConnectivityProbe>; the game checks nothing while none is.
@@ -16,16 +19,21 @@ class ConnectivityProbe {
   virtual void Check(std::function<void(bool connected)> done) = 0;
 };
 
-/// Connected when an HTTP GET of one page succeeds (a 2xx answer); an empty address never is.
+/// Connected when an HTTP GET of one page succeeds (a 2xx answer), within TIMEOUT; with no address it never
+/// is, and the answer comes through the queue all the same. Create, use and destroy on the main thread.
 class HttpConnectivityProbe final : public ConnectivityProbe {
  public:
-  /// CLIENT must outlive the probe; null answers false.
-  HttpConnectivityProbe(HttpClient* client, std::string url) : client_(client), url_(std::move(url)) {}
+  /// QUEUE receives the answers and must outlive the probe.
+  HttpConnectivityProbe(MainThreadQueue& queue, std::string url, std::chrono::milliseconds timeout);
+  ~HttpConnectivityProbe() override;
+  HttpConnectivityProbe(const HttpConnectivityProbe&) = delete;
+  HttpConnectivityProbe& operator=(const HttpConnectivityProbe&) = delete;
   void Check(std::function<void(bool connected)> done) override;
 
  private:
-  HttpClient* client_;
+  MainThreadQueue& queue_;
   std::string url_;
+  std::unique_ptr<HttpClient> http_;
 };
 
 /// Always the same answer, at once: a device known to be offline, or a run that must not depend on the network.
