@@ -68,9 +68,7 @@ void SendEvent(const std::string& name, const std::vector<AnalyticsParameter>& p
 AnalyticsParameter Int(const char* name, std::int64_t value) { return {name, value}; }
 AnalyticsParameter Text(const char* name, std::string_view value) { return {name, std::string(value)}; }
 
-void LevelEvent(const char* eventName, int level) {
-  GameAnalytics::LogEventFirebase(eventName, {Int("level", level)});
-}
+void LevelEvent(const char* eventName, int level) { GameAnalytics::LogEventFirebase(eventName, {Int("level", level)}); }
 
 std::string Decimal(double value) {
   char buffer[40];
@@ -162,20 +160,20 @@ void GameAnalytics::LogAdEvent(AdType adType, AdRequestType adRequestType, std::
   Log::Info("LogAdEvent " + std::string(NameOf(adType)) + "_" + std::string(NameOf(adRequestType)) + " from " +
             std::string(source));
   const bool online = Device::InternetReachability() != NetworkReachability::NotReachable;
-  LogEventFirebase("ads_info",
-                   {Text("ad_request_type", std::string(NameOf(adType)) + "_" + std::string(NameOf(adRequestType))),
-                    Text("position", AdsController::getLogPositon(adType)),
-                    Text("internet_enable", online ? "True" : "False")});
+  LogEventFirebase(
+      "ads_info",
+      {Text("ad_request_type", std::string(NameOf(adType)) + "_" + std::string(NameOf(adRequestType))),
+       Text("position", AdsController::getLogPositon(adType)), Text("internet_enable", online ? "True" : "False")});
 }
 
 void GameAnalytics::LogAdRevenue(std::string_view adId, std::string_view sourcrMediation, std::string_view adNetwork,
                                  AdType adType, int /*impression*/, double adRevenue, std::string_view placement,
                                  std::string_view country, std::string_view currency) {
-  LogEventFirebase("ads_impression",
-                   {Text("ad_id", adId), Text("mediation", sourcrMediation), Text("ad_network", adNetwork),
-                    Text("ad_type", NameOf(adType)), AnalyticsParameter{"ad_revenue", adRevenue},
-                    Text("placement", placement), Text("country", country), Text("currency", currency),
-                    Text("position", AdsController::getLogPositon(adType))});
+  LogEventFirebase(
+      "ads_impression",
+      {Text("ad_id", adId), Text("mediation", sourcrMediation), Text("ad_network", adNetwork),
+       Text("ad_type", NameOf(adType)), AnalyticsParameter{"ad_revenue", adRevenue}, Text("placement", placement),
+       Text("country", country), Text("currency", currency), Text("position", AdsController::getLogPositon(adType))});
   LogRoasAd(adRevenue, currency);
 }
 
@@ -212,7 +210,8 @@ void GameAnalytics::LogGamePlayData(int level, GAMEPLAY_STATE gameState, std::st
         break;
       case GAMEPLAY_STATE::WIN:
         FirstTimeEvent(level, "first_pass", {Text("type_pass", "Win")});
-        LogEventFirebase("stage_end", {Text("type_pass", "Win"), Int("level", level), Text("time_progress", timeProgress)});
+        LogEventFirebase("stage_end",
+                         {Text("type_pass", "Win"), Int("level", level), Text("time_progress", timeProgress)});
         LogEventAppsFlyer("af_level_achieved", {{"af_level", std::to_string(level)}});
         LogFirebaseUserProperty("last_level_play", std::to_string(level));
         break;
@@ -243,7 +242,9 @@ void GameAnalytics::LogTutorialComplete() {
   LogEventAppsFlyer("af_tutorial_completion", {});
 }
 
-void GameAnalytics::LogRewarded(RewardedPositionType type) { LogEventFirebase("reward_view", {Text("type", NameOf(type))}); }
+void GameAnalytics::LogRewarded(RewardedPositionType type) {
+  LogEventFirebase("reward_view", {Text("type", NameOf(type))});
+}
 
 void GameAnalytics::LogEventButton(std::string_view nameScreen, std::string_view nameButton) {
   LogEventFirebase("button_click", {Text("button_pos", std::string(nameScreen) + "_" + std::string(nameButton))});

@@ -13,7 +13,10 @@ namespace game {
 class MainThreadQueue;
 
 /// The states a level report tells.
+// Named as the reports and the services name them.
+// NOLINTBEGIN(readability-identifier-naming)
 enum class GAMEPLAY_STATE { WIN = 0, LOSE = 1, START_LEVEL = 2, SKIP = 3 };
+// NOLINTEND(readability-identifier-naming)
 
 /// Every report the game makes, to two services: the analytics service (events with typed parameters, user
 /// properties, a user id) and the attribution service (events with text parameters, a customer user id),

@@ -16,7 +16,10 @@ struct UserParam {
 
 class UserAnalyticParam {
  public:
+  // Named as the reports and the services name them.
+  // NOLINTBEGIN(readability-identifier-naming)
   static constexpr const char* fileName = "TrackingParam";
+  // NOLINTEND(readability-identifier-naming)
 
   /// Writes the record as JSON under fileName.
   void Save() const;

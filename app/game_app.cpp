@@ -370,7 +370,10 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
       }
 
       GameScenes scenes(engine);
-      if (!scenes.LoadFirstScene(options.scene)) engine.RequestQuit(2);
+      // A level asked for on the command line is played as the solver plays it: from the frame that builds it,
+      // with no splash before it.
+      const std::string firstScene = options.scene.empty() && gameOptions.level ? PERSISTENT_SCENE : options.scene;
+      if (!scenes.LoadFirstScene(firstScene)) engine.RequestQuit(2);
 
       FramePacer pacer;
       while (!engine.quitRequested() && (!options.frames || result.frames < *options.frames)) {

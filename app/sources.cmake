@@ -4,6 +4,7 @@ list(APPEND GAME_SOURCES
   app/game_scenes.cpp
   app/human_rig_preview_scene.cpp
   app/level_session.cpp
+  app/loading_scene.cpp
   app/level_simulation.cpp
   app/level_solutions.cpp
   app/level_solver.cpp

@@ -5,9 +5,9 @@
 #include "platform/base/service_locator.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
+#include "platform/system/connectivity_probe.h"
 #include "platform/ui_toolkit/button.h"
 #include "platform/ui_toolkit/canvas_group.h"
-#include "platform/system/connectivity_probe.h"
 
 namespace game {
 
@@ -24,7 +24,7 @@ Routine InternetConnectionChecking::CheckLoop(Ref<InternetConnectionChecking> se
       if (InternetConnectionChecking* live = self.Get()) live->HandleAnswer(answer);
     });
     if (!started) {
-      Log::Warning("InternetConnectionChecking: no connectivity probe on this device; the connection is not checked");
+      Log::Info("InternetConnectionChecking: no connectivity probe on this device; the connection is not checked");
       co_return;
     }
     co_await WaitForSeconds(CHECK_INTERVAL_SECONDS);

@@ -154,7 +154,9 @@ std::int64_t RemoteConfigManager::GetLong(std::string_view key) {
   return ToLong(text);
 }
 
-bool RemoteConfigManager::GetBool(std::string_view key) { return ToBool(Remote(key).value_or(DefaultText(key).value_or(""))); }
+bool RemoteConfigManager::GetBool(std::string_view key) {
+  return ToBool(Remote(key).value_or(DefaultText(key).value_or("")));
+}
 
 double RemoteConfigManager::GetDouble(std::string_view key) {
   return ToDouble(Remote(key).value_or(DefaultText(key).value_or("")));

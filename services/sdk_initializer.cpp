@@ -100,8 +100,8 @@ void SDKInitializer::InitializeFirebase() {
   Log::Info("Firebase: InitializeFirebase");
   AnalyticsPlatform* platform = Services::Find<AnalyticsPlatform>();
   if (!platform) {
-    Log::Error(std::string("Could not resolve all Firebase dependencies: ") +
-               DependencyStatusName(DependencyStatus::UnavailableMissing));
+    // A run without outside services at all (the solver, a test's scene): nothing to check or wait for.
+    Log::Info("Firebase: no analytics family on this device; reports are held and remote settings keep their defaults");
     return;
   }
   // The answers come on the family's threads; its components are set up on the main thread, where the
@@ -164,9 +164,8 @@ void SDKInitializer::SetupSessionTimeCount() {
       static_cast<std::int32_t>((now.ticks - SDKLogsPrefs::firstOpenTime().ticks) / DateTime::TICKS_PER_DAY);
   if (days != SDKLogsPrefs::DayFromInstall()) SDKLogsPrefs::SetEngageDay(SDKLogsPrefs::EngageDay() + 1);
   SDKLogsPrefs::SetDayFromInstall(days);
-  GameAnalytics::LogFirebaseUserProperty("session_id", "ss" + std::to_string(session) + ":dfi" +
-                                                           std::to_string(days) + ":d" +
-                                                           std::to_string(SDKLogsPrefs::EngageDay()));
+  GameAnalytics::LogFirebaseUserProperty("session_id", "ss" + std::to_string(session) + ":dfi" + std::to_string(days) +
+                                                           ":d" + std::to_string(SDKLogsPrefs::EngageDay()));
 }
 
 void SDKInitializer::onConversionDataSuccess(const std::string& conversionData) {

@@ -20,7 +20,10 @@ class AdsController;
 class MainThreadQueue;
 
 /// The start-up steps.
+// Named as the reports and the services name them.
+// NOLINTBEGIN(readability-identifier-naming)
 enum class ThirdPartySDK { FB_SDK = 0, FIREBASE = 1, APPSFLYER = 2, KELVARI_SERVICES = 3, KELVARI_ADS_SERVICES = 4 };
+// NOLINTEND(readability-identifier-naming)
 
 /// Brings the outside services up when the main scene first runs: the analytics family at once (it checks
 /// its dependencies on its own thread), then on a timed routine the attribution service after 0.2 s, the

@@ -61,7 +61,8 @@ std::shared_ptr<Texture2D> NoSignalPicture(int size) {
   auto texture = std::make_shared<Texture2D>(size, size);
   Painter painter(*texture);
   const float s = static_cast<float>(size);
-  const Vector2 base{s * 0.5f, s * 0.2f};
+  // Texture rows run downwards: the signal's dot sits low and its arcs open upwards.
+  const Vector2 base{s * 0.5f, s * 0.8f};
   const Color ink = ui_look::INK;
   const Color grey = Color::FromBytes(150, 158, 178);
   const float band = s * 0.08f;
@@ -70,7 +71,7 @@ std::shared_ptr<Texture2D> NoSignalPicture(int size) {
     const float radius = s * 0.19f * static_cast<float>(i);
     painter.Fill(Shape::Ring(base, radius, band), [&](Vector2 p, float) {
       const Vector2 d = p - base;
-      const bool up = d.y > std::abs(d.x) * 0.95f;
+      const bool up = -d.y > std::abs(d.x) * 0.95f;
       return up ? (i == 3 ? grey : ink) : Color(0, 0, 0, 0);
     });
   }
@@ -90,12 +91,12 @@ InternetConnectionChecking* BuildInternetConnectionPopup() {
   AddRibbon(board, Color::FromBytes(70, 130, 220), "NO CONNECTION");
   RectTransform* signal = Element("NoSignal", board, {0.5f, 0.5f}, {0, 110}, {300, 300});
   AddImage(*signal, art::MakeSprite(NoSignalPicture(300), 100.0f))->raycastTarget = false;
-  AddText(board, "You are offline", {0.5f, 0.5f}, {0, -110}, {760, 100}, 72, GOLD);
-  AddText(board, "Play goes on as soon as", {0.5f, 0.5f}, {0, -215}, {760, 70}, 46);
-  AddText(board, "the connection is back", {0.5f, 0.5f}, {0, -280}, {760, 70}, 46);
+  AddText(board, "You are offline", {0.5f, 0.5f}, {0, -90}, {760, 100}, 72, GOLD);
+  AddText(board, "Play goes on as soon as", {0.5f, 0.5f}, {0, -185}, {760, 70}, 46);
+  AddText(board, "the connection is back", {0.5f, 0.5f}, {0, -245}, {760, 70}, 46);
   // A slow turn while it waits for the next check.
-  RectTransform* waiting = Element("Waiting", board, {0.5f, 0.0f}, {0, 30}, {110, 110});
-  AddImage(*waiting, art::MakeSprite(art::Icon(art::IconKind::Retry, 110), 100.0f))->raycastTarget = false;
+  RectTransform* waiting = Element("Waiting", board, {0.5f, 0.0f}, {0, 78}, {96, 96});
+  AddImage(*waiting, art::MakeSprite(art::Icon(art::IconKind::Retry, 96), 100.0f))->raycastTarget = false;
   waiting->gameObject().AddComponent<RotateSelfUI>()->durationOneRound = 2.0f;
   Finish(board);
   return popup;

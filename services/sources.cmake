@@ -4,4 +4,5 @@ list(APPEND GAME_SOURCES
   services/screen_sleep_checker.cpp
   services/service_popups.cpp
   services/sdk_initializer.cpp
+  services/splash_scene.cpp
 )

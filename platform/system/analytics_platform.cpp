@@ -13,8 +13,9 @@ namespace game {
 namespace {
 
 constexpr std::array<const char*, 8> STATUS_NAMES = {
-    "Available",           "UnavailableDisabled",       "UnavailableInvalid",  "UnavailableMissing",
-    "UnavailablePermission", "UnavailableUpdaterequired", "UnavailableUpdating", "UnavailableOther"};
+    "Available",           "UnavailableDisabled",   "UnavailableInvalid",
+    "UnavailableMissing",  "UnavailablePermission", "UnavailableUpdaterequired",
+    "UnavailableUpdating", "UnavailableOther"};
 
 void Report(const char* kind, std::string_view name, const nlohmann::ordered_json& values) {
   const nlohmann::ordered_json payload = {{"kind", kind}, {"name", name}, {"values", values}};
@@ -28,9 +29,7 @@ std::string TextForm(const nlohmann::json& value) {
 
 }  // namespace
 
-const char* DependencyStatusName(DependencyStatus status) {
-  return STATUS_NAMES[static_cast<std::size_t>(status)];
-}
+const char* DependencyStatusName(DependencyStatus status) { return STATUS_NAMES[static_cast<std::size_t>(status)]; }
 
 void ServiceRemoteConfigSource::Fetch(std::function<void(bool ok, std::string body)> done) {
   ServiceClient* client = Services::Find<ServiceClient>();

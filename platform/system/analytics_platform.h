@@ -87,8 +87,8 @@ class AnalyticsPlatform {
 
 /// The family as it runs on this machine: the dependency check answers on a worker thread; remote
 /// configuration fetches its document from a RemoteConfigSource; events, user properties and the user id are
-/// appended to the EventOutbox in force for the "analytics" sink, as {"kind", "name", "values"} objects. No links, tokens or messages arrive on a desktop unless a
-/// test delivers them.
+/// appended to the EventOutbox in force for the "analytics" sink, as {"kind", "name", "values"} objects. No links,
+/// tokens or messages arrive on a desktop unless a test delivers them.
 class LocalAnalyticsPlatform final : public AnalyticsPlatform {
  public:
   /// SOURCE may be null (every fetch fails) and must outlive the platform.

@@ -1,8 +1,8 @@
 #include "platform/system/attribution_service.h"
 
 #include "platform/base/log.h"
-#include "platform/system/device.h"
 #include "platform/base/service_locator.h"
+#include "platform/system/device.h"
 #include "platform/system/event_outbox.h"
 
 #include <nlohmann/json.hpp>

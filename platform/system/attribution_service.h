@@ -43,9 +43,9 @@ class AttributionService {
 };
 
 /// The service as it runs on this machine: events, the customer user id and the token are appended to the
-/// EventOutbox in force for the "attribution" sink, as {"kind", "name", "values"} objects; once started with a listener it tells it, on a thread of its own,
-/// the conversion data of an organic install (no campaign, no media source), as the service does for an
-/// install nobody referred. The device id is made from the device's identifier.
+/// EventOutbox in force for the "attribution" sink, as {"kind", "name", "values"} objects; once started with a listener
+/// it tells it, on a thread of its own, the conversion data of an organic install (no campaign, no media source), as
+/// the service does for an install nobody referred. The device id is made from the device's identifier.
 class LocalAttributionService final : public AttributionService {
  public:
   LocalAttributionService() = default;

@@ -72,7 +72,10 @@ TEST(Campaign, ANewUserWinsEveryLevelInOneRunWithTheStoredPlans) {
   std::ofstream(path) << script;
   const fs::path user = dir.path / "user";
   Program game(GAME_EXE_PATH,
-               {"--headless", "--fixed-dt", "--seed", "1", "--script", path.string(), "--user-dir", user.string()},
+               // The plans are timed from the frame that builds the level, as the solver plays them: the game is
+               // opened on its main scene, past the splash, whose own tests show that it leads there.
+               {"--headless", "--fixed-dt", "--seed", "1", "--scene", "PersistentScene", "--script", path.string(),
+                "--user-dir", user.string()},
                dir.path / "out.txt");
   ASSERT_EQ(game.Wait(600), 0) << game.Output();
 

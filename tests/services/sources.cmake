@@ -1,2 +1,4 @@
 list(APPEND TEST_SOURCES
+  tests/services/remote_config_manager_test.cpp
+  tests/services/sdk_initializer_test.cpp
 )
