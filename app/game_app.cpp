@@ -164,6 +164,10 @@ bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::
       ++i;
       continue;
     }
+    if (std::string_view(argv[i]) == "--no-offers") {
+      out.noOffers = true;
+      continue;
+    }
     if (std::string_view(argv[i]) != "--level") {
       rest.push_back(argv[i]);
       continue;
@@ -183,7 +187,8 @@ bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::
 
 std::string GameUsage() {
   return HarnessUsage() + "  --level INDEX   start the main scene on this catalogue record (from 0)\n" +
-         "  --show-ad KIND  show a test ad (interstitial or rewarded) as soon as one is ready\n";
+         "  --show-ad KIND  show a test ad (interstitial or rewarded) as soon as one is ready\n" +
+         "  --no-offers     keep the offers that open on their own closed, as the solver plays\n";
 }
 
 GameRunResult RunGameSession(const GameOptions& gameOptions) {
@@ -313,6 +318,7 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
 
       GameScenes scenes(engine);
       if (!scenes.LoadFirstScene(options.scene)) engine.RequestQuit(2);
+      if (gameOptions.noOffers) KeepSelfOpeningPopupsClosed();
 
       FramePacer pacer;
       while (!engine.quitRequested() && (!options.frames || result.frames < *options.frames)) {

@@ -28,6 +28,9 @@ struct GameOptions {
   /// --show-ad KIND: once the ads are set up and an ad of KIND ("interstitial" or "rewarded") is
   /// ready, ask for it, so that a script can look at the test ads. Development only.
   std::string showAd;
+  /// --no-offers: the popups that open on their own after a level load (the gun try-out offer) stay closed,
+  /// so that a play script meets the level alone, as the solver plays it. Development only.
+  bool noOffers = false;
 };
 
 /// Parses the command line: the game's own options, every other one by the harness.
