@@ -355,22 +355,6 @@ std::shared_ptr<Texture2D> AimAnchorPicture(int size) {
   return texture;
 }
 
-// The one-shot marker: a red and white target where a single shot wins.
-std::shared_ptr<Texture2D> OneShotTargetPicture(int size) {
-  auto texture = std::make_shared<Texture2D>(size, size);
-  Painter painter(*texture);
-  const float half = static_cast<float>(size) / 2.0f;
-  const Vector2 centre{half, half};
-  const Color red = Color::FromBytes(232, 58, 48);
-  painter.Shadow(Shape::Circle(centre, half * 0.86f), {0.0f, -half * 0.04f}, half * 0.1f, Color(0, 0, 0, 0.35f));
-  painter.Fill(Shape::Circle(centre, half * 0.86f), Color::white());
-  painter.Fill(Shape::Circle(centre, half * 0.72f), red);
-  painter.Fill(Shape::Circle(centre, half * 0.5f), Color::white());
-  painter.Fill(Shape::Circle(centre, half * 0.28f), red);
-  painter.Stroke(Shape::Circle(centre, half * 0.86f), half * 0.04f, Color::FromBytes(120, 20, 16));
-  return texture;
-}
-
 // The aim anchor's marker on a screen-space canvas of its own, anchored at the bottom-left corner so its anchored
 // position is in screen pixels.
 RectTransform* BuildAimAnchor() {
@@ -421,7 +405,7 @@ AimSystem* BuildPlayerAim(Player& player, const AimValues& aim) {
   SceneObject* signObject = SceneObject::Create("OneShotSign");
   auto* signRenderer = signObject->AddComponent<SpriteRenderer>(
       art::MakeSprite(OneShotTargetPicture(SIGN_PIXELS), static_cast<float>(SIGN_PIXELS) / SIGN_WORLD_SIZE));
-  signRenderer->sortingOrder = LINE_SORTING_ORDER - 2;
+  signRenderer->sortingOrder = ONE_SHOT_SIGN_SORTING_ORDER;
   auto* sign = signObject->AddComponent<OneShotSign>();
   sign->_renderer = signRenderer;
   sign->originScale = aim.oneShotOriginScale;
@@ -554,6 +538,21 @@ void SetUpEffects(FXManager& fxManager, const EffectValues& values, const Camera
 }
 
 }  // namespace
+
+std::shared_ptr<Texture2D> OneShotTargetPicture(int size) {
+  auto texture = std::make_shared<Texture2D>(size, size);
+  Painter painter(*texture);
+  const float half = static_cast<float>(size) / 2.0f;
+  const Vector2 centre{half, half};
+  const Color red = Color::FromBytes(232, 58, 48);
+  painter.Shadow(Shape::Circle(centre, half * 0.86f), {0.0f, -half * 0.04f}, half * 0.1f, Color(0, 0, 0, 0.35f));
+  painter.Fill(Shape::Circle(centre, half * 0.86f), Color::white());
+  painter.Fill(Shape::Circle(centre, half * 0.72f), red);
+  painter.Fill(Shape::Circle(centre, half * 0.5f), Color::white());
+  painter.Fill(Shape::Circle(centre, half * 0.28f), red);
+  painter.Stroke(Shape::Circle(centre, half * 0.86f), half * 0.04f, Color::FromBytes(120, 20, 16));
+  return texture;
+}
 
 bool ReadPersistentSceneCatalogue(LevelInfoSO& out, std::string& error) {
   SceneValues values;
