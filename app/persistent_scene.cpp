@@ -47,6 +47,7 @@
 #include "shooting/projectiles/bullet_manager.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
+#include "ui/tutorial_look.h"
 #include "ui/ui_manager.h"
 #include "util/quaternion.h"
 #include "world/ground_shapes.h"
@@ -642,6 +643,10 @@ void BuildPersistentScene(Scene&) {
   gamePlayUI->_endLevelPanel = endLevelPanel;
   gamePlayUI->_toastDuration = values.toastDuration;
   uiManager->gamePlayUI = gamePlayUI;
+  // The first-level hand points where the aiming anchor will be once the aim system has placed it.
+  BuildTutorial(*gamePlayUI, aimSystem->rootUI.Get(),
+                {values.aim.rootPosScreenRate.x * static_cast<float>(Screen::width()),
+                 values.aim.rootPosScreenRate.y * static_cast<float>(Screen::height())});
   if (Transform* dot = gamePlayUI->selectGunButton ? gamePlayUI->selectGunButton->transform().Find("RedDot") : nullptr)
     gunManager->reddot = dot->gameObject().GetComponent<Image>();
   resources->_endLevelPanel = endLevelPanel;
