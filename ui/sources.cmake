@@ -19,6 +19,8 @@ list(APPEND GAME_SOURCES
   ui/guns/try_out_look.cpp
   ui/guns/try_out_panel.cpp
   ui/popup_base.cpp
+  ui/tutorial.cpp
+  ui/tutorial_look.cpp
   ui/ui_look.cpp
   ui/ui_manager.cpp
 )
