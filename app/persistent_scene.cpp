@@ -47,6 +47,7 @@
 #include "shooting/projectiles/bullet_manager.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
+#include "ui/out_of_bullet_popup.h"
 #include "ui/ui_manager.h"
 #include "util/quaternion.h"
 #include "world/ground_shapes.h"
@@ -640,6 +641,8 @@ void BuildPersistentScene(Scene&) {
   // The gameplay screen and the panel are screens of their own: canvases drawn over the game.
   GamePlayUI* gamePlayUI = BuildGamePlayUI(values.enterLevelArea, values.aim.maxBullet);
   EndLevelPanel* endLevelPanel = BuildEndLevelPanel();
+  OutOfBulletPopup* outOfBulletPopup = BuildOutOfBulletPopup(*gamePlayUI);
+  outOfBulletPopup->_enemyManager = enemyManager;
   gamePlayUI->_endLevelPanel = endLevelPanel;
   gamePlayUI->_toastDuration = values.toastDuration;
   uiManager->gamePlayUI = gamePlayUI;
@@ -666,7 +669,14 @@ void BuildPersistentScene(Scene&) {
   initializer->mapObjectManager = mapObjectManager;
   initializer->uiManager = uiManager;
 
-  BuildAds(values.ads, std::move(sdkSettings));
+  // Every rewarded video and interstitial of the screens goes through the ads controller. The settings popup
+  // plugs into gamePlayUI->settingPopup and endLevelPanel->settingPopup once it is built.
+  AdsController* ads = BuildAds(values.ads, std::move(sdkSettings));
+  const RewardedVideoRequest rewardedVideos = RewardedVideosThrough(*ads);
+  gamePlayUI->rewardedVideos = rewardedVideos;
+  endLevelPanel->rewardedVideos = rewardedVideos;
+  endLevelPanel->interstitials = InterstitialsThrough(*ads);
+  outOfBulletPopup->rewardedVideos = rewardedVideos;
 }
 
 }  // namespace game

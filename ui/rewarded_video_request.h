@@ -18,4 +18,17 @@ struct RewardedVideoCallbacks {
 /// every request as failed.
 using RewardedVideoRequest = std::function<void(const std::string& position, RewardedVideoCallbacks callbacks)>;
 
+/// How a screen asks for an interstitial at a named position ("Continue", "TryAgain", ...). DONE runs once,
+/// whether an ad was shown or not; the ads' pacing decides. A screen without one shows none.
+using InterstitialRequest = std::function<void(const std::string& position, std::function<void()> done)>;
+
+/// The text every screen shows when a rewarded choice yields nothing.
+inline constexpr const char* VIDEO_NOT_AVAILABLE = "Video not available";
+
+/// Asks REQUEST for a rewarded video at POSITION; ONREWARDED runs only when it was watched to its reward.
+/// Every other outcome (no request, no video, closed early) posts the toast VIDEO_NOT_AVAILABLE from SENDER
+/// and grants nothing.
+void AskRewardedVideo(const RewardedVideoRequest& request, const void* sender, const std::string& position,
+                      std::function<void()> onRewarded);
+
 }  // namespace game

@@ -10,7 +10,9 @@ list(APPEND GAME_SOURCES
   ui/end_level_panel.cpp
   ui/game_play_ui.cpp
   ui/game_play_ui_look.cpp
+  ui/out_of_bullet_popup.cpp
   ui/popup_base.cpp
+  ui/rewarded_video_request.cpp
   ui/ui_look.cpp
   ui/ui_manager.cpp
 )

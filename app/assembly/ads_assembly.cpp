@@ -8,6 +8,7 @@
 #include "platform/ad_network/test_ad_network.h"
 #include "platform/ad_network/test_ad_screen.h"
 #include "platform/base/data_reader.h"
+#include "platform/base/log.h"
 #include "platform/base/service_locator.h"
 #include "platform/scene/component.h"
 #include "platform/scene/routine.h"
@@ -15,6 +16,7 @@
 #include "services/prefs/game_sdk_settings.h"
 
 #include <array>
+#include <utility>
 
 namespace game {
 namespace {
@@ -81,6 +83,34 @@ AdsController* BuildAds(const AdsValues& values, std::shared_ptr<const SDKDataAs
   startUp->controller = controller;
   startUp->delay = values.initAllAdsNetworkAfter;
   return controller;
+}
+
+RewardedVideoRequest RewardedVideosThrough(AdsController& controller) {
+  Ref<AdsController> ads(controller);
+  return [ads](const std::string& position, RewardedVideoCallbacks callbacks) {
+    RewardedPositionType type = RewardedPositionType::None;
+    if (!RewardedPositionFromName(position, type) || !ads) {
+      Log::Error("a rewarded video was asked for at \"" + position + "\", " +
+                 (ads ? "which is no rewarded position" : "but the ads are gone"));
+      if (callbacks.failed) callbacks.failed();
+      return;
+    }
+    ads->ShowRewardedVideo(std::move(callbacks.failed), std::move(callbacks.closed), type);
+  };
+}
+
+InterstitialRequest InterstitialsThrough(AdsController& controller) {
+  Ref<AdsController> ads(controller);
+  return [ads](const std::string& position, std::function<void()> done) {
+    InterstitialPositionType type = InterstitialPositionType::None;
+    if (!InterstitialPositionFromName(position, type) || !ads) {
+      Log::Error("an interstitial was asked for at \"" + position + "\", " +
+                 (ads ? "which is no interstitial position" : "but the ads are gone"));
+      if (done) done();
+      return;
+    }
+    ads->ShowInterstitial(std::move(done), type);
+  };
 }
 
 }  // namespace game

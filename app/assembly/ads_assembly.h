@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ads/ads_types.h"
+#include "ui/rewarded_video_request.h"
 
 #include <memory>
 #include <string>
@@ -30,5 +31,12 @@ void ReadAdsValues(DataRecord& root, AdsValues& values);
 /// screen when the device's ad SDK is the local test network; the controller
 /// sets itself up VALUES.initAllAdsNetworkAfter seconds from now.
 AdsController* BuildAds(const AdsValues& values, std::shared_ptr<const SDKDataAssets> sdkSettings);
+
+/// The screens' way to rewarded videos: a request at a position named as in RewardedPositionType goes to
+/// CONTROLLER's ShowRewardedVideo. A name that is no position, or a controller that is gone, fails the
+/// request at once (logged).
+RewardedVideoRequest RewardedVideosThrough(AdsController& controller);
+/// The screens' way to interstitials, likewise to CONTROLLER's ShowInterstitial; DONE runs once either way.
+InterstitialRequest InterstitialsThrough(AdsController& controller);
 
 }  // namespace game
