@@ -18,6 +18,7 @@
 #include "shooting/player/player_resources_controller.h"
 #include "ui/adaptation/rotate_self_ui.h"
 #include "ui/common_functions.h"
+#include "ui/guns/gun_button_manager.h"
 #include "ui/ui_look.h"
 
 #include <algorithm>
@@ -101,6 +102,7 @@ void EndLevelPanel::ShowPopupEndLevel(bool isWin) {
     if (levelTextLabel) levelTextLabel->text = levelText_;
     if (coinsTextInLevel) coinsTextInLevel->text = coinsText_;
   }
+  if (GunButtonManager* guns = gunButtonManager.Get()) guns->UpdateGunShopEndLevel();
   ShowPopup();
   if (continueCanvasGroup) CommonFunctions::DelayShowNoThanks(*continueCanvasGroup);
   Log::Info("end-of-level panel: " +
@@ -204,33 +206,31 @@ EndLevelPanel* BuildEndLevelPanel() {
   panel->settingButton = AddIconButton("SettingButton", elements, {0.0f, 1.0f}, {110, -120}, 150,
                                        Color::FromBytes(70, 150, 240), art::IconKind::Settings);
 
-  // From 560 px up to 1640 px of the screen: the free choice (continue, try again) stays where a thumb
-  // finds it, the video choice sits above it, and the gun row under the reward; clear of the banner.
-  RectTransform* board = Element("Board", elements, {0.5f, 0.5f}, {0, 140}, {900, 1080});
+  // From 560 px up to 1480 px of the screen: the free choice (continue, try again) stays where a thumb finds it,
+  // the video choice sits above it, and the row of guns below the board stays clear of the banner.
+  RectTransform* board = Element("Board", elements, {0.5f, 0.5f}, {0, 60}, {900, 920});
   art::AddSliced(*board, art::Panel(200, 200, 48, Color::FromBytes(255, 246, 226), Color::FromBytes(247, 216, 160),
                                     Color::FromBytes(120, 70, 36)));
-  // Empty until the gun shop fills it; both contents leave it free.
-  panel->gunRow = Element("GunRow", board, {0.5f, 1.0f}, {0, -560}, {820, 160});
 
   // The win: the completed level, three stars, the coins earned, the double reward, continue.
   RectTransform* winT = Stretched("Win", board);
   // A slow turn of light behind the stars, under the ribbon.
-  RectTransform* glow = Element("Glow", winT, {0.5f, 1.0f}, {0, -190}, {520, 520});
+  RectTransform* glow = Element("Glow", winT, {0.5f, 1.0f}, {0, -190}, {500, 500});
   AddImage(*glow, art::MakeSprite(art::Sunburst(280, 14, Color::FromBytes(255, 200, 80, 255)), 100.0f))->raycastTarget =
       false;
   glow->gameObject().AddComponent<RotateSelfUI>()->durationOneRound = 12.0f;
   panel->levelTextLabel = AddRibbon(winT, Color::FromBytes(236, 86, 72), "LEVEL 1");
-  AddIcon(winT, "StarLeft", art::IconKind::Star, {0.5f, 1.0f}, {-230, -200}, 160);
-  AddIcon(winT, "StarRight", art::IconKind::Star, {0.5f, 1.0f}, {230, -200}, 160);
-  AddIcon(winT, "StarMiddle", art::IconKind::Star, {0.5f, 1.0f}, {0, -170}, 210);
-  AddText(winT, "COMPLETE!", {0.5f, 1.0f}, {0, -320}, {760, 100}, 80, GOLD);
+  AddIcon(winT, "StarLeft", art::IconKind::Star, {0.5f, 1.0f}, {-230, -190}, 150);
+  AddIcon(winT, "StarRight", art::IconKind::Star, {0.5f, 1.0f}, {230, -190}, 150);
+  AddIcon(winT, "StarMiddle", art::IconKind::Star, {0.5f, 1.0f}, {0, -165}, 200);
+  AddText(winT, "COMPLETE!", {0.5f, 1.0f}, {0, -310}, {760, 90}, 76, GOLD);
 
-  RectTransform* coins = Element("Coins", winT, {0.5f, 1.0f}, {0, -430}, {420, 110});
-  art::AddSliced(*coins, art::Pill(160, 110, Color::FromBytes(70, 52, 40, 235), Color::FromBytes(110, 80, 58, 235),
+  RectTransform* coins = Element("Coins", winT, {0.5f, 1.0f}, {0, -405}, {400, 100});
+  art::AddSliced(*coins, art::Pill(160, 100, Color::FromBytes(70, 52, 40, 235), Color::FromBytes(110, 80, 58, 235),
                                    Color::FromBytes(60, 36, 20)))
       ->raycastTarget = false;
-  AddIcon(coins, "CoinIcon", art::IconKind::Coin, {0.0f, 0.5f}, {40, 2}, 130);
-  panel->coinsTextInLevel = AddText(coins, "+0 ", {0.5f, 0.5f}, {40, 2}, {300, 90}, 64, GOLD);
+  AddIcon(coins, "CoinIcon", art::IconKind::Coin, {0.0f, 0.5f}, {40, 2}, 120);
+  panel->coinsTextInLevel = AddText(coins, "+0 ", {0.5f, 0.5f}, {40, 2}, {280, 84}, 60, GOLD);
 
   Button* x2 = AddBigButton("GetX2Button", winT, {0, 335}, {660, 170}, Color::FromBytes(250, 160, 40),
                             art::IconKind::Coin, "x2 COINS");
@@ -247,7 +247,7 @@ EndLevelPanel* BuildEndLevelPanel() {
   RectTransform* loseT = Stretched("Lose", board);
   AddRibbon(loseT, Color::FromBytes(120, 120, 140), "FAILED");
   AddIcon(loseT, "Retry", art::IconKind::Retry, {0.5f, 1.0f}, {0, -210}, 220);
-  AddText(loseT, "SO CLOSE!", {0.5f, 1.0f}, {0, -380}, {760, 100}, 80, GOLD);
+  AddText(loseT, "SO CLOSE!", {0.5f, 1.0f}, {0, -350}, {760, 90}, 76, GOLD);
   Button* skip = AddBigButton("SkipLevelButton", loseT, {0, 335}, {660, 170}, Color::FromBytes(70, 150, 240),
                               art::IconKind::Skip, "SKIP LEVEL");
   AddVideoBadge(&skip->transform(), 170);

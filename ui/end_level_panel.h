@@ -4,6 +4,7 @@
 #include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "shooting/player/player_views.h"
+#include "ui/interstitial_request.h"
 #include "ui/popup_base.h"
 #include "ui/rewarded_video_request.h"
 
@@ -14,19 +15,19 @@ namespace game {
 
 class Button;
 class CanvasGroup;
-class RectTransform;
+class GunButtonManager;
 class SceneObject;
 class Text;
 
 /// The popup that closes every level. After a win: the completed level and its
 /// coins, a rewarded video that pays the same coins once more, and continue.
-/// After a loss: a rewarded video that skips the level, and try again. The
-/// continue choice appears only 3 s after the panel opened, so that a player
-/// still tapping at the game does not skip the summary. Continue and try
-/// again are followed by an interstitial when the ads' pacing allows one; the
-/// level is built before it is asked for, so the ad never holds the choice up.
-/// A rewarded choice that yields nothing leaves the panel open with the toast
-/// "Video not available".
+/// After a loss: a rewarded video that skips the level, and try again. Both
+/// show the row of guns under the board. The continue choice appears only 3 s
+/// after the panel opened, so that a player still tapping at the game does not
+/// skip the summary. Continue and try again are followed by an interstitial
+/// when the ads' pacing allows one; the level is built before it is asked for,
+/// so the ad never holds the choice up. A rewarded choice that yields nothing
+/// leaves the panel open with the toast "Video not available".
 class EndLevelPanel : public PopupBase, public LevelCoinsPanel {
  public:
   GAME_COMPONENT(EndLevelPanel)
@@ -77,10 +78,10 @@ class EndLevelPanel : public PopupBase, public LevelCoinsPanel {
   Ref<Text> coinsTextUI;
   /// The group of the continue choice, revealed late.
   Ref<CanvasGroup> continueCanvasGroup;
+  /// Fills the panel's row of gun buttons, locked guns first, each time the panel opens; may be unset.
+  Ref<GunButtonManager> gunButtonManager;
   /// The popup the settings button opens; set by the scene once it has one, unset until then.
   Ref<PopupBase> settingPopup;
-  /// The room under the reward, in both contents, kept for the row of gun buttons.
-  Ref<RectTransform> gunRow;
   /// The way to rewarded videos; without it the double reward and the skip only show the toast.
   RewardedVideoRequest rewardedVideos;
   /// The way to interstitials; without it continue and try again show none.
@@ -106,7 +107,7 @@ class EndLevelPanel : public PopupBase, public LevelCoinsPanel {
 /// Builds the panel's screen: its own canvas over the game with a dimmed
 /// backdrop and a settings button, the win content (level ribbon, stars, coins
 /// earned, the double reward, continue) and the loss content (the skip, try
-/// again), both with the room for the gun row under the reward; hidden.
+/// again), on a board that leaves the room below it to the row of guns; hidden.
 EndLevelPanel* BuildEndLevelPanel();
 
 }  // namespace game

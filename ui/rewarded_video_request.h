@@ -18,10 +18,6 @@ struct RewardedVideoCallbacks {
 /// every request as failed.
 using RewardedVideoRequest = std::function<void(const std::string& position, RewardedVideoCallbacks callbacks)>;
 
-/// How a screen asks for an interstitial at a named position ("Continue", "TryAgain", ...). DONE runs once,
-/// whether an ad was shown or not; the ads' pacing decides. A screen without one shows none.
-using InterstitialRequest = std::function<void(const std::string& position, std::function<void()> done)>;
-
 /// The text every screen shows when a rewarded choice yields nothing.
 inline constexpr const char* VIDEO_NOT_AVAILABLE = "Video not available";
 

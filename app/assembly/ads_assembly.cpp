@@ -16,6 +16,7 @@
 #include "services/prefs/game_sdk_settings.h"
 
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace game {
@@ -85,31 +86,29 @@ AdsController* BuildAds(const AdsValues& values, std::shared_ptr<const SDKDataAs
   return controller;
 }
 
-RewardedVideoRequest RewardedVideosThrough(AdsController& controller) {
-  Ref<AdsController> ads(controller);
-  return [ads](const std::string& position, RewardedVideoCallbacks callbacks) {
+RewardedVideoRequest AskRewardedVideos() {
+  return [](const std::string& position, RewardedVideoCallbacks callbacks) {
     RewardedPositionType type = RewardedPositionType::None;
-    if (!RewardedPositionFromName(position, type) || !ads) {
-      Log::Error("a rewarded video was asked for at \"" + position + "\", " +
-                 (ads ? "which is no rewarded position" : "but the ads are gone"));
+    AdsController* controller = AdsController::Instances.load();
+    if (!RewardedPositionFromName(position, type) || !controller) {
+      if (controller) Log::Warning("no rewarded position named \"" + position + "\"");
       if (callbacks.failed) callbacks.failed();
       return;
     }
-    ads->ShowRewardedVideo(std::move(callbacks.failed), std::move(callbacks.closed), type);
+    controller->ShowRewardedVideo(std::move(callbacks.failed), std::move(callbacks.closed), type);
   };
 }
 
-InterstitialRequest InterstitialsThrough(AdsController& controller) {
-  Ref<AdsController> ads(controller);
-  return [ads](const std::string& position, std::function<void()> done) {
+InterstitialRequest AskInterstitials() {
+  return [](const std::string& position, std::function<void()> done) {
     InterstitialPositionType type = InterstitialPositionType::None;
-    if (!InterstitialPositionFromName(position, type) || !ads) {
-      Log::Error("an interstitial was asked for at \"" + position + "\", " +
-                 (ads ? "which is no interstitial position" : "but the ads are gone"));
+    AdsController* controller = AdsController::Instances.load();
+    if (!InterstitialPositionFromName(position, type) || !controller) {
+      if (controller) Log::Warning("no interstitial position named \"" + position + "\"");
       if (done) done();
       return;
     }
-    ads->ShowInterstitial(std::move(done), type);
+    controller->ShowInterstitial(std::move(done), type);
   };
 }
 

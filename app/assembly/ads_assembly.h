@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ads/ads_types.h"
+#include "ui/interstitial_request.h"
 #include "ui/rewarded_video_request.h"
 
 #include <memory>
@@ -32,11 +33,11 @@ void ReadAdsValues(DataRecord& root, AdsValues& values);
 /// sets itself up VALUES.initAllAdsNetworkAfter seconds from now.
 AdsController* BuildAds(const AdsValues& values, std::shared_ptr<const SDKDataAssets> sdkSettings);
 
-/// The screens' way to rewarded videos: a request at a position named as in RewardedPositionType goes to
-/// CONTROLLER's ShowRewardedVideo. A name that is no position, or a controller that is gone, fails the
-/// request at once (logged).
-RewardedVideoRequest RewardedVideosThrough(AdsController& controller);
-/// The screens' way to interstitials, likewise to CONTROLLER's ShowInterstitial; DONE runs once either way.
-InterstitialRequest InterstitialsThrough(AdsController& controller);
+/// How the screens ask the ads controller of the run for a rewarded video by its position's name. A name that
+/// is no position, or a run without a controller, fails at once (with a warning for the name).
+RewardedVideoRequest AskRewardedVideos();
+/// How the screens ask it for an interstitial by its position's name; DONE runs once, shown or not, and at
+/// once when there is nothing to ask.
+InterstitialRequest AskInterstitials();
 
 }  // namespace game

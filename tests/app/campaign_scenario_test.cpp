@@ -73,7 +73,8 @@ std::set<int> ContinuesWithAnInterstitial(const std::string& output) {
 // with its stored plan for the starting gun, presses continue on each end
 // panel and closes the interstitial that the ads' pacing shows after some of
 // them: every level is won in order, and the store ends with the level number
-// after the last one and the sum of the coins the panels showed.
+// after the last one and the sum of the coins the panels showed. The offers
+// that open between levels stay closed: the shop's scenarios play those.
 //
 // The script cannot see whether an ad came, and a wait for a close button
 // where none came would shift the next plan's shots; but the run is
@@ -120,7 +121,8 @@ TEST(Campaign, ANewUserWinsEveryLevelInOneRunWithTheStoredPlans) {
     fs::remove_all(user);
     std::ofstream(path) << campaign(closeAfter);
     Program game(GAME_EXE_PATH,
-                 {"--headless", "--fixed-dt", "--seed", "1", "--script", path.string(), "--user-dir", user.string()},
+                 {"--headless", "--fixed-dt", "--no-offers", "--seed", "1", "--script", path.string(), "--user-dir",
+                  user.string()},
                  dir.path / "out.txt");
     ASSERT_EQ(game.Wait(600), 0) << game.Output();
     output = game.Output();

@@ -43,7 +43,7 @@ const char* const PLAY_LEVEL_ONE =
 // origin bottom-left.
 bool PanelOnScreen(const Texture2D& shot) {
   const auto at = [&shot](int x, int y) { return shot.Pixel(x, shot.height() - 1 - y); };
-  const std::uint8_t* ribbon = at(240, 1650);
+  const std::uint8_t* ribbon = at(240, 1440);
   const std::uint8_t* board = at(200, 1000);
   const bool red = ribbon[0] > 150 && ribbon[1] < 130 && ribbon[2] < 130;
   const bool cream = board[0] > 220 && board[1] > 200 && board[0] > board[2] + 25;

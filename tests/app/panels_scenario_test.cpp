@@ -333,6 +333,9 @@ TEST(PanelsWithAds, AnInterstitialFollowsContinueExactlyWhenItsPacingAllowsOne) 
   const PointerAim anchor = LevelSimulator(LevelSimulator::Isolation::Reset).aimAnchor();
 
   AdsGame game(QuickNetwork("Test Network A"));
+  // The gun try-out offer of the third level asks for an interstitial of its own when declined: this test
+  // counts those after continue alone.
+  KeepSelfOpeningPopupsClosed();
   WinTheFirstLevel(game);
   // A new user has never seen one: the first continue may show it.
   game.Play(Joined({WAIT_FOR_CONTINUE, TapOn(*game.panel().continueButton), "wait 0.5\n"}));
