@@ -15,6 +15,9 @@
 #include "platform/display/display.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
+#include "platform/system/event_outbox.h"
+#include "platform/system/outbox_sender.h"
+#include "platform/system/service_client.h"
 #include "platform/system/settings_store.h"
 #include "platform/system/unbiased_clock.h"
 #include "platform/tween/tween.h"
@@ -39,6 +42,8 @@ namespace {
 inline constexpr const char* APP_FOLDER = "physics-shooter";
 inline constexpr double FIXED_FRAME_SECONDS = 1.0 / 60.0;
 inline constexpr const char* TEST_AD_NETWORK_FILE = "test_ad_network.json";
+inline constexpr const char* SERVICES_FILE = "services.json";
+inline constexpr const char* EVENTS_FILE = "events.sqlite";
 
 bool ReadFile(const std::string& path, std::string& out) {
   // A folder opens as a stream that reads as empty, which would make an empty script and a run without end.
@@ -164,6 +169,15 @@ bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::
       ++i;
       continue;
     }
+    if (std::string_view(argv[i]) == "--services") {
+      const std::string_view address = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
+      if (std::string problem; !ServiceSettings::CheckAddress(address, out.servicesAddress, problem)) {
+        error = "--services needs a service address: " + problem;
+        return false;
+      }
+      ++i;
+      continue;
+    }
     if (std::string_view(argv[i]) != "--level") {
       rest.push_back(argv[i]);
       continue;
@@ -183,7 +197,8 @@ bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::
 
 std::string GameUsage() {
   return HarnessUsage() + "  --level INDEX   start the main scene on this catalogue record (from 0)\n" +
-         "  --show-ad KIND  show a test ad (interstitial or rewarded) as soon as one is ready\n";
+         "  --show-ad KIND  show a test ad (interstitial or rewarded) as soon as one is ready\n" +
+         "  --services ADDRESS  use the service server at ADDRESS (http only to this machine)\n";
 }
 
 GameRunResult RunGameSession(const GameOptions& gameOptions) {
@@ -258,6 +273,18 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
   const ScopedService<TestAdNetwork> providedTestNetwork(&adNetwork);
   ShowAdRequest showAd(gameOptions.showAd);
 
+  ServiceSettings serviceSettings;
+  if (std::string error; !ServiceSettings::Load(DataFolder::PathOf(SERVICES_FILE), serviceSettings, error)) {
+    Log::Error("the game cannot start: " + error);
+    result.exitCode = 1;
+    return result;
+  }
+  if (!gameOptions.servicesAddress.empty()) serviceSettings.serverAddress = gameOptions.servicesAddress;
+  // The reports wait in their own file until the server has them; the sender drains it from its own thread.
+  EventOutbox outbox;
+  outbox.Open((std::filesystem::path(userDir) / EVENTS_FILE).string());
+  const ScopedService<EventOutbox> providedOutbox(&outbox);
+
   ManualFrameClock fixedClock;
   SystemFrameClock systemClock;
   FrameClock& clock = options.fixedDt ? static_cast<FrameClock&>(fixedClock) : systemClock;
@@ -294,6 +321,14 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
       engine.SetRenderer(display.get());
       engine.SetTweens(&tweens);
       engine.SetPhysics(&physics);
+      // Answers come back through the engine's queue, so both go before the engine does.
+      ServiceClient services(engine.mainThreadQueue(), serviceSettings);
+      const ScopedService<ServiceClient> providedServices(&services);
+      OutboxSenderOptions senderOptions;
+      senderOptions.intakeUrl = services.Url(ServiceSettings::EVENTS_PATH);
+      senderOptions.requestTimeout = serviceSettings.requestTimeout;
+      senderOptions.connectTimeout = serviceSettings.connectTimeout;
+      OutboxSender sender(outbox, senderOptions);
       std::unique_ptr<ScriptInputSource> scriptInput;
       std::unique_ptr<ScriptedFrames> scriptedFrames;
       if (!options.scriptPath.empty()) {

@@ -48,6 +48,7 @@
 #include "shooting/projectiles/bullet_manager.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
+#include "ui/tutorial_look.h"
 #include "ui/ui_manager.h"
 #include "util/quaternion.h"
 #include "world/ground_shapes.h"
@@ -357,22 +358,6 @@ std::shared_ptr<Texture2D> AimAnchorPicture(int size) {
   return texture;
 }
 
-// The one-shot marker: a red and white target where a single shot wins.
-std::shared_ptr<Texture2D> OneShotTargetPicture(int size) {
-  auto texture = std::make_shared<Texture2D>(size, size);
-  Painter painter(*texture);
-  const float half = static_cast<float>(size) / 2.0f;
-  const Vector2 centre{half, half};
-  const Color red = Color::FromBytes(232, 58, 48);
-  painter.Shadow(Shape::Circle(centre, half * 0.86f), {0.0f, -half * 0.04f}, half * 0.1f, Color(0, 0, 0, 0.35f));
-  painter.Fill(Shape::Circle(centre, half * 0.86f), Color::white());
-  painter.Fill(Shape::Circle(centre, half * 0.72f), red);
-  painter.Fill(Shape::Circle(centre, half * 0.5f), Color::white());
-  painter.Fill(Shape::Circle(centre, half * 0.28f), red);
-  painter.Stroke(Shape::Circle(centre, half * 0.86f), half * 0.04f, Color::FromBytes(120, 20, 16));
-  return texture;
-}
-
 // The aim anchor's marker on a screen-space canvas of its own, anchored at the bottom-left corner so its anchored
 // position is in screen pixels.
 RectTransform* BuildAimAnchor() {
@@ -425,7 +410,7 @@ AimSystem* BuildPlayerAim(Player& player, const AimValues& aim) {
   auto* signRenderer = signObject->AddComponent<SpriteRenderer>(art::MakeSprite(
       art::Baked(art::ArtKey("OneShotTarget").Add(SIGN_PIXELS), [] { return OneShotTargetPicture(SIGN_PIXELS); }),
       static_cast<float>(SIGN_PIXELS) / SIGN_WORLD_SIZE));
-  signRenderer->sortingOrder = LINE_SORTING_ORDER - 2;
+  signRenderer->sortingOrder = ONE_SHOT_SIGN_SORTING_ORDER;
   auto* sign = signObject->AddComponent<OneShotSign>();
   sign->_renderer = signRenderer;
   sign->originScale = aim.oneShotOriginScale;
@@ -559,6 +544,21 @@ void SetUpEffects(FXManager& fxManager, const EffectValues& values, const Camera
 
 }  // namespace
 
+std::shared_ptr<Texture2D> OneShotTargetPicture(int size) {
+  auto texture = std::make_shared<Texture2D>(size, size);
+  Painter painter(*texture);
+  const float half = static_cast<float>(size) / 2.0f;
+  const Vector2 centre{half, half};
+  const Color red = Color::FromBytes(232, 58, 48);
+  painter.Shadow(Shape::Circle(centre, half * 0.86f), {0.0f, -half * 0.04f}, half * 0.1f, Color(0, 0, 0, 0.35f));
+  painter.Fill(Shape::Circle(centre, half * 0.86f), Color::white());
+  painter.Fill(Shape::Circle(centre, half * 0.72f), red);
+  painter.Fill(Shape::Circle(centre, half * 0.5f), Color::white());
+  painter.Fill(Shape::Circle(centre, half * 0.28f), red);
+  painter.Stroke(Shape::Circle(centre, half * 0.86f), half * 0.04f, Color::FromBytes(120, 20, 16));
+  return texture;
+}
+
 bool ReadPersistentSceneCatalogue(LevelInfoSO& out, std::string& error) {
   SceneValues values;
   return DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) &&
@@ -647,6 +647,10 @@ void BuildPersistentScene(Scene&) {
   gamePlayUI->_endLevelPanel = endLevelPanel;
   gamePlayUI->_toastDuration = values.toastDuration;
   uiManager->gamePlayUI = gamePlayUI;
+  // The first-level hand points where the aiming anchor will be once the aim system has placed it.
+  BuildTutorial(*gamePlayUI, aimSystem->rootUI.Get(),
+                {values.aim.rootPosScreenRate.x * static_cast<float>(Screen::width()),
+                 values.aim.rootPosScreenRate.y * static_cast<float>(Screen::height())});
   if (Transform* dot = gamePlayUI->selectGunButton ? gamePlayUI->selectGunButton->transform().Find("RedDot") : nullptr)
     gunManager->reddot = dot->gameObject().GetComponent<Image>();
   resources->_endLevelPanel = endLevelPanel;

@@ -11,6 +11,8 @@ list(APPEND GAME_SOURCES
   ui/game_play_ui.cpp
   ui/game_play_ui_look.cpp
   ui/popup_base.cpp
+  ui/tutorial.cpp
+  ui/tutorial_look.cpp
   ui/ui_look.cpp
   ui/ui_manager.cpp
 )
