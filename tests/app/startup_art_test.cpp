@@ -50,19 +50,21 @@ TEST(StartupArt, EveryPictureOfAStartIsBakedAsItIsPaintedNow) {
   testing::LogCapture log;
   for (const char* painter : BAKED_PAINTERS) {
     SCOPED_TRACE(painter);
-    int pictures = 0;
-    for (const auto& [key, fresh] : painted) {
+    int count = 0;
+    for (const auto& picture : painted) {
+      const std::string& key = picture.first;
+      const Texture2D& fresh = *picture.second;
       if (key.rfind(painter, 0) != 0) continue;
-      ++pictures;
+      ++count;
       bool paintedAgain = false;
       const auto baked = art::Baked(art::ArtKey(key), [&] {
         paintedAgain = true;
-        return std::make_shared<Texture2D>(*fresh);
+        return std::make_shared<Texture2D>(fresh);
       });
       EXPECT_FALSE(paintedAgain) << key << " is not in the bake";
-      EXPECT_TRUE(SamePixels(*baked, *fresh)) << key;
+      EXPECT_TRUE(SamePixels(*baked, fresh)) << key;
     }
-    EXPECT_GT(pictures, 0) << "the start paints no such picture";
+    EXPECT_GT(count, 0) << "the start paints no such picture";
   }
   EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
 }
