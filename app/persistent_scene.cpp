@@ -26,6 +26,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/find.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui_toolkit/button.h"
@@ -48,6 +49,10 @@
 #include "shooting/projectiles/bullet_manager.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
+#include "ui/guns/end_level_gun_row.h"
+#include "ui/guns/gun_button_manager.h"
+#include "ui/guns/try_out_panel.h"
+#include "ui/popup_base.h"
 #include "ui/tutorial_look.h"
 #include "ui/ui_manager.h"
 #include "util/quaternion.h"
@@ -170,6 +175,7 @@ struct SceneValues {
   AimValues aim;
   RewardValues rewards;
   EffectValues effects;
+  int tryOutAppearAmountInSession = 0;
   AdsValues ads;
 };
 
@@ -271,6 +277,10 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
     fx.Read("maxCoinsImage", values.effects.maxCoinsImage, NumberLimits::Between(0, 60));
     fx.Read("delayPerFXWin", values.effects.delayPerFXWin, NumberLimits::Between(0.0, 5.0));
     fx.Read("winConffetiCount", values.effects.winConffetiCount, NumberLimits::Between(0, 12));
+  });
+  root.Object("TryOutPanel", [&values](DataRecord& tryOut) {
+    // The declines a run allows before the offer stops for it; past a few dozen it never stops.
+    tryOut.Read("appearAmountInSession", values.tryOutAppearAmountInSession, NumberLimits::Between(0, 100));
   });
   ReadAdsValues(root, values.ads);
 }
@@ -653,6 +663,22 @@ void BuildPersistentScene(Scene&) {
                  values.aim.rootPosScreenRate.y * static_cast<float>(Screen::height())});
   if (Transform* dot = gamePlayUI->selectGunButton ? gamePlayUI->selectGunButton->transform().Find("RedDot") : nullptr)
     gunManager->reddot = dot->gameObject().GetComponent<Image>();
+  // The gun shop, opened from the gameplay screen, also fills the end panel's row of guns.
+  GunButtonManager* gunShop = BuildGunShop();
+  gunShop->_gunManager = gunManager;
+  gunShop->interstitials = AskInterstitials();
+  gunManager->_gunButtonManager = gunShop;
+  gamePlayUI->_gunButtonManager = gunShop;
+  gamePlayUI->rewardedVideos = AskRewardedVideos();
+  endLevelPanel->gunButtonManager = gunShop;
+  if (SceneObject* elements = endLevelPanel->allElementContainer.Get())
+    BuildEndLevelGunRow(elements->transform(), *gunShop);
+  TryOutPanel* tryOutPanel = BuildTryOutPanel();
+  tryOutPanel->gunManager = gunManager;
+  tryOutPanel->appearAmountInSession = values.tryOutAppearAmountInSession;
+  tryOutPanel->rewardedVideos = AskRewardedVideos();
+  tryOutPanel->interstitials = AskInterstitials();
+  uiManager->tryOutPanel = tryOutPanel;
   resources->_endLevelPanel = endLevelPanel;
   SetUpEffects(*fxManager, values.effects, *cameraView, *endLevelPanel);
 
@@ -675,6 +701,10 @@ void BuildPersistentScene(Scene&) {
   initializer->uiManager = uiManager;
 
   BuildAds(values.ads, std::move(sdkSettings));
+}
+
+void KeepSelfOpeningPopupsClosed() {
+  for (PopupBase* popup : FindObjectsOfType<PopupBase>(true)) popup->opensOnItsOwn = false;
 }
 
 }  // namespace game

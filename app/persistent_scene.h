@@ -28,4 +28,9 @@ inline constexpr int ONE_SHOT_SIGN_SORTING_ORDER = 38;
 /// into OUT; false with one line in ERROR naming the file and the fault.
 bool ReadPersistentSceneCatalogue(LevelInfoSO& out, std::string& error);
 
+/// Keeps every popup of the loaded scenes that would open on its own after a level load (the gun try-out
+/// offer) closed, for runs that play a level alone: the solver's, and the game's with --no-offers. Call it
+/// once the main scene is built.
+void KeepSelfOpeningPopupsClosed();
+
 }  // namespace game
