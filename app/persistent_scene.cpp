@@ -14,6 +14,7 @@
 #include "feedback/audio_manager.h"
 #include "feedback/sound_data_so.h"
 #include "platform/art/art_kit.h"
+#include "platform/art/baked_art.h"
 #include "platform/art/painter.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/data_reader.h"
@@ -51,6 +52,7 @@
 #include "ui/guns/end_level_gun_row.h"
 #include "ui/guns/gun_button_manager.h"
 #include "ui/guns/try_out_panel.h"
+#include "ui/out_of_bullet_popup.h"
 #include "ui/popup_base.h"
 #include "ui/tutorial_look.h"
 #include "ui/ui_manager.h"
@@ -326,7 +328,8 @@ void BuildBackdrop(Camera& camera, const SceneValues& values) {
   sun->transform().SetLocalPosition({width * 0.3f, height * 0.3f, -0.1f});
   constexpr int SUN_PIXELS = 256;
   auto* sunRenderer = sun->AddComponent<SpriteRenderer>(
-      art::MakeSprite(SunPicture(SUN_PIXELS), static_cast<float>(SUN_PIXELS) / (width * 0.42f)));
+      art::MakeSprite(art::Baked(art::ArtKey("Sun").Add(SUN_PIXELS), [] { return SunPicture(SUN_PIXELS); }),
+                      static_cast<float>(SUN_PIXELS) / (width * 0.42f)));
   sunRenderer->sortingOrder = -99;
   // Faded in by the time of day.
   sunRenderer->color.a = 0.0f;
@@ -378,7 +381,8 @@ RectTransform* BuildAimAnchor() {
   rect->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
   rect->SetSizeDelta({static_cast<float>(ANCHOR_PIXELS), static_cast<float>(ANCHOR_PIXELS)});
   auto* image = marker->AddComponent<Image>();
-  image->sprite = art::MakeSprite(AimAnchorPicture(ANCHOR_PIXELS));
+  image->sprite = art::MakeSprite(
+      art::Baked(art::ArtKey("AimAnchor").Add(ANCHOR_PIXELS), [] { return AimAnchorPicture(ANCHOR_PIXELS); }));
   // Presses pass through it to the play area.
   image->raycastTarget = false;
   return rect;
@@ -414,8 +418,9 @@ AimSystem* BuildPlayerAim(Player& player, const AimValues& aim) {
   aimSystem->_autoFocus = autoFocus;
 
   SceneObject* signObject = SceneObject::Create("OneShotSign");
-  auto* signRenderer = signObject->AddComponent<SpriteRenderer>(
-      art::MakeSprite(OneShotTargetPicture(SIGN_PIXELS), static_cast<float>(SIGN_PIXELS) / SIGN_WORLD_SIZE));
+  auto* signRenderer = signObject->AddComponent<SpriteRenderer>(art::MakeSprite(
+      art::Baked(art::ArtKey("OneShotTarget").Add(SIGN_PIXELS), [] { return OneShotTargetPicture(SIGN_PIXELS); }),
+      static_cast<float>(SIGN_PIXELS) / SIGN_WORLD_SIZE));
   signRenderer->sortingOrder = ONE_SHOT_SIGN_SORTING_ORDER;
   auto* sign = signObject->AddComponent<OneShotSign>();
   sign->_renderer = signRenderer;
@@ -650,6 +655,8 @@ void BuildPersistentScene(Scene&) {
   // The gameplay screen and the panel are screens of their own: canvases drawn over the game.
   GamePlayUI* gamePlayUI = BuildGamePlayUI(values.enterLevelArea, values.aim.maxBullet);
   EndLevelPanel* endLevelPanel = BuildEndLevelPanel();
+  OutOfBulletPopup* outOfBulletPopup = BuildOutOfBulletPopup(*gamePlayUI);
+  outOfBulletPopup->_enemyManager = enemyManager;
   gamePlayUI->_endLevelPanel = endLevelPanel;
   gamePlayUI->_toastDuration = values.toastDuration;
   uiManager->gamePlayUI = gamePlayUI;
@@ -696,7 +703,12 @@ void BuildPersistentScene(Scene&) {
   initializer->mapObjectManager = mapObjectManager;
   initializer->uiManager = uiManager;
 
+  // Every rewarded video and interstitial of the screens goes through the ads controller. The settings popup
+  // plugs into gamePlayUI->settingPopup and endLevelPanel->settingPopup once it is built.
   BuildAds(values.ads, std::move(sdkSettings));
+  endLevelPanel->rewardedVideos = AskRewardedVideos();
+  endLevelPanel->interstitials = AskInterstitials();
+  outOfBulletPopup->rewardedVideos = AskRewardedVideos();
 }
 
 void KeepSelfOpeningPopupsClosed() {
