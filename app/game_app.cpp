@@ -176,6 +176,10 @@ bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::
       out.offline = true;
       continue;
     }
+    if (std::string_view(argv[i]) == "--no-offers") {
+      out.noOffers = true;
+      continue;
+    }
     if (std::string_view(argv[i]) == "--services") {
       const std::string_view address = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
       if (std::string problem; !ServiceSettings::CheckAddress(address, out.servicesAddress, problem)) {
@@ -206,7 +210,8 @@ std::string GameUsage() {
   return HarnessUsage() + "  --level INDEX   start the main scene on this catalogue record (from 0)\n" +
          "  --show-ad KIND  show a test ad (interstitial or rewarded) as soon as one is ready\n" +
          "  --services ADDRESS  use the service server at ADDRESS (http only to this machine)\n" +
-         "  --offline       play as a device without internet: every connectivity check fails\n";
+         "  --offline       play as a device without internet: every connectivity check fails\n" +
+         "  --no-offers     keep the offers that open on their own closed, as the solver plays\n";
 }
 
 GameRunResult RunGameSession(const GameOptions& gameOptions) {
@@ -374,6 +379,16 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
       // with no splash before it.
       const std::string firstScene = options.scene.empty() && gameOptions.level ? PERSISTENT_SCENE : options.scene;
       if (!scenes.LoadFirstScene(firstScene)) engine.RequestQuit(2);
+      // The offers are closed as soon as the main scene is there, at once or once the splash has let it in,
+      // before its first frame queues them.
+      bool offersClosed = !gameOptions.noOffers;
+      const auto closeOffersOnce = [&offersClosed] {
+        const Scene* active = SceneManager::GetActiveScene();
+        if (offersClosed || !active || active->name() != PERSISTENT_SCENE) return;
+        KeepSelfOpeningPopupsClosed();
+        offersClosed = true;
+      };
+      closeOffersOnce();
 
       FramePacer pacer;
       while (!engine.quitRequested() && (!options.frames || result.frames < *options.frames)) {
@@ -384,6 +399,7 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
         }
         if (options.fixedDt) fixedClock.Advance(FIXED_FRAME_SECONDS);
         engine.Tick();
+        closeOffersOnce();
         showAd.Poll();
         if (++result.frames == 1) {
           result.firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

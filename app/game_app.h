@@ -34,6 +34,9 @@ struct GameOptions {
   /// checks nothing (answers from the network would come at other frames on each run), and other runs ask
   /// the probe page.
   bool offline = false;
+  /// --no-offers: the popups that open on their own after a level load (the gun try-out offer) stay closed,
+  /// so that a play script meets the level alone, as the solver plays it. Development only.
+  bool noOffers = false;
 };
 
 /// Parses the command line: the game's own options, every other one by the harness.
