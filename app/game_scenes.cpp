@@ -1,8 +1,8 @@
 #include "app/game_scenes.h"
 
 #include "app/human_rig_preview_scene.h"
-#include "app/loading_scene.h"
 #include "app/level_authoring_scene.h"
+#include "app/loading_scene.h"
 #include "app/persistent_scene.h"
 #include "app/showcase_scene.h"
 #include "platform/base/log.h"

@@ -62,6 +62,10 @@ constexpr std::array<std::string_view, 5> CLOCK_DATE_KEYS = {UserData::Last_Day_
                                                              PREF_REWARDED_LAST_SHOWN, KelvariPrefs::PREF_FIRST_OPEN,
                                                              SDKLogsPrefs::PREF_FIRST_OPENTIME};
 
+// The ad revenue added up for its reports: it grows with the impressions an ad SDK pays for, so only where there
+// is one (the game's runs, not the solver's), and as the SDK's loads fall rather than as play goes.
+constexpr std::string_view AD_REVENUE_TOTAL_KEY = "roas_ad_word_by_threshold";
+
 // Whether the object is no part of play, with everything below it:
 // - a free object of a pool (a map object, a human, a projectile waiting to be taken again): hidden and out of the
 //   simulation, it stays for the rest of the run, so a level played after others holds some that a fresh start
@@ -99,6 +103,7 @@ void VisitGameState(const Engine& engine, const SettingsStore& store, ObjectVisi
       true);
   store.ForEachEntry([&](std::string_view key, char type, std::string_view value) {
     if (std::find(CLOCK_DATE_KEYS.begin(), CLOCK_DATE_KEYS.end(), key) != CLOCK_DATE_KEYS.end()) return;
+    if (key == AD_REVENUE_TOTAL_KEY) return;
     entry(key, type, value);
   });
 }
