@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -102,7 +103,7 @@ class AppStart {
     Frames(1);
     engine_.SetInputSource(nullptr);
   }
-  void Seconds(double seconds) { Frames(static_cast<int>(seconds / FRAME + 0.5)); }
+  void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds / FRAME))); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       clock_.Advance(FRAME);
