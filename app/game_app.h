@@ -30,6 +30,9 @@ struct GameOptions {
   std::string showAd;
   /// --services ADDRESS: the service server to use instead of data/services.json's (scripts/play --server).
   std::string servicesAddress;
+  /// --levels-file PATH: the level catalogue to play, and the one the level editor opens and saves, in place of
+  /// data/levels.json; the editor keeps its proven plans in solutions.json beside it.
+  std::string levelsFile;
 };
 
 /// Parses the command line: the game's own options, every other one by the harness.
@@ -41,7 +44,7 @@ std::string GameUsage();
 /// Runs the game until it quits, its frame budget ends or its script quits.
 GameRunResult RunGameSession(const GameOptions& options);
 inline GameRunResult RunGameSession(const HarnessOptions& options) {
-  return RunGameSession(GameOptions{options, {}, {}, {}});
+  return RunGameSession(GameOptions{options, {}, {}, {}, {}});
 }
 
 /// Runs the game with the desktop harness options in ARGV; answers the process exit code.

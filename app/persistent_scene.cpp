@@ -555,10 +555,29 @@ std::shared_ptr<Texture2D> OneShotTargetPicture(int size) {
   return texture;
 }
 
+namespace {
+
+// The catalogue a run plays in place of the scene's own; empty for the scene's.
+std::string& CatalogueFileOverride() {
+  static std::string path;
+  return path;
+}
+
+std::string CataloguePath(const SceneValues& values) {
+  const std::string& chosen = CatalogueFileOverride();
+  return chosen.empty() ? DataFolder::PathOf(values.levelCatalogue) : chosen;
+}
+
+}  // namespace
+
+void SetLevelCatalogueFile(std::string path) { CatalogueFileOverride() = std::move(path); }
+
+const std::string& LevelCatalogueFile() { return CatalogueFileOverride(); }
+
 bool ReadPersistentSceneCatalogue(LevelInfoSO& out, std::string& error) {
   SceneValues values;
   return DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) &&
-         LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), out, error);
+         LevelInfoSO::LoadFile(CataloguePath(values), out, error);
 }
 
 void BuildPersistentScene(Scene&) {
@@ -572,10 +591,10 @@ void BuildPersistentScene(Scene&) {
   std::string error;
   // A level whose ground names no shape could not be built: refuse the catalogue before anything starts.
   if (!DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) ||
-      !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error) ||
+      !LevelInfoSO::LoadFile(CataloguePath(values), *catalogue, error) ||
       !SoundDataSO::Load(DataFolder::PathOf(values.soundData), *sounds, error) ||
       !HumanTemplateValues::Load(humanValues, error) || !GroundShapes::Load(error) ||
-      !GroundShapes::CheckCatalogue(*catalogue, values.levelCatalogue, error) ||
+      !GroundShapes::CheckCatalogue(*catalogue, CataloguePath(values), error) ||
       !MapObjectValues::Load(mapObjectValues, error) ||
       !SDKDataAssets::Load(DataFolder::PathOf(values.ads.dataSettingId), *sdkSettings, error) ||
       // Last: the catalogue builds the projectile templates, and nothing may be built before every check passed.
