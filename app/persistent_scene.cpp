@@ -14,6 +14,7 @@
 #include "feedback/audio_manager.h"
 #include "feedback/sound_data_so.h"
 #include "platform/art/art_kit.h"
+#include "platform/art/baked_art.h"
 #include "platform/art/painter.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/data_reader.h"
@@ -25,6 +26,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/find.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui_toolkit/button.h"
@@ -47,6 +49,10 @@
 #include "shooting/projectiles/bullet_manager.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
+#include "ui/guns/end_level_gun_row.h"
+#include "ui/guns/gun_button_manager.h"
+#include "ui/guns/try_out_panel.h"
+#include "ui/popup_base.h"
 #include "ui/tutorial_look.h"
 #include "ui/ui_manager.h"
 #include "util/quaternion.h"
@@ -169,6 +175,7 @@ struct SceneValues {
   AimValues aim;
   RewardValues rewards;
   EffectValues effects;
+  int tryOutAppearAmountInSession = 0;
   AdsValues ads;
 };
 
@@ -271,6 +278,10 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
     fx.Read("delayPerFXWin", values.effects.delayPerFXWin, NumberLimits::Between(0.0, 5.0));
     fx.Read("winConffetiCount", values.effects.winConffetiCount, NumberLimits::Between(0, 12));
   });
+  root.Object("TryOutPanel", [&values](DataRecord& tryOut) {
+    // The declines a run allows before the offer stops for it; past a few dozen it never stops.
+    tryOut.Read("appearAmountInSession", values.tryOutAppearAmountInSession, NumberLimits::Between(0, 100));
+  });
   ReadAdsValues(root, values.ads);
 }
 
@@ -316,7 +327,8 @@ void BuildBackdrop(Camera& camera, const SceneValues& values) {
   sun->transform().SetLocalPosition({width * 0.3f, height * 0.3f, -0.1f});
   constexpr int SUN_PIXELS = 256;
   auto* sunRenderer = sun->AddComponent<SpriteRenderer>(
-      art::MakeSprite(SunPicture(SUN_PIXELS), static_cast<float>(SUN_PIXELS) / (width * 0.42f)));
+      art::MakeSprite(art::Baked(art::ArtKey("Sun").Add(SUN_PIXELS), [] { return SunPicture(SUN_PIXELS); }),
+                      static_cast<float>(SUN_PIXELS) / (width * 0.42f)));
   sunRenderer->sortingOrder = -99;
   // Faded in by the time of day.
   sunRenderer->color.a = 0.0f;
@@ -368,7 +380,8 @@ RectTransform* BuildAimAnchor() {
   rect->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
   rect->SetSizeDelta({static_cast<float>(ANCHOR_PIXELS), static_cast<float>(ANCHOR_PIXELS)});
   auto* image = marker->AddComponent<Image>();
-  image->sprite = art::MakeSprite(AimAnchorPicture(ANCHOR_PIXELS));
+  image->sprite = art::MakeSprite(
+      art::Baked(art::ArtKey("AimAnchor").Add(ANCHOR_PIXELS), [] { return AimAnchorPicture(ANCHOR_PIXELS); }));
   // Presses pass through it to the play area.
   image->raycastTarget = false;
   return rect;
@@ -404,8 +417,9 @@ AimSystem* BuildPlayerAim(Player& player, const AimValues& aim) {
   aimSystem->_autoFocus = autoFocus;
 
   SceneObject* signObject = SceneObject::Create("OneShotSign");
-  auto* signRenderer = signObject->AddComponent<SpriteRenderer>(
-      art::MakeSprite(OneShotTargetPicture(SIGN_PIXELS), static_cast<float>(SIGN_PIXELS) / SIGN_WORLD_SIZE));
+  auto* signRenderer = signObject->AddComponent<SpriteRenderer>(art::MakeSprite(
+      art::Baked(art::ArtKey("OneShotTarget").Add(SIGN_PIXELS), [] { return OneShotTargetPicture(SIGN_PIXELS); }),
+      static_cast<float>(SIGN_PIXELS) / SIGN_WORLD_SIZE));
   signRenderer->sortingOrder = ONE_SHOT_SIGN_SORTING_ORDER;
   auto* sign = signObject->AddComponent<OneShotSign>();
   sign->_renderer = signRenderer;
@@ -668,6 +682,22 @@ void BuildPersistentScene(Scene&) {
                  values.aim.rootPosScreenRate.y * static_cast<float>(Screen::height())});
   if (Transform* dot = gamePlayUI->selectGunButton ? gamePlayUI->selectGunButton->transform().Find("RedDot") : nullptr)
     gunManager->reddot = dot->gameObject().GetComponent<Image>();
+  // The gun shop, opened from the gameplay screen, also fills the end panel's row of guns.
+  GunButtonManager* gunShop = BuildGunShop();
+  gunShop->_gunManager = gunManager;
+  gunShop->interstitials = AskInterstitials();
+  gunManager->_gunButtonManager = gunShop;
+  gamePlayUI->_gunButtonManager = gunShop;
+  gamePlayUI->rewardedVideos = AskRewardedVideos();
+  endLevelPanel->gunButtonManager = gunShop;
+  if (SceneObject* elements = endLevelPanel->allElementContainer.Get())
+    BuildEndLevelGunRow(elements->transform(), *gunShop);
+  TryOutPanel* tryOutPanel = BuildTryOutPanel();
+  tryOutPanel->gunManager = gunManager;
+  tryOutPanel->appearAmountInSession = values.tryOutAppearAmountInSession;
+  tryOutPanel->rewardedVideos = AskRewardedVideos();
+  tryOutPanel->interstitials = AskInterstitials();
+  uiManager->tryOutPanel = tryOutPanel;
   resources->_endLevelPanel = endLevelPanel;
   SetUpEffects(*fxManager, values.effects, *cameraView, *endLevelPanel);
 
@@ -690,6 +720,10 @@ void BuildPersistentScene(Scene&) {
   initializer->uiManager = uiManager;
 
   BuildAds(values.ads, std::move(sdkSettings));
+}
+
+void KeepSelfOpeningPopupsClosed() {
+  for (PopupBase* popup : FindObjectsOfType<PopupBase>(true)) popup->opensOnItsOwn = false;
 }
 
 }  // namespace game

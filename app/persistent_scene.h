@@ -35,4 +35,9 @@ const std::string& LevelCatalogueFile();
 /// into OUT; false with one line in ERROR naming the file and the fault.
 bool ReadPersistentSceneCatalogue(LevelInfoSO& out, std::string& error);
 
+/// Keeps every popup of the loaded scenes that would open on its own after a level load (the gun try-out
+/// offer) closed, for runs that play a level alone: the solver's, and the game's with --no-offers. Call it
+/// once the main scene is built.
+void KeepSelfOpeningPopupsClosed();
+
 }  // namespace game

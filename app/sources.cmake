@@ -13,5 +13,6 @@ list(APPEND GAME_SOURCES
   app/level_solver.cpp
   app/persistent_scene.cpp
   app/showcase_scene.cpp
+  app/startup_art.cpp
   app/state_hash.cpp
 )
