@@ -52,6 +52,7 @@
 #include "ui/guns/end_level_gun_row.h"
 #include "ui/guns/gun_button_manager.h"
 #include "ui/guns/try_out_panel.h"
+#include "ui/out_of_bullet_popup.h"
 #include "ui/popup_base.h"
 #include "ui/tutorial_look.h"
 #include "ui/ui_manager.h"
@@ -673,6 +674,8 @@ void BuildPersistentScene(Scene&) {
   // The gameplay screen and the panel are screens of their own: canvases drawn over the game.
   GamePlayUI* gamePlayUI = BuildGamePlayUI(values.enterLevelArea, values.aim.maxBullet);
   EndLevelPanel* endLevelPanel = BuildEndLevelPanel();
+  OutOfBulletPopup* outOfBulletPopup = BuildOutOfBulletPopup(*gamePlayUI);
+  outOfBulletPopup->_enemyManager = enemyManager;
   gamePlayUI->_endLevelPanel = endLevelPanel;
   gamePlayUI->_toastDuration = values.toastDuration;
   uiManager->gamePlayUI = gamePlayUI;
@@ -719,7 +722,12 @@ void BuildPersistentScene(Scene&) {
   initializer->mapObjectManager = mapObjectManager;
   initializer->uiManager = uiManager;
 
+  // Every rewarded video and interstitial of the screens goes through the ads controller. The settings popup
+  // plugs into gamePlayUI->settingPopup and endLevelPanel->settingPopup once it is built.
   BuildAds(values.ads, std::move(sdkSettings));
+  endLevelPanel->rewardedVideos = AskRewardedVideos();
+  endLevelPanel->interstitials = AskInterstitials();
+  outOfBulletPopup->rewardedVideos = AskRewardedVideos();
 }
 
 void KeepSelfOpeningPopupsClosed() {

@@ -10,6 +10,7 @@ list(APPEND TEST_SOURCES
   tests/app/level_option_test.cpp
   tests/app/level_simulation_test.cpp
   tests/app/level_solver_test.cpp
+  tests/app/panels_scenario_test.cpp
   tests/app/screens_scenario_test.cpp
   tests/app/startup_art_test.cpp
   tests/app/tutorial_scenario_test.cpp
