@@ -169,6 +169,10 @@ bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::
       ++i;
       continue;
     }
+    if (std::string_view(argv[i]) == "--no-offers") {
+      out.noOffers = true;
+      continue;
+    }
     if (std::string_view(argv[i]) == "--services") {
       const std::string_view address = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
       if (std::string problem; !ServiceSettings::CheckAddress(address, out.servicesAddress, problem)) {
@@ -198,7 +202,8 @@ bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::
 std::string GameUsage() {
   return HarnessUsage() + "  --level INDEX   start the main scene on this catalogue record (from 0)\n" +
          "  --show-ad KIND  show a test ad (interstitial or rewarded) as soon as one is ready\n" +
-         "  --services ADDRESS  use the service server at ADDRESS (http only to this machine)\n";
+         "  --services ADDRESS  use the service server at ADDRESS (http only to this machine)\n" +
+         "  --no-offers     keep the offers that open on their own closed, as the solver plays\n";
 }
 
 GameRunResult RunGameSession(const GameOptions& gameOptions) {
@@ -348,6 +353,7 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
 
       GameScenes scenes(engine);
       if (!scenes.LoadFirstScene(options.scene)) engine.RequestQuit(2);
+      if (gameOptions.noOffers) KeepSelfOpeningPopupsClosed();
 
       FramePacer pacer;
       while (!engine.quitRequested() && (!options.frames || result.frames < *options.frames)) {

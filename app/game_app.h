@@ -30,6 +30,9 @@ struct GameOptions {
   std::string showAd;
   /// --services ADDRESS: the service server to use instead of data/services.json's (scripts/play --server).
   std::string servicesAddress;
+  /// --no-offers: the popups that open on their own after a level load (the gun try-out offer) stay closed,
+  /// so that a play script meets the level alone, as the solver plays it. Development only.
+  bool noOffers = false;
 };
 
 /// Parses the command line: the game's own options, every other one by the harness.

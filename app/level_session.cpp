@@ -86,6 +86,8 @@ LevelSession::LevelSession(int firstLevel, const SimulationSettings& settings)
   scene_->engine->SetPhysics(&scene_->physics);
   scene_->scenes = std::make_unique<GameScenes>(*scene_->engine);
   scene_->scenes->LoadFirstScene(PERSISTENT_SCENE);
+  // A plan plays the level alone: no offer opens over it.
+  KeepSelfOpeningPopupsClosed();
   // The game manager builds the stored level in the first frame.
   scene_->Frame();
 }

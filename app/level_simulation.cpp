@@ -115,6 +115,8 @@ struct LevelSimulator::Built {
     scenes = std::make_unique<GameScenes>(*engine);
     // Outside a frame the scene is built at once; its components start with the first frame of a run.
     scenes->LoadFirstScene(PERSISTENT_SCENE);
+    // A plan plays the level alone: no offer opens over it.
+    KeepSelfOpeningPopupsClosed();
   }
 
   ~Built() {

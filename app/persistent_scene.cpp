@@ -14,6 +14,7 @@
 #include "feedback/audio_manager.h"
 #include "feedback/sound_data_so.h"
 #include "platform/art/art_kit.h"
+#include "platform/art/baked_art.h"
 #include "platform/art/painter.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/data_reader.h"
@@ -26,6 +27,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/find.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/service_client.h"
@@ -51,6 +53,11 @@
 #include "shooting/projectiles/bullet_manager.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
+#include "ui/guns/end_level_gun_row.h"
+#include "ui/guns/gun_button_manager.h"
+#include "ui/guns/try_out_panel.h"
+#include "ui/popup_base.h"
+#include "ui/tutorial_look.h"
 #include "ui/ui_manager.h"
 #include "util/quaternion.h"
 #include "world/ground_shapes.h"
@@ -172,6 +179,7 @@ struct SceneValues {
   AimValues aim;
   RewardValues rewards;
   EffectValues effects;
+  int tryOutAppearAmountInSession = 0;
   AdsValues ads;
 };
 
@@ -274,6 +282,10 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
     fx.Read("delayPerFXWin", values.effects.delayPerFXWin, NumberLimits::Between(0.0, 5.0));
     fx.Read("winConffetiCount", values.effects.winConffetiCount, NumberLimits::Between(0, 12));
   });
+  root.Object("TryOutPanel", [&values](DataRecord& tryOut) {
+    // The declines a run allows before the offer stops for it; past a few dozen it never stops.
+    tryOut.Read("appearAmountInSession", values.tryOutAppearAmountInSession, NumberLimits::Between(0, 100));
+  });
   ReadAdsValues(root, values.ads);
 }
 
@@ -319,7 +331,8 @@ void BuildBackdrop(Camera& camera, const SceneValues& values) {
   sun->transform().SetLocalPosition({width * 0.3f, height * 0.3f, -0.1f});
   constexpr int SUN_PIXELS = 256;
   auto* sunRenderer = sun->AddComponent<SpriteRenderer>(
-      art::MakeSprite(SunPicture(SUN_PIXELS), static_cast<float>(SUN_PIXELS) / (width * 0.42f)));
+      art::MakeSprite(art::Baked(art::ArtKey("Sun").Add(SUN_PIXELS), [] { return SunPicture(SUN_PIXELS); }),
+                      static_cast<float>(SUN_PIXELS) / (width * 0.42f)));
   sunRenderer->sortingOrder = -99;
   // Faded in by the time of day.
   sunRenderer->color.a = 0.0f;
@@ -359,22 +372,6 @@ std::shared_ptr<Texture2D> AimAnchorPicture(int size) {
   return texture;
 }
 
-// The one-shot marker: a red and white target where a single shot wins.
-std::shared_ptr<Texture2D> OneShotTargetPicture(int size) {
-  auto texture = std::make_shared<Texture2D>(size, size);
-  Painter painter(*texture);
-  const float half = static_cast<float>(size) / 2.0f;
-  const Vector2 centre{half, half};
-  const Color red = Color::FromBytes(232, 58, 48);
-  painter.Shadow(Shape::Circle(centre, half * 0.86f), {0.0f, -half * 0.04f}, half * 0.1f, Color(0, 0, 0, 0.35f));
-  painter.Fill(Shape::Circle(centre, half * 0.86f), Color::white());
-  painter.Fill(Shape::Circle(centre, half * 0.72f), red);
-  painter.Fill(Shape::Circle(centre, half * 0.5f), Color::white());
-  painter.Fill(Shape::Circle(centre, half * 0.28f), red);
-  painter.Stroke(Shape::Circle(centre, half * 0.86f), half * 0.04f, Color::FromBytes(120, 20, 16));
-  return texture;
-}
-
 // The aim anchor's marker on a screen-space canvas of its own, anchored at the bottom-left corner so its anchored
 // position is in screen pixels.
 RectTransform* BuildAimAnchor() {
@@ -387,7 +384,8 @@ RectTransform* BuildAimAnchor() {
   rect->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
   rect->SetSizeDelta({static_cast<float>(ANCHOR_PIXELS), static_cast<float>(ANCHOR_PIXELS)});
   auto* image = marker->AddComponent<Image>();
-  image->sprite = art::MakeSprite(AimAnchorPicture(ANCHOR_PIXELS));
+  image->sprite = art::MakeSprite(
+      art::Baked(art::ArtKey("AimAnchor").Add(ANCHOR_PIXELS), [] { return AimAnchorPicture(ANCHOR_PIXELS); }));
   // Presses pass through it to the play area.
   image->raycastTarget = false;
   return rect;
@@ -423,9 +421,10 @@ AimSystem* BuildPlayerAim(Player& player, const AimValues& aim) {
   aimSystem->_autoFocus = autoFocus;
 
   SceneObject* signObject = SceneObject::Create("OneShotSign");
-  auto* signRenderer = signObject->AddComponent<SpriteRenderer>(
-      art::MakeSprite(OneShotTargetPicture(SIGN_PIXELS), static_cast<float>(SIGN_PIXELS) / SIGN_WORLD_SIZE));
-  signRenderer->sortingOrder = LINE_SORTING_ORDER - 2;
+  auto* signRenderer = signObject->AddComponent<SpriteRenderer>(art::MakeSprite(
+      art::Baked(art::ArtKey("OneShotTarget").Add(SIGN_PIXELS), [] { return OneShotTargetPicture(SIGN_PIXELS); }),
+      static_cast<float>(SIGN_PIXELS) / SIGN_WORLD_SIZE));
+  signRenderer->sortingOrder = ONE_SHOT_SIGN_SORTING_ORDER;
   auto* sign = signObject->AddComponent<OneShotSign>();
   sign->_renderer = signRenderer;
   sign->originScale = aim.oneShotOriginScale;
@@ -559,6 +558,21 @@ void SetUpEffects(FXManager& fxManager, const EffectValues& values, const Camera
 
 }  // namespace
 
+std::shared_ptr<Texture2D> OneShotTargetPicture(int size) {
+  auto texture = std::make_shared<Texture2D>(size, size);
+  Painter painter(*texture);
+  const float half = static_cast<float>(size) / 2.0f;
+  const Vector2 centre{half, half};
+  const Color red = Color::FromBytes(232, 58, 48);
+  painter.Shadow(Shape::Circle(centre, half * 0.86f), {0.0f, -half * 0.04f}, half * 0.1f, Color(0, 0, 0, 0.35f));
+  painter.Fill(Shape::Circle(centre, half * 0.86f), Color::white());
+  painter.Fill(Shape::Circle(centre, half * 0.72f), red);
+  painter.Fill(Shape::Circle(centre, half * 0.5f), Color::white());
+  painter.Fill(Shape::Circle(centre, half * 0.28f), red);
+  painter.Stroke(Shape::Circle(centre, half * 0.86f), half * 0.04f, Color::FromBytes(120, 20, 16));
+  return texture;
+}
+
 bool ReadPersistentSceneCatalogue(LevelInfoSO& out, std::string& error) {
   SceneValues values;
   return DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) &&
@@ -653,8 +667,28 @@ void BuildPersistentScene(Scene&) {
   gamePlayUI->_endLevelPanel = endLevelPanel;
   gamePlayUI->_toastDuration = values.toastDuration;
   uiManager->gamePlayUI = gamePlayUI;
+  // The first-level hand points where the aiming anchor will be once the aim system has placed it.
+  BuildTutorial(*gamePlayUI, aimSystem->rootUI.Get(),
+                {values.aim.rootPosScreenRate.x * static_cast<float>(Screen::width()),
+                 values.aim.rootPosScreenRate.y * static_cast<float>(Screen::height())});
   if (Transform* dot = gamePlayUI->selectGunButton ? gamePlayUI->selectGunButton->transform().Find("RedDot") : nullptr)
     gunManager->reddot = dot->gameObject().GetComponent<Image>();
+  // The gun shop, opened from the gameplay screen, also fills the end panel's row of guns.
+  GunButtonManager* gunShop = BuildGunShop();
+  gunShop->_gunManager = gunManager;
+  gunShop->interstitials = AskInterstitials();
+  gunManager->_gunButtonManager = gunShop;
+  gamePlayUI->_gunButtonManager = gunShop;
+  gamePlayUI->rewardedVideos = AskRewardedVideos();
+  endLevelPanel->gunButtonManager = gunShop;
+  if (SceneObject* elements = endLevelPanel->allElementContainer.Get())
+    BuildEndLevelGunRow(elements->transform(), *gunShop);
+  TryOutPanel* tryOutPanel = BuildTryOutPanel();
+  tryOutPanel->gunManager = gunManager;
+  tryOutPanel->appearAmountInSession = values.tryOutAppearAmountInSession;
+  tryOutPanel->rewardedVideos = AskRewardedVideos();
+  tryOutPanel->interstitials = AskInterstitials();
+  uiManager->tryOutPanel = tryOutPanel;
   resources->_endLevelPanel = endLevelPanel;
   SetUpEffects(*fxManager, values.effects, *cameraView, *endLevelPanel);
 
@@ -677,6 +711,10 @@ void BuildPersistentScene(Scene&) {
   initializer->uiManager = uiManager;
 
   BuildAds(values.ads, std::move(sdkSettings));
+}
+
+void KeepSelfOpeningPopupsClosed() {
+  for (PopupBase* popup : FindObjectsOfType<PopupBase>(true)) popup->opensOnItsOwn = false;
 }
 
 }  // namespace game

@@ -97,6 +97,7 @@ const std::vector<Library>& Libraries() {
        {"platform/system/", "tests/platform/system/", "tools/service_server/"}},
       {"spdlog", std::regex("^spdlog/"), {"platform/base/"}},
       {"stb", std::regex("^stb"), {"platform/render/"}},
+      {"zstd", std::regex(R"(^zstd\.h$)"), {"platform/art/"}},
       {"cpp-httplib", std::regex(R"(^httplib\.h$)"), {"tests/", "tools/"}},
   };
   return libraries;

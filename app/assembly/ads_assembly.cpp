@@ -8,6 +8,7 @@
 #include "platform/ad_network/test_ad_network.h"
 #include "platform/ad_network/test_ad_screen.h"
 #include "platform/base/data_reader.h"
+#include "platform/base/log.h"
 #include "platform/base/service_locator.h"
 #include "platform/scene/component.h"
 #include "platform/scene/routine.h"
@@ -15,6 +16,8 @@
 #include "services/prefs/game_sdk_settings.h"
 
 #include <array>
+#include <functional>
+#include <utility>
 
 namespace game {
 namespace {
@@ -81,6 +84,32 @@ AdsController* BuildAds(const AdsValues& values, std::shared_ptr<const SDKDataAs
   startUp->controller = controller;
   startUp->delay = values.initAllAdsNetworkAfter;
   return controller;
+}
+
+RewardedVideoRequest AskRewardedVideos() {
+  return [](const std::string& position, RewardedVideoCallbacks callbacks) {
+    RewardedPositionType type = RewardedPositionType::None;
+    AdsController* controller = AdsController::Instances.load();
+    if (!RewardedPositionFromName(position, type) || !controller) {
+      if (controller) Log::Warning("no rewarded position named \"" + position + "\"");
+      if (callbacks.failed) callbacks.failed();
+      return;
+    }
+    controller->ShowRewardedVideo(std::move(callbacks.failed), std::move(callbacks.closed), type);
+  };
+}
+
+InterstitialRequest AskInterstitials() {
+  return [](const std::string& position, std::function<void()> done) {
+    InterstitialPositionType type = InterstitialPositionType::None;
+    AdsController* controller = AdsController::Instances.load();
+    if (!InterstitialPositionFromName(position, type) || !controller) {
+      if (controller) Log::Warning("no interstitial position named \"" + position + "\"");
+      if (done) done();
+      return;
+    }
+    controller->ShowInterstitial(std::move(done), type);
+  };
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ads/ads_types.h"
+#include "ui/interstitial_request.h"
+#include "ui/rewarded_video_request.h"
 
 #include <memory>
 #include <string>
@@ -30,5 +32,12 @@ void ReadAdsValues(DataRecord& root, AdsValues& values);
 /// screen when the device's ad SDK is the local test network; the controller
 /// sets itself up VALUES.initAllAdsNetworkAfter seconds from now.
 AdsController* BuildAds(const AdsValues& values, std::shared_ptr<const SDKDataAssets> sdkSettings);
+
+/// How the screens ask the ads controller of the run for a rewarded video by its position's name. A name that
+/// is no position, or a run without a controller, fails at once (with a warning for the name).
+RewardedVideoRequest AskRewardedVideos();
+/// How the screens ask it for an interstitial by its position's name; DONE runs once, shown or not, and at
+/// once when there is nothing to ask.
+InterstitialRequest AskInterstitials();
 
 }  // namespace game

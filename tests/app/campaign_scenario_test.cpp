@@ -39,7 +39,8 @@ constexpr float ONE_FRAME = 1.0f / 60.0f;
 // A new user opens the game, plays every level of the catalogue in one sitting
 // with its stored plan for the starting gun, and presses continue on each end
 // panel: every level is won in order, and the store ends with the level number
-// after the last one and the sum of the coins the panels showed.
+// after the last one and the sum of the coins the panels showed. The offers
+// that open between levels stay closed: the shop's scenarios play those.
 TEST(Campaign, ANewUserWinsEveryLevelInOneRunWithTheStoredPlans) {
   LevelInfoSO catalogue;
   LevelSolutions stored;
@@ -72,7 +73,8 @@ TEST(Campaign, ANewUserWinsEveryLevelInOneRunWithTheStoredPlans) {
   std::ofstream(path) << script;
   const fs::path user = dir.path / "user";
   Program game(GAME_EXE_PATH,
-               {"--headless", "--fixed-dt", "--seed", "1", "--script", path.string(), "--user-dir", user.string()},
+               {"--headless", "--fixed-dt", "--no-offers", "--seed", "1", "--script", path.string(), "--user-dir",
+                user.string()},
                dir.path / "out.txt");
   ASSERT_EQ(game.Wait(600), 0) << game.Output();
 

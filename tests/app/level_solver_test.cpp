@@ -71,10 +71,11 @@ TEST_P(SolverAndGame, PlayAStoredPlanFrameForFrameTheSame) {
     UserData::SetFirstOpen(false);
     UserData::SetCurrentGunID(s.gunID);
   }
-  Program game(GAME_EXE_PATH,
-               {"--headless", "--fixed-dt", "--seed", std::to_string(SEED), "--level", std::to_string(s.level),
-                "--script", script.string(), "--frames", std::to_string(solved.frames), "--user-dir", user.string()},
-               dir.path / "out.txt");
+  Program game(
+      GAME_EXE_PATH,
+      {"--headless", "--fixed-dt", "--no-offers", "--seed", std::to_string(SEED), "--level", std::to_string(s.level),
+       "--script", script.string(), "--frames", std::to_string(solved.frames), "--user-dir", user.string()},
+      dir.path / "out.txt");
   ASSERT_EQ(game.Wait(120), 0) << game.Output();
   const std::string output = game.Output();
   std::smatch end;
