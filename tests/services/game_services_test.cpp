@@ -166,6 +166,8 @@ struct FaultCase {
   Fault fault;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 // A loopback server that registers players and takes events when healthy, and
 // otherwise answers both paths with its fault. "Down" listens nowhere until healed.
 class FaultyServer {
