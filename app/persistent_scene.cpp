@@ -56,6 +56,7 @@
 #include "ui/guns/end_level_gun_row.h"
 #include "ui/guns/gun_button_manager.h"
 #include "ui/guns/try_out_panel.h"
+#include "ui/out_of_bullet_popup.h"
 #include "ui/popup_base.h"
 #include "ui/tutorial_look.h"
 #include "ui/ui_manager.h"
@@ -573,10 +574,29 @@ std::shared_ptr<Texture2D> OneShotTargetPicture(int size) {
   return texture;
 }
 
+namespace {
+
+// The catalogue a run plays in place of the scene's own; empty for the scene's.
+std::string& CatalogueFileOverride() {
+  static std::string path;
+  return path;
+}
+
+std::string CataloguePath(const SceneValues& values) {
+  const std::string& chosen = CatalogueFileOverride();
+  return chosen.empty() ? DataFolder::PathOf(values.levelCatalogue) : chosen;
+}
+
+}  // namespace
+
+void SetLevelCatalogueFile(std::string path) { CatalogueFileOverride() = std::move(path); }
+
+const std::string& LevelCatalogueFile() { return CatalogueFileOverride(); }
+
 bool ReadPersistentSceneCatalogue(LevelInfoSO& out, std::string& error) {
   SceneValues values;
   return DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) &&
-         LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), out, error);
+         LevelInfoSO::LoadFile(CataloguePath(values), out, error);
 }
 
 void BuildPersistentScene(Scene&) {
@@ -590,10 +610,10 @@ void BuildPersistentScene(Scene&) {
   std::string error;
   // A level whose ground names no shape could not be built: refuse the catalogue before anything starts.
   if (!DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) ||
-      !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error) ||
+      !LevelInfoSO::LoadFile(CataloguePath(values), *catalogue, error) ||
       !SoundDataSO::Load(DataFolder::PathOf(values.soundData), *sounds, error) ||
       !HumanTemplateValues::Load(humanValues, error) || !GroundShapes::Load(error) ||
-      !GroundShapes::CheckCatalogue(*catalogue, values.levelCatalogue, error) ||
+      !GroundShapes::CheckCatalogue(*catalogue, CataloguePath(values), error) ||
       !MapObjectValues::Load(mapObjectValues, error) ||
       !SDKDataAssets::Load(DataFolder::PathOf(values.ads.dataSettingId), *sdkSettings, error) ||
       // Last: the catalogue builds the projectile templates, and nothing may be built before every check passed.
@@ -664,6 +684,8 @@ void BuildPersistentScene(Scene&) {
   // The gameplay screen and the panel are screens of their own: canvases drawn over the game.
   GamePlayUI* gamePlayUI = BuildGamePlayUI(values.enterLevelArea, values.aim.maxBullet);
   EndLevelPanel* endLevelPanel = BuildEndLevelPanel();
+  OutOfBulletPopup* outOfBulletPopup = BuildOutOfBulletPopup(*gamePlayUI);
+  outOfBulletPopup->_enemyManager = enemyManager;
   gamePlayUI->_endLevelPanel = endLevelPanel;
   gamePlayUI->_toastDuration = values.toastDuration;
   uiManager->gamePlayUI = gamePlayUI;
@@ -710,7 +732,12 @@ void BuildPersistentScene(Scene&) {
   initializer->mapObjectManager = mapObjectManager;
   initializer->uiManager = uiManager;
 
+  // Every rewarded video and interstitial of the screens goes through the ads controller. The settings popup
+  // plugs into gamePlayUI->settingPopup and endLevelPanel->settingPopup once it is built.
   BuildAds(values.ads, std::move(sdkSettings));
+  endLevelPanel->rewardedVideos = AskRewardedVideos();
+  endLevelPanel->interstitials = AskInterstitials();
+  outOfBulletPopup->rewardedVideos = AskRewardedVideos();
 }
 
 void KeepSelfOpeningPopupsClosed() {
