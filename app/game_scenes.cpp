@@ -2,6 +2,7 @@
 
 #include "app/human_rig_preview_scene.h"
 #include "app/level_authoring_scene.h"
+#include "app/level_editor.h"
 #include "app/loading_scene.h"
 #include "app/persistent_scene.h"
 #include "app/showcase_scene.h"
@@ -31,6 +32,7 @@ GameScenes::GameScenes(Engine& engine) : engine_(engine) {
   engine_.RegisterScene(PERSISTENT_SCENE, {[](Scene& scene) {
                           LeaveAuthoring();
                           BuildPersistentScene(scene);
+                          if (CurrentLevelEditorSession().playing) AttachEditorReturn();
                         }});
   engine_.RegisterScene(HUMAN_RIG_PREVIEW_SCENE, {[](Scene& scene) {
                           LeaveAuthoring();

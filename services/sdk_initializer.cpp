@@ -44,8 +44,9 @@ SDKInitializer::SDKInitializer(const SDKInitializer& other)
       startGameServices(other.startGameServices) {}
 
 void SDKInitializer::Start() {
-  queue_ = &Engine::Current().mainThreadQueue();
-  self_ = std::make_shared<std::atomic<SDKInitializer*>>(this);
+  link_ = std::make_shared<Link>();
+  link_->self = this;
+  link_->queue = &Engine::Current().mainThreadQueue();
   InitializeFirebase();
   sdkInitDic.clear();
   sdkInitDic.emplace_back(ThirdPartySDK::APPSFLYER, [this] { InitializeAppsFlyers(); });
@@ -59,7 +60,25 @@ void SDKInitializer::Start() {
 }
 
 void SDKInitializer::OnDestroy() {
-  if (self_) self_->store(nullptr);
+  if (AttributionService* attribution = Services::Find<AttributionService>()) attribution->RemoveListener(this);
+  if (!link_) return;
+  const std::lock_guard lock(link_->mutex);
+  link_->self = nullptr;
+  link_->queue = nullptr;
+}
+
+void SDKInitializer::Link::Post(std::function<void(SDKInitializer&)> action) {
+  const std::lock_guard lock(mutex);
+  if (!self || !queue) return;
+  // Run later on the main thread, where the component is looked up again: it may have gone by then.
+  queue->Post([link = self->link_, action = std::move(action)] {
+    SDKInitializer* initializer = nullptr;
+    {
+      const std::lock_guard again(link->mutex);
+      initializer = link->self;
+    }
+    if (initializer) action(*initializer);
+  });
 }
 
 Routine SDKInitializer::StartUpSteps(Ref<SDKInitializer> self) {
@@ -74,13 +93,6 @@ Routine SDKInitializer::StartUpSteps(Ref<SDKInitializer> self) {
     co_await WaitForSeconds(STEP_INTERVAL);
   }
   if (SDKInitializer* initializer = self.Get()) initializer->SetupSessionTimeCount();
-}
-
-void SDKInitializer::OnMainThread(std::function<void(SDKInitializer&)> action) {
-  if (!queue_ || !self_) return;
-  queue_->Post([self = self_, action = std::move(action)] {
-    if (SDKInitializer* initializer = self->load()) action(*initializer);
-  });
 }
 
 void SDKInitializer::InitializeAppsFlyers() {
@@ -106,24 +118,20 @@ void SDKInitializer::InitializeFirebase() {
   }
   // The answers come on the family's threads; its components are set up on the main thread, where the
   // settings store and the network client live.
-  platform->CheckDependencies([platform, self = self_, queue = queue_](DependencyStatus status) {
+  platform->CheckDependencies([platform, link = link_](DependencyStatus status) {
     if (status == DependencyStatus::Available) {
-      queue->Post([self] {
-        if (SDKInitializer* initializer = self->load()) initializer->InitializeFirebaseComponents();
-      });
+      link->Post([](SDKInitializer& self) { self.InitializeFirebaseComponents(); });
       return;
     }
-    platform->FixDependencies([platform, self, queue] {
-      platform->CheckDependencies([self, queue](DependencyStatus again) {
+    platform->FixDependencies([platform, link] {
+      platform->CheckDependencies([link](DependencyStatus again) {
         if (again != DependencyStatus::Available) {
           Log::Error(std::string("Could not resolve all Firebase dependencies: ") + DependencyStatusName(again));
           return;
         }
-        queue->Post([self] {
-          if (SDKInitializer* initializer = self->load()) {
-            initializer->InitializeFirebaseComponents();
-            Log::Info("Firebase: Initialize Success");
-          }
+        link->Post([](SDKInitializer& self) {
+          self.InitializeFirebaseComponents();
+          Log::Info("Firebase: Initialize Success");
         });
       });
     });
@@ -172,7 +180,7 @@ void SDKInitializer::onConversionDataSuccess(const std::string& conversionData) 
   if (AttributionService* attribution = Services::Find<AttributionService>())
     attribution->HandleLog("didReceiveConversionData", conversionData);
   auto data = AttributionService::ParseCallbackData(conversionData);
-  OnMainThread([data = std::move(data)](SDKInitializer& self) { self.HandleConversionData(data); });
+  if (link_) link_->Post([data = std::move(data)](SDKInitializer& self) { self.HandleConversionData(data); });
 }
 
 void SDKInitializer::onConversionDataFail(const std::string& error) {
@@ -184,7 +192,7 @@ void SDKInitializer::onAppOpenAttribution(const std::string& attributionData) {
   if (AttributionService* attribution = Services::Find<AttributionService>())
     attribution->HandleLog("onAppOpenAttribution", attributionData);
   auto data = AttributionService::ParseCallbackData(attributionData);
-  OnMainThread([data = std::move(data)](SDKInitializer& self) { self.HandleAttributionData(data); });
+  if (link_) link_->Post([data = std::move(data)](SDKInitializer& self) { self.HandleAttributionData(data); });
 }
 
 void SDKInitializer::onAppOpenAttributionFailure(const std::string& error) {

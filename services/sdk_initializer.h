@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -84,12 +85,17 @@ class SDKInitializer : public Component, public AttributionListener {
 
  private:
   static Routine StartUpSteps(Ref<SDKInitializer> self);
-  /// Runs ACTION on the main thread's next pass while this component still exists.
-  void OnMainThread(std::function<void(SDKInitializer&)> action);
 
-  MainThreadQueue* queue_ = nullptr;
-  /// Cleared when the component goes, so that work posted for it finds nothing to run.
-  std::shared_ptr<std::atomic<SDKInitializer*>> self_;
+  /// What the services' threads reach this component through: cleared, under its lock, when the component
+  /// goes, so that nothing is posted for it (or to its engine's queue) afterwards.
+  struct Link {
+    std::mutex mutex;
+    SDKInitializer* self = nullptr;
+    MainThreadQueue* queue = nullptr;
+    /// Posts ACTION for the component to the main thread while it exists; from any thread.
+    void Post(std::function<void(SDKInitializer&)> action);
+  };
+  std::shared_ptr<Link> link_;
 };
 
 }  // namespace game

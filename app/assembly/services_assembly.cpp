@@ -7,8 +7,11 @@
 #include "analytics/game_analytics.h"
 #include "analytics/gameplay_tracking.h"
 #include "platform/base/data_reader.h"
+#include "platform/base/service_locator.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "platform/system/service_client.h"
+#include "services/game_services.h"
 #include "services/remote_config_manager.h"
 #include "services/sdk_initializer.h"
 #include "services/service_popups.h"
@@ -38,6 +41,17 @@ void BuildServices(const ServicesValues& values, AdsController* ads) {
   auto* initializer = services->AddComponent<SDKInitializer>();
   initializer->getConversionData = values.getConversionData;
   initializer->adsController = ads;
+  // The makers' services start with the scene's ServicesInit when there is a server to talk to; the start-up's
+  // own step then finds them started or starting, and does nothing more.
+  initializer->startGameServices = [] {
+    // Asked only when online: the singleton makes its object when first asked for.
+    const ServiceClient* client = Services::Find<ServiceClient>();
+    if (!client || !client->IsOnline()) return;
+    if (GameServices* gameServices = GameServices::Instance()) gameServices->Initialize();
+  };
+
+  // A newly registered player becomes the user of both reports.
+  GameServices::SetOnPlayerRegistered([] { GameAnalytics::SetUserID({}); });
   services->AddComponent<GameplayTracking>();
   services->AddComponent<AppBackChecker>()->hasInterAppBack = values.hasInterAppBack;
 

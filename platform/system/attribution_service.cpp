@@ -52,9 +52,20 @@ void LocalAttributionService::Start(const std::string& devKey, const std::string
   Log::Info("attribution service started (key of " + std::to_string(devKey.size()) + " characters, app id of " +
             std::to_string(appId.size()) + " digits)");
   if (!listener) return;
-  listenerThread_ = std::thread([listener] {
-    listener->onConversionDataSuccess(R"({"af_status":"Organic","media_source":null,"campaign_id":null})");
+  {
+    const std::lock_guard lock(listenerMutex_);
+    listener_ = listener;
+  }
+  listenerThread_ = std::thread([this] {
+    const std::lock_guard lock(listenerMutex_);
+    if (listener_)
+      listener_->onConversionDataSuccess(R"({"af_status":"Organic","media_source":null,"campaign_id":null})");
   });
+}
+
+void LocalAttributionService::RemoveListener(AttributionListener* listener) {
+  const std::lock_guard lock(listenerMutex_);
+  if (listener_ == listener) listener_ = nullptr;
 }
 
 void LocalAttributionService::SendEvent(std::string_view name, const std::map<std::string, std::string>& values) {

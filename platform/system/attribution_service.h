@@ -28,8 +28,10 @@ class AttributionService {
  public:
   virtual ~AttributionService() = default;
   virtual void SetIsDebug(bool debug) = 0;
-  /// LISTENER may be null; it must outlive the service.
+  /// LISTENER may be null; it is called until RemoveListener takes it away.
   virtual void Start(const std::string& devKey, const std::string& appId, AttributionListener* listener) = 0;
+  /// Calls LISTENER no more; returns once a call to it still running has ended.
+  virtual void RemoveListener(AttributionListener* listener) = 0;
   virtual void SendEvent(std::string_view name, const std::map<std::string, std::string>& values) = 0;
   virtual void SetCustomerUserId(std::string_view id) = 0;
   virtual void SetUninstallToken(std::string_view token) = 0;
@@ -56,6 +58,7 @@ class LocalAttributionService final : public AttributionService {
 
   void SetIsDebug(bool debug) override;
   void Start(const std::string& devKey, const std::string& appId, AttributionListener* listener) override;
+  void RemoveListener(AttributionListener* listener) override;
   void SendEvent(std::string_view name, const std::map<std::string, std::string>& values) override;
   void SetCustomerUserId(std::string_view id) override;
   void SetUninstallToken(std::string_view token) override;
@@ -69,6 +72,9 @@ class LocalAttributionService final : public AttributionService {
   bool debug_ = true;
   bool started_ = false;
   std::string deviceId_;
+  /// Held while the listener is called, so that RemoveListener waits for the call to end.
+  std::mutex listenerMutex_;
+  AttributionListener* listener_ = nullptr;
   std::thread listenerThread_;
 };
 
