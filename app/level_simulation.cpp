@@ -182,8 +182,11 @@ struct LevelSimulator::Built {
     // The script plays from the first frame, as the game's --script does.
     ScriptInputSource input(std::move(commands), clock, {});
     engine->SetInputSource(&input);
-    const double startTime = Time::time();
+    const int stepsBefore = physics.stepCount();
     if (played) {
+      // Time left over from the last run's frames would bring a physics step into the first frame, on the last
+      // level's world, where a fresh run has none.
+      engine->RestartFixedSteps();
       if (GameManager* manager = GameManager::instance()) {
         manager->gameObject().AddComponent<LevelRebuild>()->levelIndex = levelIndex;
       }
@@ -208,7 +211,7 @@ struct LevelSimulator::Built {
     if (!enemies) enemies = FindObjectOfType<EnemyManager>();
     outcome.enemiesLeft = enemies ? enemies->enemyAmount : 0;
     if (const auto* player = FindObjectOfType<Player>()) outcome.shotsUsed = player->bulletShootedInLevel;
-    outcome.physicsSteps = static_cast<std::int64_t>(std::lround((Time::time() - startTime) / Time::fixedDeltaTime()));
+    outcome.physicsSteps = physics.stepCount() - stepsBefore;
     outcome.stateHash = HashGameState(*engine, SettingsStore::BuiltIn());
     EventDispatcherExtension::RemoveListener(&listener, EventID::WinLevel, onWin);
     EventDispatcherExtension::RemoveListener(&listener, EventID::LoseLevel, onLose);
