@@ -62,9 +62,16 @@ TEST(LevelSimulation, AForkedRunPlaysExactlyAsARunOfItsOwn) {
   EXPECT_EQ(missed.shotsUsed, 1);
 }
 
+// Three shots into the ground behind the player: the level is neither won nor lost, and the offer that opens once
+// the shots are spent is still open when the run ends.
+LevelSolution SpentShots(int level) {
+  return {level, 0, {{-150.0f, 0.0f}, {-150.0f, 3.0f}, {-150.0f, 3.0f}}, 0.0f, 0.0f};
+}
+
 // Every stored plan, in the order a reset worker plays them: by gun, then by level, with a plan of another level
-// between two plans of the same level, and one played first, so that each run builds its level in the scene a
-// different level left, with whatever gun that level was played with.
+// between two plans of the same level, one played first, and now and then a run that spends its shots in vain, so
+// that each run builds its level in the scene a different level left, won, lost or undecided, with whatever gun
+// that level was played with.
 std::vector<LevelSolution> PlansAfterOtherLevels(std::vector<LevelSolution> plans) {
   std::stable_sort(plans.begin(), plans.end(), [](const LevelSolution& a, const LevelSolution& b) {
     return std::pair(a.gunID, a.level) < std::pair(b.gunID, b.level);
@@ -76,6 +83,7 @@ std::vector<LevelSolution> PlansAfterOtherLevels(std::vector<LevelSolution> plan
                                       [&](const LevelSolution& o) { return o.level != s.level && o.gunID != s.gunID; });
       if (other != plans.rend()) order.push_back(*other);
     }
+    if (order.size() % 10 == 1) order.push_back(SpentShots(s.level == 0 ? 1 : 0));
     order.push_back(s);
   }
   return order;
