@@ -19,12 +19,14 @@
 #include "platform/system/unbiased_clock.h"
 #include "platform/tween/tween.h"
 #include "platform/ui_toolkit/button.h"
+#include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/canvas_group.h"
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/text.h"
 #include "shooting/player/player.h"
 #include "tests/support/core_test_support.h"
+#include "tests/ui/popup_test_support.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
 #include "ui/out_of_bullet_popup.h"
@@ -271,6 +273,14 @@ TEST(PanelsWithAds, TheOutOfAmmunitionPopupSkipsTheLevelWithoutAVideoAndItsNoTha
   }
 }
 
+TEST(PanelsWithAds, ALastShotThatWinsOpensNoOutOfAmmunitionPopup) {
+  AdsGame game(QuickNetwork("Test Network A"));
+  game.Play(Joined({START_LEVEL, SHOOT_A_MISS, SHOOT_A_MISS, WINNING_SHOT, "wait 4\n"}));
+  EXPECT_EQ(game.player().currentBulletAmount, 0);
+  EXPECT_TRUE(game.panel().isShowing() && game.panel().isWin());
+  EXPECT_FALSE(game.popup().isShowing()) << "6 s after the last shot the level is already won";
+}
+
 TEST(PanelsWithAds, TheReloadButtonRefillsForFreeOnTheFirstLevelAndByAVideoFromTheSecond) {
   AdsGame game(QuickNetwork("Test Network A"));
   game.Play(Joined({START_LEVEL, SHOOT_A_MISS}));
@@ -317,6 +327,24 @@ TEST(PanelsWithAds, ADoubledRewardStoresTheCoinsTwiceAndBuildsTheNextLevelWithou
   EXPECT_FALSE(game.panel().isShowing());
   EXPECT_EQ(UserData::CurrentLevelID(), 1) << "the next level is built";
   EXPECT_EQ(game.AdShown().id, 0u) << "no interstitial after a doubled reward";
+}
+
+// The settings popup is built elsewhere; the panel's settings button opens whichever one the scene hands it.
+TEST(PanelsWithAds, TheEndPanelsSettingsButtonOpensTheSettingsPopupTheSceneHandsIt) {
+  AdsGame game(QuickNetwork("Test Network A"));
+  WinTheFirstLevel(game);
+  const std::string tapSettings = Joined({TapOn(*game.panel().settingButton), "wait 0.5\n"});
+  game.Play(tapSettings);
+  EXPECT_TRUE(game.panel().isShowing()) << "without a settings popup the button does nothing";
+  EXPECT_EQ(game.gameManager().currentAmountPopupShowing(), 1);
+
+  auto* settings = testing::BuildTestPopup("SettingPopup");
+  settings->GetComponent<Canvas>()->sortingOrder = 40;
+  game.panel().settingPopup = settings;
+  game.Play(tapSettings);
+  EXPECT_TRUE(settings->isShowing());
+  EXPECT_TRUE(game.panel().isShowing()) << "over the panel, which stays";
+  EXPECT_EQ(game.gameManager().currentAmountPopupShowing(), 2);
 }
 
 TEST(PanelsWithAds, AnInterstitialFollowsContinueExactlyWhenItsPacingAllowsOne) {
