@@ -19,6 +19,7 @@
 #include "platform/base/data_folder.h"
 #include "platform/base/data_reader.h"
 #include "platform/base/log.h"
+#include "platform/base/service_locator.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
@@ -29,6 +30,7 @@
 #include "platform/scene/find.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
+#include "platform/system/service_client.h"
 #include "platform/ui_toolkit/button.h"
 #include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/image.h"
@@ -40,6 +42,8 @@
 #include "presentation/sky_backdrops.h"
 #include "presentation/update_bg_material_as_real_time.h"
 #include "services/prefs/game_sdk_settings.h"
+#include "services/rest_client.h"
+#include "services/services_init.h"
 #include "shooting/aiming/aim_auto_focus.h"
 #include "shooting/aiming/aim_system.h"
 #include "shooting/aiming/one_shot_sign.h"
@@ -570,10 +574,29 @@ std::shared_ptr<Texture2D> OneShotTargetPicture(int size) {
   return texture;
 }
 
+namespace {
+
+// The catalogue a run plays in place of the scene's own; empty for the scene's.
+std::string& CatalogueFileOverride() {
+  static std::string path;
+  return path;
+}
+
+std::string CataloguePath(const SceneValues& values) {
+  const std::string& chosen = CatalogueFileOverride();
+  return chosen.empty() ? DataFolder::PathOf(values.levelCatalogue) : chosen;
+}
+
+}  // namespace
+
+void SetLevelCatalogueFile(std::string path) { CatalogueFileOverride() = std::move(path); }
+
+const std::string& LevelCatalogueFile() { return CatalogueFileOverride(); }
+
 bool ReadPersistentSceneCatalogue(LevelInfoSO& out, std::string& error) {
   SceneValues values;
   return DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) &&
-         LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), out, error);
+         LevelInfoSO::LoadFile(CataloguePath(values), out, error);
 }
 
 void BuildPersistentScene(Scene&) {
@@ -587,10 +610,10 @@ void BuildPersistentScene(Scene&) {
   std::string error;
   // A level whose ground names no shape could not be built: refuse the catalogue before anything starts.
   if (!DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) ||
-      !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error) ||
+      !LevelInfoSO::LoadFile(CataloguePath(values), *catalogue, error) ||
       !SoundDataSO::Load(DataFolder::PathOf(values.soundData), *sounds, error) ||
       !HumanTemplateValues::Load(humanValues, error) || !GroundShapes::Load(error) ||
-      !GroundShapes::CheckCatalogue(*catalogue, values.levelCatalogue, error) ||
+      !GroundShapes::CheckCatalogue(*catalogue, CataloguePath(values), error) ||
       !MapObjectValues::Load(mapObjectValues, error) ||
       !SDKDataAssets::Load(DataFolder::PathOf(values.ads.dataSettingId), *sdkSettings, error) ||
       // Last: the catalogue builds the projectile templates, and nothing may be built before every check passed.
@@ -603,6 +626,12 @@ void BuildPersistentScene(Scene&) {
   if (const auto& shapes = GroundShapes::All(); !shapes.empty()) GroundShapes::GroundSprite(shapes.front().name);
   // Ad pacing follows the player id from the first scene on, before the services may store one.
   AudienceManager::ListenForPlayerIds();
+  AudienceManager::SetRequestSender(&RestClient::SendGetRequest);
+  // With a service server to talk to, the makers' services start with the scene: the player is registered once
+  // and the audience pacing is asked for. Offline they stay off, and nothing of them is stored.
+  if (const ServiceClient* services = Services::Find<ServiceClient>(); services && services->IsOnline()) {
+    SceneObject::Create("ServicesInit")->AddComponent<ServicesInit>();
+  }
 
   SceneObject* camera = SceneObject::Create("Main Camera");
   camera->SetTag("MainCamera");
