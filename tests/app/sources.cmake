@@ -9,5 +9,6 @@ list(APPEND TEST_SOURCES
   tests/app/level_simulation_test.cpp
   tests/app/level_solver_test.cpp
   tests/app/screens_scenario_test.cpp
+  tests/app/shop_scenario_test.cpp
   tests/app/tutorial_scenario_test.cpp
 )
