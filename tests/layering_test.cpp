@@ -92,9 +92,12 @@ const std::vector<Library>& Libraries() {
        {"platform/audio/", "platform/display/", "platform/render/", "platform/system/", "platform/ui_toolkit/"}},
       {"Box2D", std::regex("^box2d/"), {"platform/physics/box2d/"}},
       {"libcurl", std::regex("^curl/"), {"platform/system/"}},
-      {"SQLite", std::regex(R"(^sqlite3\.h$)"), {"platform/system/", "tests/platform/system/"}},
+      {"SQLite",
+       std::regex(R"(^sqlite3\.h$)"),
+       {"platform/system/", "tests/platform/system/", "tools/service_server/"}},
       {"spdlog", std::regex("^spdlog/"), {"platform/base/"}},
       {"stb", std::regex("^stb"), {"platform/render/"}},
+      {"zstd", std::regex(R"(^zstd\.h$)"), {"platform/art/"}},
       {"cpp-httplib", std::regex(R"(^httplib\.h$)"), {"tests/", "tools/"}},
   };
   return libraries;

@@ -18,7 +18,9 @@ list(APPEND GAME_SOURCES
   ui/guns/try_out_button.cpp
   ui/guns/try_out_look.cpp
   ui/guns/try_out_panel.cpp
+  ui/out_of_bullet_popup.cpp
   ui/popup_base.cpp
+  ui/rewarded_video_request.cpp
   ui/tutorial.cpp
   ui/tutorial_look.cpp
   ui/ui_look.cpp
