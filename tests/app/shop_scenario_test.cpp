@@ -152,7 +152,11 @@ class NewUserWithAds {
         << "level " << UserData::LevelNumber() - 1 << " is not won";
     ASSERT_TRUE(panel().isWin());
   }
-  void Continue() { Play(TapOn(RectOf(*panel().continueButton)) + "wait 0.5\n"); }
+  /// Continues to the next level, and sits through the interstitial that may follow.
+  void Continue() {
+    Play(TapOn(RectOf(*panel().continueButton)));
+    SitThroughAnyAd();
+  }
   /// A test ad over the game, if one shows within a second: watched to its close button, which is pressed.
   void SitThroughAnyAd() {
     Play("wait 1\n");
