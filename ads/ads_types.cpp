@@ -40,6 +40,16 @@ bool InterstitialPositionFromName(std::string_view name, InterstitialPositionTyp
   return false;
 }
 
+bool RewardedPositionFromName(std::string_view name, RewardedPositionType& out) {
+  for (std::size_t i = 0; i < REWARDED_NAMES.size(); ++i) {
+    if (REWARDED_NAMES[i] == name) {
+      out = static_cast<RewardedPositionType>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string AdsNetworksConfig::ToJson() const {
   nlohmann::json json = {
       {"indexType", static_cast<int>(indexType)},

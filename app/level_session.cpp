@@ -68,12 +68,7 @@ LevelSession::LevelSession(int firstLevel, const SimulationSettings& settings)
     : scene_(std::make_unique<Scene>()), settings_(settings) {
   setenv("SDL_AUDIODRIVER", "none", 1);
   SettingsStore::BuiltIn().DeleteAll();
-  UserData::SetCurrentLevelID(firstLevel);
-  UserData::SetLevelNumber(firstLevel + 1);
-  if (settings.gunID != 0) {
-    UserData::SetFirstOpen(false);
-    UserData::SetCurrentGunID(settings.gunID);
-  }
+  StoreSimulatedPlayer(firstLevel, settings);
   Random::InitState(settings.seed);
   DisplayOptions displayOptions;
   displayOptions.headless = true;

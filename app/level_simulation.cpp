@@ -83,6 +83,19 @@ std::string PlanScriptText(PointerAim anchor, std::span<const PlannedShot> shots
   return text;
 }
 
+void StoreSimulatedPlayer(int levelIndex, const SimulationSettings& settings) {
+  // The store as the game's --level leaves a fresh one: the level asked for is the level in progress.
+  UserData::SetCurrentLevelID(levelIndex);
+  UserData::SetLevelNumber(levelIndex + 1);
+  // The rating popup asks at every fifth level until the player has rated, and would catch the plan's presses.
+  UserData::SetStarRateAmount(SIMULATED_PLAYER_STARS);
+  if (settings.gunID != 0) {
+    // A player who owns the gun and has chosen it; the first start would put the starting gun back.
+    UserData::SetFirstOpen(false);
+    UserData::SetCurrentGunID(settings.gunID);
+  }
+}
+
 std::string StillTapScriptText(PointerAim at) {
   return "wait " + Number(SETTLE_SECONDS) + "\ntap " + Number(at.x) + " " + Number(at.y) + "\n";
 }
@@ -140,15 +153,8 @@ struct LevelSimulator::Built {
       Log::Error("simulated play script: " + error);
       return outcome;
     }
-    // The store as the game's --level leaves a fresh one: the level asked for is the level in progress.
     SettingsStore::BuiltIn().DeleteAll();
-    UserData::SetCurrentLevelID(levelIndex);
-    UserData::SetLevelNumber(levelIndex + 1);
-    if (settings.gunID != 0) {
-      // A player who owns the gun and has chosen it; the first start would put the starting gun back.
-      UserData::SetFirstOpen(false);
-      UserData::SetCurrentGunID(settings.gunID);
-    }
+    StoreSimulatedPlayer(levelIndex, settings);
     Random::InitState(settings.seed);
 
     OutcomeListener listener;

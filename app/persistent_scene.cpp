@@ -6,6 +6,7 @@
 #include "app/assembly/gun_data_so.h"
 #include "app/assembly/human_templates.h"
 #include "app/assembly/map_templates.h"
+#include "app/assembly/popups_assembly.h"
 #include "characters/enemy.h"
 #include "characters/enemy_manager.h"
 #include "characters/human_rig.h"
@@ -47,6 +48,8 @@
 #include "shooting/projectiles/bullet_manager.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
+#include "ui/rate_popup.h"
+#include "ui/setting_popup.h"
 #include "ui/ui_manager.h"
 #include "util/quaternion.h"
 #include "world/ground_shapes.h"
@@ -169,6 +172,7 @@ struct SceneValues {
   RewardValues rewards;
   EffectValues effects;
   AdsValues ads;
+  PopupValues popups;
 };
 
 // Levels that fire along a preset when the press does not move, and levels with the aim-assist line.
@@ -271,6 +275,7 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
     fx.Read("winConffetiCount", values.effects.winConffetiCount, NumberLimits::Between(0, 12));
   });
   ReadAdsValues(root, values.ads);
+  ReadPopupValues(root, values.popups);
 }
 
 template <class T>
@@ -643,6 +648,9 @@ void BuildPersistentScene(Scene&) {
   gamePlayUI->_endLevelPanel = endLevelPanel;
   gamePlayUI->_toastDuration = values.toastDuration;
   uiManager->gamePlayUI = gamePlayUI;
+  const PopupScreens popups = BuildSettingsAndRating(values.popups, *sdkSettings);
+  gamePlayUI->settingPopup = popups.settingPopup;
+  uiManager->ratePopup = popups.ratePopup;
   if (Transform* dot = gamePlayUI->selectGunButton ? gamePlayUI->selectGunButton->transform().Find("RedDot") : nullptr)
     gunManager->reddot = dot->gameObject().GetComponent<Image>();
   resources->_endLevelPanel = endLevelPanel;

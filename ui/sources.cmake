@@ -11,6 +11,9 @@ list(APPEND GAME_SOURCES
   ui/game_play_ui.cpp
   ui/game_play_ui_look.cpp
   ui/popup_base.cpp
+  ui/popup_look.cpp
+  ui/rate_popup.cpp
+  ui/setting_popup.cpp
   ui/ui_look.cpp
   ui/ui_manager.cpp
 )

@@ -6,17 +6,20 @@
 namespace game {
 
 class GamePlayUI;
+class RatePopup;
 
-/// Initialises the game's screens and popups. Today that is the gameplay
-/// screen; the popups join with the UI work.
+/// Initialises the game's screens and the popups that open on their own when
+/// the gameplay scene starts.
 class UIManager : public Component {
  public:
   GAME_COMPONENT(UIManager)
 
-  /// Set with the scene.
+  // Set with the scene; each may be missing, and is then skipped.
+  Ref<RatePopup> ratePopup;
   Ref<GamePlayUI> gamePlayUI;
 
-  /// Last step of the gameplay scene's initialisation.
+  /// Last step of the gameplay scene's initialisation: the gameplay screen's home positions, then the
+  /// rating popup's closings for this run.
   void InitUI();
 };
 

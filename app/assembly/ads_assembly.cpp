@@ -8,6 +8,7 @@
 #include "platform/ad_network/test_ad_network.h"
 #include "platform/ad_network/test_ad_screen.h"
 #include "platform/base/data_reader.h"
+#include "platform/base/log.h"
 #include "platform/base/service_locator.h"
 #include "platform/scene/component.h"
 #include "platform/scene/routine.h"
@@ -15,6 +16,7 @@
 #include "services/prefs/game_sdk_settings.h"
 
 #include <array>
+#include <utility>
 
 namespace game {
 namespace {
@@ -81,6 +83,40 @@ AdsController* BuildAds(const AdsValues& values, std::shared_ptr<const SDKDataAs
   startUp->controller = controller;
   startUp->delay = values.initAllAdsNetworkAfter;
   return controller;
+}
+
+RewardedVideoRequest RewardedVideosThroughAds() {
+  return [](const std::string& position, RewardedVideoCallbacks callbacks) {
+    RewardedPositionType where = RewardedPositionType::None;
+    if (!RewardedPositionFromName(position, where)) {
+      Log::Warning("no rewarded position is named " + position);
+      if (callbacks.failed) callbacks.failed();
+      return;
+    }
+    AdsController* ads = AdsController::Instances.load();
+    if (!ads) {
+      if (callbacks.failed) callbacks.failed();
+      return;
+    }
+    ads->ShowRewardedVideo(std::move(callbacks.failed), std::move(callbacks.closed), where);
+  };
+}
+
+InterstitialRequest InterstitialsThroughAds() {
+  return [](const std::string& position, std::function<void()> closed) {
+    InterstitialPositionType where = InterstitialPositionType::None;
+    if (!InterstitialPositionFromName(position, where)) {
+      Log::Warning("no interstitial position is named " + position);
+      if (closed) closed();
+      return;
+    }
+    AdsController* ads = AdsController::Instances.load();
+    if (!ads) {
+      if (closed) closed();
+      return;
+    }
+    ads->ShowInterstitial(std::move(closed), where);
+  };
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ads/ads_types.h"
+#include "ui/interstitial_request.h"
+#include "ui/rewarded_video_request.h"
 
 #include <memory>
 #include <string>
@@ -30,5 +32,13 @@ void ReadAdsValues(DataRecord& root, AdsValues& values);
 /// screen when the device's ad SDK is the local test network; the controller
 /// sets itself up VALUES.initAllAdsNetworkAfter seconds from now.
 AdsController* BuildAds(const AdsValues& values, std::shared_ptr<const SDKDataAssets> sdkSettings);
+
+/// What the assembly hands the screens: rewarded videos asked of the ads controller at the named position.
+/// Without a controller, or for a name that is no rewarded position, the request fails (with a warning for the
+/// name).
+RewardedVideoRequest RewardedVideosThroughAds();
+/// Interstitials asked of the ads controller at the named position; the closed action runs once, shown or not.
+/// Without a controller, or for a name that is no interstitial position, it runs at once.
+InterstitialRequest InterstitialsThroughAds();
 
 }  // namespace game

@@ -62,14 +62,13 @@ TEST_P(SolverAndGame, PlayAStoredPlanFrameForFrameTheSame) {
   const fs::path script = dir.path / "plan.txt";
   std::ofstream(script) << PlanScriptText(simulator.aimAnchor(), s.shots);
   const fs::path user = dir.path / "user";
-  if (s.gunID != 0) {
-    // The gun a player has chosen, as the simulator's store holds it.
+  {
+    // The player the simulator plays as: the game rated, and the gun chosen.
     fs::create_directories(user);
     SettingsStore store;
     ASSERT_TRUE(store.Open((user / "settings.sqlite").string()));
     ScopedService<SettingsStore> provided(&store);
-    UserData::SetFirstOpen(false);
-    UserData::SetCurrentGunID(s.gunID);
+    StoreSimulatedPlayer(s.level, settings);
   }
   Program game(GAME_EXE_PATH,
                {"--headless", "--fixed-dt", "--seed", std::to_string(SEED), "--level", std::to_string(s.level),

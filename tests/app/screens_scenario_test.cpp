@@ -167,10 +167,12 @@ TEST(NewUserScreens, TheHomeFaceShowsTheCoinTotalAndTheLevelAndBothGrowWithAWin)
 TEST(NewUserScreens, TapsOnTheHomeFacesButtonsNeitherStartTheLevelNorFire) {
   NewUserGame game;
   std::ostringstream taps;
+  // The settings last: the popup it opens covers the others.
   taps << "wait 1.5\n"
-       << TapOn(*game.hud().settingsRect) << TapOn(*game.hud().selectGunRect) << TapOn(*game.hud().unlimitedAmmoRect)
-       << TapOn(*game.hud().freeCoinsRect) << "wait 0.5\n";
+       << TapOn(*game.hud().selectGunRect) << TapOn(*game.hud().unlimitedAmmoRect) << TapOn(*game.hud().freeCoinsRect)
+       << TapOn(*game.hud().settingsRect) << "wait 0.5\n";
   game.Play(taps.str());
+  EXPECT_TRUE(game.hud().settingPopup->isShowing());
   EXPECT_FALSE(game.gameManager().isPlaying());
   EXPECT_TRUE(game.hud().isShowing());
   EXPECT_EQ(game.player().bulletShootedInLevel, 0);

@@ -7,5 +7,6 @@ list(APPEND TEST_SOURCES
   tests/app/level_option_test.cpp
   tests/app/level_simulation_test.cpp
   tests/app/level_solver_test.cpp
+  tests/app/popups_scenario_test.cpp
   tests/app/screens_scenario_test.cpp
 )

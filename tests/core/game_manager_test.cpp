@@ -231,6 +231,8 @@ TEST_F(LevelCycle, ClosingTheGameOnTheEndPanelResumesAtTheSecondRecord) {
 }
 
 TEST_F(LevelCycle, ContinuingThroughTheCatalogueVisitsEveryRecordInOrderThenRandomOnes) {
+  // A player who has rated the game: the rating popup, which asks at every fifth level, would hold the taps.
+  UserData::SetStarRateAmount(5);
   GameRun& game = StartGame();
   const int size = CatalogueSize();
   for (int expected = 0; expected < size; ++expected) {
