@@ -64,7 +64,6 @@ std::string_view NameOf(AdType type);
 std::string_view NameOf(AdRequestType type);
 /// The position named NAME; false when no position has that name.
 bool InterstitialPositionFromName(std::string_view name, InterstitialPositionType& out);
-/// The rewarded position named NAME; false when no position has that name.
 bool RewardedPositionFromName(std::string_view name, RewardedPositionType& out);
 
 /// The "ads_config" setting: pacing in seconds and the names of the ad networks to use.

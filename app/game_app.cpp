@@ -15,6 +15,9 @@
 #include "platform/display/display.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
+#include "platform/system/event_outbox.h"
+#include "platform/system/outbox_sender.h"
+#include "platform/system/service_client.h"
 #include "platform/system/settings_store.h"
 #include "platform/system/unbiased_clock.h"
 #include "platform/system/url_recorder.h"
@@ -40,6 +43,8 @@ namespace {
 inline constexpr const char* APP_FOLDER = "physics-shooter";
 inline constexpr double FIXED_FRAME_SECONDS = 1.0 / 60.0;
 inline constexpr const char* TEST_AD_NETWORK_FILE = "test_ad_network.json";
+inline constexpr const char* SERVICES_FILE = "services.json";
+inline constexpr const char* EVENTS_FILE = "events.sqlite";
 
 bool ReadFile(const std::string& path, std::string& out) {
   // A folder opens as a stream that reads as empty, which would make an empty script and a run without end.
@@ -165,6 +170,19 @@ bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::
       ++i;
       continue;
     }
+    if (std::string_view(argv[i]) == "--no-offers") {
+      out.noOffers = true;
+      continue;
+    }
+    if (std::string_view(argv[i]) == "--services") {
+      const std::string_view address = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
+      if (std::string problem; !ServiceSettings::CheckAddress(address, out.servicesAddress, problem)) {
+        error = "--services needs a service address: " + problem;
+        return false;
+      }
+      ++i;
+      continue;
+    }
     if (std::string_view(argv[i]) != "--level") {
       rest.push_back(argv[i]);
       continue;
@@ -184,7 +202,9 @@ bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::
 
 std::string GameUsage() {
   return HarnessUsage() + "  --level INDEX   start the main scene on this catalogue record (from 0)\n" +
-         "  --show-ad KIND  show a test ad (interstitial or rewarded) as soon as one is ready\n";
+         "  --show-ad KIND  show a test ad (interstitial or rewarded) as soon as one is ready\n" +
+         "  --services ADDRESS  use the service server at ADDRESS (http only to this machine)\n" +
+         "  --no-offers     keep the offers that open on their own closed, as the solver plays\n";
 }
 
 GameRunResult RunGameSession(const GameOptions& gameOptions) {
@@ -264,6 +284,18 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
   std::optional<ScopedService<UrlOpener>> providedUrls;
   if (options.headless && !Services::Find<UrlOpener>()) providedUrls.emplace(&recordedUrls);
 
+  ServiceSettings serviceSettings;
+  if (std::string error; !ServiceSettings::Load(DataFolder::PathOf(SERVICES_FILE), serviceSettings, error)) {
+    Log::Error("the game cannot start: " + error);
+    result.exitCode = 1;
+    return result;
+  }
+  if (!gameOptions.servicesAddress.empty()) serviceSettings.serverAddress = gameOptions.servicesAddress;
+  // The reports wait in their own file until the server has them; the sender drains it from its own thread.
+  EventOutbox outbox;
+  outbox.Open((std::filesystem::path(userDir) / EVENTS_FILE).string());
+  const ScopedService<EventOutbox> providedOutbox(&outbox);
+
   ManualFrameClock fixedClock;
   SystemFrameClock systemClock;
   FrameClock& clock = options.fixedDt ? static_cast<FrameClock&>(fixedClock) : systemClock;
@@ -301,6 +333,14 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
       engine.SetRenderer(display.get());
       engine.SetTweens(&tweens);
       engine.SetPhysics(&physics);
+      // Answers come back through the engine's queue, so both go before the engine does.
+      ServiceClient services(engine.mainThreadQueue(), serviceSettings);
+      const ScopedService<ServiceClient> providedServices(&services);
+      OutboxSenderOptions senderOptions;
+      senderOptions.intakeUrl = services.Url(ServiceSettings::EVENTS_PATH);
+      senderOptions.requestTimeout = serviceSettings.requestTimeout;
+      senderOptions.connectTimeout = serviceSettings.connectTimeout;
+      OutboxSender sender(outbox, senderOptions);
       std::unique_ptr<ScriptInputSource> scriptInput;
       std::unique_ptr<ScriptedFrames> scriptedFrames;
       if (!options.scriptPath.empty()) {
@@ -320,6 +360,7 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
 
       GameScenes scenes(engine);
       if (!scenes.LoadFirstScene(options.scene)) engine.RequestQuit(2);
+      if (gameOptions.noOffers) KeepSelfOpeningPopupsClosed();
 
       FramePacer pacer;
       while (!engine.quitRequested() && (!options.frames || result.frames < *options.frames)) {

@@ -28,6 +28,11 @@ struct GameOptions {
   /// --show-ad KIND: once the ads are set up and an ad of KIND ("interstitial" or "rewarded") is
   /// ready, ask for it, so that a script can look at the test ads. Development only.
   std::string showAd;
+  /// --services ADDRESS: the service server to use instead of data/services.json's (scripts/play --server).
+  std::string servicesAddress;
+  /// --no-offers: the popups that open on their own after a level load (the gun try-out offer) stay closed,
+  /// so that a play script meets the level alone, as the solver plays it. Development only.
+  bool noOffers = false;
 };
 
 /// Parses the command line: the game's own options, every other one by the harness.
@@ -39,7 +44,7 @@ std::string GameUsage();
 /// Runs the game until it quits, its frame budget ends or its script quits.
 GameRunResult RunGameSession(const GameOptions& options);
 inline GameRunResult RunGameSession(const HarnessOptions& options) {
-  return RunGameSession(GameOptions{options, {}, {}});
+  return RunGameSession(GameOptions{options, {}, {}, {}});
 }
 
 /// Runs the game with the desktop harness options in ARGV; answers the process exit code.

@@ -1,6 +1,7 @@
 #include "app/game_scenes.h"
 
 #include "app/human_rig_preview_scene.h"
+#include "app/level_authoring_scene.h"
 #include "app/persistent_scene.h"
 #include "app/showcase_scene.h"
 #include "platform/base/log.h"
@@ -16,16 +17,28 @@ inline constexpr const char* DEFAULT_FIRST_SCENE = PERSISTENT_SCENE;
 }  // namespace
 
 GameScenes::GameScenes(Engine& engine) : engine_(engine) {
-  engine_.RegisterScene(SHOWCASE_SCENE, {[](Scene& scene) { BuildShowcaseScene(scene); }});
-  engine_.RegisterScene(PERSISTENT_SCENE, {[](Scene& scene) { BuildPersistentScene(scene); }});
-  engine_.RegisterScene(HUMAN_RIG_PREVIEW_SCENE, {[](Scene& scene) { BuildHumanRigPreviewScene(scene); }});
+  // Only the authoring scene keeps the authoring aids; the others, the game above all, leave it first.
+  engine_.RegisterScene(SHOWCASE_SCENE, {[](Scene& scene) {
+                          LeaveAuthoring();
+                          BuildShowcaseScene(scene);
+                        }});
+  engine_.RegisterScene(PERSISTENT_SCENE, {[](Scene& scene) {
+                          LeaveAuthoring();
+                          BuildPersistentScene(scene);
+                        }});
+  engine_.RegisterScene(HUMAN_RIG_PREVIEW_SCENE, {[](Scene& scene) {
+                          LeaveAuthoring();
+                          BuildHumanRigPreviewScene(scene);
+                        }});
+  engine_.RegisterScene(LEVEL_AUTHORING_SCENE, {[](Scene& scene) { BuildLevelAuthoringScene(scene); }});
 }
 
 bool GameScenes::LoadFirstScene(const std::string& name) {
   const std::string scene = name.empty() ? DEFAULT_FIRST_SCENE : name;
-  if (scene != SHOWCASE_SCENE && scene != PERSISTENT_SCENE && scene != HUMAN_RIG_PREVIEW_SCENE) {
-    Log::Error("no scene named \"" + scene + "\"; the scenes are " + SHOWCASE_SCENE + ", " + PERSISTENT_SCENE +
-               " and " + HUMAN_RIG_PREVIEW_SCENE);
+  if (scene != SHOWCASE_SCENE && scene != PERSISTENT_SCENE && scene != HUMAN_RIG_PREVIEW_SCENE &&
+      scene != LEVEL_AUTHORING_SCENE) {
+    Log::Error("no scene named \"" + scene + "\"; the scenes are " + SHOWCASE_SCENE + ", " + PERSISTENT_SCENE + ", " +
+               HUMAN_RIG_PREVIEW_SCENE + " and " + LEVEL_AUTHORING_SCENE);
     return false;
   }
   engine_.LoadScene(scene);

@@ -68,7 +68,12 @@ LevelSession::LevelSession(int firstLevel, const SimulationSettings& settings)
     : scene_(std::make_unique<Scene>()), settings_(settings) {
   setenv("SDL_AUDIODRIVER", "none", 1);
   SettingsStore::BuiltIn().DeleteAll();
-  StoreSimulatedPlayer(firstLevel, settings);
+  UserData::SetCurrentLevelID(firstLevel);
+  UserData::SetLevelNumber(firstLevel + 1);
+  if (settings.gunID != 0) {
+    UserData::SetFirstOpen(false);
+    UserData::SetCurrentGunID(settings.gunID);
+  }
   Random::InitState(settings.seed);
   DisplayOptions displayOptions;
   displayOptions.headless = true;
@@ -81,6 +86,8 @@ LevelSession::LevelSession(int firstLevel, const SimulationSettings& settings)
   scene_->engine->SetPhysics(&scene_->physics);
   scene_->scenes = std::make_unique<GameScenes>(*scene_->engine);
   scene_->scenes->LoadFirstScene(PERSISTENT_SCENE);
+  // A plan plays the level alone: no offer opens over it.
+  KeepSelfOpeningPopupsClosed();
   // The game manager builds the stored level in the first frame.
   scene_->Frame();
 }

@@ -83,19 +83,6 @@ std::string PlanScriptText(PointerAim anchor, std::span<const PlannedShot> shots
   return text;
 }
 
-void StoreSimulatedPlayer(int levelIndex, const SimulationSettings& settings) {
-  // The store as the game's --level leaves a fresh one: the level asked for is the level in progress.
-  UserData::SetCurrentLevelID(levelIndex);
-  UserData::SetLevelNumber(levelIndex + 1);
-  // The rating popup asks at every fifth level until the player has rated, and would catch the plan's presses.
-  UserData::SetStarRateAmount(SIMULATED_PLAYER_STARS);
-  if (settings.gunID != 0) {
-    // A player who owns the gun and has chosen it; the first start would put the starting gun back.
-    UserData::SetFirstOpen(false);
-    UserData::SetCurrentGunID(settings.gunID);
-  }
-}
-
 std::string StillTapScriptText(PointerAim at) {
   return "wait " + Number(SETTLE_SECONDS) + "\ntap " + Number(at.x) + " " + Number(at.y) + "\n";
 }
@@ -128,6 +115,8 @@ struct LevelSimulator::Built {
     scenes = std::make_unique<GameScenes>(*engine);
     // Outside a frame the scene is built at once; its components start with the first frame of a run.
     scenes->LoadFirstScene(PERSISTENT_SCENE);
+    // A plan plays the level alone: no offer opens over it.
+    KeepSelfOpeningPopupsClosed();
   }
 
   ~Built() {
@@ -153,8 +142,15 @@ struct LevelSimulator::Built {
       Log::Error("simulated play script: " + error);
       return outcome;
     }
+    // The store as the game's --level leaves a fresh one: the level asked for is the level in progress.
     SettingsStore::BuiltIn().DeleteAll();
-    StoreSimulatedPlayer(levelIndex, settings);
+    UserData::SetCurrentLevelID(levelIndex);
+    UserData::SetLevelNumber(levelIndex + 1);
+    if (settings.gunID != 0) {
+      // A player who owns the gun and has chosen it; the first start would put the starting gun back.
+      UserData::SetFirstOpen(false);
+      UserData::SetCurrentGunID(settings.gunID);
+    }
     Random::InitState(settings.seed);
 
     OutcomeListener listener;

@@ -68,11 +68,6 @@ PointerAim PointerForAngle(PointerAim anchor, float angle);
 /// release. ANCHOR is the aiming anchor in reference pixels. The game plays the text with --script; the simulator
 /// parses the same text, so both read the very same numbers.
 std::string PlanScriptText(PointerAim anchor, std::span<const PlannedShot> shots);
-/// The stars the simulated player has given the game: a player who has rated it, so no rating popup asks.
-inline constexpr int SIMULATED_PLAYER_STARS = 5;
-/// Stores what the simulated player's fresh store holds: LEVELINDEX as the level in progress, the game rated,
-/// and the gun of SETTINGS owned and chosen. A run of the game compared with a simulation starts from the same.
-void StoreSimulatedPlayer(int levelIndex, const SimulationSettings& settings);
 /// A still tap at AT after the level has settled: press and release without moving.
 std::string StillTapScriptText(PointerAim at);
 

@@ -26,6 +26,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/find.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui_toolkit/button.h"
@@ -48,8 +49,13 @@
 #include "shooting/projectiles/bullet_manager.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
+#include "ui/guns/end_level_gun_row.h"
+#include "ui/guns/gun_button_manager.h"
+#include "ui/guns/try_out_panel.h"
+#include "ui/popup_base.h"
 #include "ui/rate_popup.h"
 #include "ui/setting_popup.h"
+#include "ui/tutorial_look.h"
 #include "ui/ui_manager.h"
 #include "util/quaternion.h"
 #include "world/ground_shapes.h"
@@ -171,6 +177,7 @@ struct SceneValues {
   AimValues aim;
   RewardValues rewards;
   EffectValues effects;
+  int tryOutAppearAmountInSession = 0;
   AdsValues ads;
   PopupValues popups;
 };
@@ -274,6 +281,10 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
     fx.Read("delayPerFXWin", values.effects.delayPerFXWin, NumberLimits::Between(0.0, 5.0));
     fx.Read("winConffetiCount", values.effects.winConffetiCount, NumberLimits::Between(0, 12));
   });
+  root.Object("TryOutPanel", [&values](DataRecord& tryOut) {
+    // The declines a run allows before the offer stops for it; past a few dozen it never stops.
+    tryOut.Read("appearAmountInSession", values.tryOutAppearAmountInSession, NumberLimits::Between(0, 100));
+  });
   ReadAdsValues(root, values.ads);
   ReadPopupValues(root, values.popups);
 }
@@ -360,22 +371,6 @@ std::shared_ptr<Texture2D> AimAnchorPicture(int size) {
   return texture;
 }
 
-// The one-shot marker: a red and white target where a single shot wins.
-std::shared_ptr<Texture2D> OneShotTargetPicture(int size) {
-  auto texture = std::make_shared<Texture2D>(size, size);
-  Painter painter(*texture);
-  const float half = static_cast<float>(size) / 2.0f;
-  const Vector2 centre{half, half};
-  const Color red = Color::FromBytes(232, 58, 48);
-  painter.Shadow(Shape::Circle(centre, half * 0.86f), {0.0f, -half * 0.04f}, half * 0.1f, Color(0, 0, 0, 0.35f));
-  painter.Fill(Shape::Circle(centre, half * 0.86f), Color::white());
-  painter.Fill(Shape::Circle(centre, half * 0.72f), red);
-  painter.Fill(Shape::Circle(centre, half * 0.5f), Color::white());
-  painter.Fill(Shape::Circle(centre, half * 0.28f), red);
-  painter.Stroke(Shape::Circle(centre, half * 0.86f), half * 0.04f, Color::FromBytes(120, 20, 16));
-  return texture;
-}
-
 // The aim anchor's marker on a screen-space canvas of its own, anchored at the bottom-left corner so its anchored
 // position is in screen pixels.
 RectTransform* BuildAimAnchor() {
@@ -426,7 +421,7 @@ AimSystem* BuildPlayerAim(Player& player, const AimValues& aim) {
   SceneObject* signObject = SceneObject::Create("OneShotSign");
   auto* signRenderer = signObject->AddComponent<SpriteRenderer>(
       art::MakeSprite(OneShotTargetPicture(SIGN_PIXELS), static_cast<float>(SIGN_PIXELS) / SIGN_WORLD_SIZE));
-  signRenderer->sortingOrder = LINE_SORTING_ORDER - 2;
+  signRenderer->sortingOrder = ONE_SHOT_SIGN_SORTING_ORDER;
   auto* sign = signObject->AddComponent<OneShotSign>();
   sign->_renderer = signRenderer;
   sign->originScale = aim.oneShotOriginScale;
@@ -560,6 +555,21 @@ void SetUpEffects(FXManager& fxManager, const EffectValues& values, const Camera
 
 }  // namespace
 
+std::shared_ptr<Texture2D> OneShotTargetPicture(int size) {
+  auto texture = std::make_shared<Texture2D>(size, size);
+  Painter painter(*texture);
+  const float half = static_cast<float>(size) / 2.0f;
+  const Vector2 centre{half, half};
+  const Color red = Color::FromBytes(232, 58, 48);
+  painter.Shadow(Shape::Circle(centre, half * 0.86f), {0.0f, -half * 0.04f}, half * 0.1f, Color(0, 0, 0, 0.35f));
+  painter.Fill(Shape::Circle(centre, half * 0.86f), Color::white());
+  painter.Fill(Shape::Circle(centre, half * 0.72f), red);
+  painter.Fill(Shape::Circle(centre, half * 0.5f), Color::white());
+  painter.Fill(Shape::Circle(centre, half * 0.28f), red);
+  painter.Stroke(Shape::Circle(centre, half * 0.86f), half * 0.04f, Color::FromBytes(120, 20, 16));
+  return texture;
+}
+
 bool ReadPersistentSceneCatalogue(LevelInfoSO& out, std::string& error) {
   SceneValues values;
   return DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) &&
@@ -651,8 +661,28 @@ void BuildPersistentScene(Scene&) {
   const PopupScreens popups = BuildSettingsAndRating(values.popups, *sdkSettings);
   gamePlayUI->settingPopup = popups.settingPopup;
   uiManager->ratePopup = popups.ratePopup;
+  // The first-level hand points where the aiming anchor will be once the aim system has placed it.
+  BuildTutorial(*gamePlayUI, aimSystem->rootUI.Get(),
+                {values.aim.rootPosScreenRate.x * static_cast<float>(Screen::width()),
+                 values.aim.rootPosScreenRate.y * static_cast<float>(Screen::height())});
   if (Transform* dot = gamePlayUI->selectGunButton ? gamePlayUI->selectGunButton->transform().Find("RedDot") : nullptr)
     gunManager->reddot = dot->gameObject().GetComponent<Image>();
+  // The gun shop, opened from the gameplay screen, also fills the end panel's row of guns.
+  GunButtonManager* gunShop = BuildGunShop();
+  gunShop->_gunManager = gunManager;
+  gunShop->interstitials = AskInterstitials();
+  gunManager->_gunButtonManager = gunShop;
+  gamePlayUI->_gunButtonManager = gunShop;
+  gamePlayUI->rewardedVideos = AskRewardedVideos();
+  endLevelPanel->gunButtonManager = gunShop;
+  if (SceneObject* elements = endLevelPanel->allElementContainer.Get())
+    BuildEndLevelGunRow(elements->transform(), *gunShop);
+  TryOutPanel* tryOutPanel = BuildTryOutPanel();
+  tryOutPanel->gunManager = gunManager;
+  tryOutPanel->appearAmountInSession = values.tryOutAppearAmountInSession;
+  tryOutPanel->rewardedVideos = AskRewardedVideos();
+  tryOutPanel->interstitials = AskInterstitials();
+  uiManager->tryOutPanel = tryOutPanel;
   resources->_endLevelPanel = endLevelPanel;
   SetUpEffects(*fxManager, values.effects, *cameraView, *endLevelPanel);
 
@@ -675,6 +705,10 @@ void BuildPersistentScene(Scene&) {
   initializer->uiManager = uiManager;
 
   BuildAds(values.ads, std::move(sdkSettings));
+}
+
+void KeepSelfOpeningPopupsClosed() {
+  for (PopupBase* popup : FindObjectsOfType<PopupBase>(true)) popup->opensOnItsOwn = false;
 }
 
 }  // namespace game

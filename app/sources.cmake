@@ -3,6 +3,8 @@ list(APPEND GAME_SOURCES
   app/game_app.cpp
   app/game_scenes.cpp
   app/human_rig_preview_scene.cpp
+  app/level_authoring_scene.cpp
+  app/level_instance.cpp
   app/level_session.cpp
   app/level_simulation.cpp
   app/level_solutions.cpp

@@ -16,6 +16,7 @@
 #include "platform/ui_toolkit/ui_elements.h"
 #include "ui/adaptation/rotate_self_ui.h"
 #include "ui/common_functions.h"
+#include "ui/guns/gun_button_manager.h"
 #include "ui/ui_look.h"
 
 #include <algorithm>
@@ -81,6 +82,7 @@ void EndLevelPanel::ShowPopupEndLevel(bool isWin) {
     if (levelTextLabel) levelTextLabel->text = levelText_;
     if (coinsTextInLevel) coinsTextInLevel->text = coinsText_;
   }
+  if (GunButtonManager* guns = gunButtonManager.Get()) guns->UpdateGunShopEndLevel();
   ShowPopup();
   if (continueCanvasGroup) CommonFunctions::DelayShowNoThanks(*continueCanvasGroup);
   Log::Info("end-of-level panel: " +

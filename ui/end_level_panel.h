@@ -12,6 +12,7 @@ namespace game {
 
 class Button;
 class CanvasGroup;
+class GunButtonManager;
 class SceneObject;
 class Text;
 
@@ -19,7 +20,7 @@ class Text;
 /// its coins with continue; after a loss, try again. The continue choice
 /// appears only 3 s after the panel opened, so that a player still tapping at
 /// the game does not skip the summary. The double-reward and skip choices
-/// (rewarded videos), the gun choice and the interstitials after a choice
+/// (rewarded videos) and the interstitials after a choice
 /// arrive with the ads.
 class EndLevelPanel : public PopupBase, public LevelCoinsPanel {
  public:
@@ -60,6 +61,8 @@ class EndLevelPanel : public PopupBase, public LevelCoinsPanel {
   Ref<Text> coinsTextUI;
   /// The group of the continue choice, revealed late.
   Ref<CanvasGroup> continueCanvasGroup;
+  /// Fills the panel's row of gun buttons, locked guns first, each time the panel opens; may be unset.
+  Ref<GunButtonManager> gunButtonManager;
 
  private:
   void HandleEventResetDataLevel(const EventParam& param);

@@ -81,6 +81,7 @@ void PopupBase::EnableChildObjects(bool enable) {
 }
 
 void PopupBase::QueueShowPopup(float fadeDelaySeconds, std::function<bool()> shouldShow) {
+  if (!opensOnItsOwn) return;
   if (queuedShow_) StopCoroutine(queuedShow_);
   queuedShow_ = StartCoroutine(QueuedShowSteps(this, fadeDelaySeconds, std::move(shouldShow)));
 }

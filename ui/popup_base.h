@@ -52,6 +52,10 @@ class PopupBase : public Component {
   Ref<SceneObject> allElementContainer;
   /// The root group: faded, and blocking the pointer while shown.
   Ref<CanvasGroup> canvasGroup;
+  /// Whether the popup may open on its own (a queued show). Runs that play a level alone, as the solver's
+  /// and the game's --no-offers runs do, switch it off, so that a play script meets the level and nothing
+  /// else.
+  bool opensOnItsOwn = true;
 
  protected:
   /// The queued show of a popup that opens on its own: waits (checking once per frame) until no popup is

@@ -87,6 +87,8 @@ void RatePopup::OnDisable() {
 void RatePopup::Init() { cachedAppearAmount = appearAmountInSession; }
 
 void RatePopup::CheckShowRatePopup() {
+  // A run that plays levels alone (the solver's) keeps it shut, and it counts nothing as offered.
+  if (!opensOnItsOwn) return;
   const int level = UserData::LevelNumber();
   if (UserData::StarRateAmount() > 0) return;
   if (level < OFFER_EVERY_LEVELS || level % OFFER_EVERY_LEVELS != 0) return;

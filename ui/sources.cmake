@@ -10,10 +10,20 @@ list(APPEND GAME_SOURCES
   ui/end_level_panel.cpp
   ui/game_play_ui.cpp
   ui/game_play_ui_look.cpp
+  ui/guns/end_level_gun_row.cpp
+  ui/guns/gun_button.cpp
+  ui/guns/gun_button_look.cpp
+  ui/guns/gun_button_manager.cpp
+  ui/guns/gun_shop_look.cpp
+  ui/guns/try_out_button.cpp
+  ui/guns/try_out_look.cpp
+  ui/guns/try_out_panel.cpp
   ui/popup_base.cpp
   ui/popup_look.cpp
   ui/rate_popup.cpp
   ui/setting_popup.cpp
+  ui/tutorial.cpp
+  ui/tutorial_look.cpp
   ui/ui_look.cpp
   ui/ui_manager.cpp
 )

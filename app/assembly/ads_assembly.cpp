@@ -16,6 +16,7 @@
 #include "services/prefs/game_sdk_settings.h"
 
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace game {
@@ -85,37 +86,29 @@ AdsController* BuildAds(const AdsValues& values, std::shared_ptr<const SDKDataAs
   return controller;
 }
 
-RewardedVideoRequest RewardedVideosThroughAds() {
+RewardedVideoRequest AskRewardedVideos() {
   return [](const std::string& position, RewardedVideoCallbacks callbacks) {
-    RewardedPositionType where = RewardedPositionType::None;
-    if (!RewardedPositionFromName(position, where)) {
-      Log::Warning("no rewarded position is named " + position);
+    RewardedPositionType type = RewardedPositionType::None;
+    AdsController* controller = AdsController::Instances.load();
+    if (!RewardedPositionFromName(position, type) || !controller) {
+      if (controller) Log::Warning("no rewarded position named \"" + position + "\"");
       if (callbacks.failed) callbacks.failed();
       return;
     }
-    AdsController* ads = AdsController::Instances.load();
-    if (!ads) {
-      if (callbacks.failed) callbacks.failed();
-      return;
-    }
-    ads->ShowRewardedVideo(std::move(callbacks.failed), std::move(callbacks.closed), where);
+    controller->ShowRewardedVideo(std::move(callbacks.failed), std::move(callbacks.closed), type);
   };
 }
 
-InterstitialRequest InterstitialsThroughAds() {
-  return [](const std::string& position, std::function<void()> closed) {
-    InterstitialPositionType where = InterstitialPositionType::None;
-    if (!InterstitialPositionFromName(position, where)) {
-      Log::Warning("no interstitial position is named " + position);
-      if (closed) closed();
+InterstitialRequest AskInterstitials() {
+  return [](const std::string& position, std::function<void()> done) {
+    InterstitialPositionType type = InterstitialPositionType::None;
+    AdsController* controller = AdsController::Instances.load();
+    if (!InterstitialPositionFromName(position, type) || !controller) {
+      if (controller) Log::Warning("no interstitial position named \"" + position + "\"");
+      if (done) done();
       return;
     }
-    AdsController* ads = AdsController::Instances.load();
-    if (!ads) {
-      if (closed) closed();
-      return;
-    }
-    ads->ShowInterstitial(std::move(closed), where);
+    controller->ShowInterstitial(std::move(done), type);
   };
 }
 

@@ -33,12 +33,11 @@ void ReadAdsValues(DataRecord& root, AdsValues& values);
 /// sets itself up VALUES.initAllAdsNetworkAfter seconds from now.
 AdsController* BuildAds(const AdsValues& values, std::shared_ptr<const SDKDataAssets> sdkSettings);
 
-/// What the assembly hands the screens: rewarded videos asked of the ads controller at the named position.
-/// Without a controller, or for a name that is no rewarded position, the request fails (with a warning for the
-/// name).
-RewardedVideoRequest RewardedVideosThroughAds();
-/// Interstitials asked of the ads controller at the named position; the closed action runs once, shown or not.
-/// Without a controller, or for a name that is no interstitial position, it runs at once.
-InterstitialRequest InterstitialsThroughAds();
+/// How the screens ask the ads controller of the run for a rewarded video by its position's name. A name that
+/// is no position, or a run without a controller, fails at once (with a warning for the name).
+RewardedVideoRequest AskRewardedVideos();
+/// How the screens ask it for an interstitial by its position's name; DONE runs once, shown or not, and at
+/// once when there is nothing to ask.
+InterstitialRequest AskInterstitials();
 
 }  // namespace game

@@ -24,7 +24,7 @@ PopupScreens BuildSettingsAndRating(const PopupValues& values, const SDKDataAsse
   PopupScreens screens;
   screens.ratePopup = BuildRatePopup();
   screens.ratePopup->appearAmountInSession = values.rateAppearAmountInSession;
-  screens.ratePopup->interstitials = InterstitialsThroughAds();
+  screens.ratePopup->interstitials = AskInterstitials();
 
   screens.settingPopup = BuildSettingPopup();
   screens.settingPopup->turnOnColor = values.turnOnColor;
@@ -32,7 +32,7 @@ PopupScreens BuildSettingsAndRating(const PopupValues& values, const SDKDataAsse
   screens.settingPopup->termOfUseUrl = sdkSettings.termOfUseUrl;
   screens.settingPopup->policyUrl = sdkSettings.policyUrl;
   screens.settingPopup->ratePopup = screens.ratePopup;
-  screens.settingPopup->interstitials = InterstitialsThroughAds();
+  screens.settingPopup->interstitials = AskInterstitials();
   // The switches were drawn as the popup woke, in the look's colours: drawn again in the scene's.
   screens.settingPopup->UpdateUI();
   return screens;

@@ -46,9 +46,13 @@ void InitCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+bool KnownMethod(const std::string& method) {
+  return method == "GET" || method == "POST" || method == "PUT" || method == "DELETE";
+}
+
 struct Request {
+  std::string method = "GET";
   std::string url;
-  bool post = false;
   std::string body;
   HttpFields headers;
   HttpClient::Callback callback;
@@ -95,6 +99,84 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     headers.emplace_back(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
   }
   return bytes;
+}
+
+// Makes REQUEST's transfer with every option the client insists on; false
+// (with the response's error set) when it cannot be made.
+bool Prepare(Request& request) {
+  if (!KnownMethod(request.method)) {
+    request.response.error = "unsupported HTTP method '" + request.method + "'";
+    return false;
+  }
+  for (const auto& header : request.headers) {
+    if (!ValidHeader(header)) {
+      request.response.error = "invalid request header '" + header.first + "'";
+      return false;
+    }
+  }
+  CURL* easy = curl_easy_init();
+  if (!easy) {
+    request.response.error = "cannot create a transfer";
+    return false;
+  }
+  request.easy = easy;
+  for (const auto& [name, value] : request.headers) {
+    // "Name;" is curl's way to send a header with an empty value.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    request.headerList = curl_slist_append(request.headerList, line.c_str());
+  }
+  const bool sendsBody = request.method != "GET";
+  // Without this curl holds back bodies over 1 KiB for a 100 Continue that
+  // many servers never send, costing a second per POST.
+  if (sendsBody) request.headerList = curl_slist_append(request.headerList, "Expect:");
+
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.errorBuffer);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+  // No signals from a library running on a worker thread (the resolver is threaded).
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, USER_AGENT);
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request.headerList);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request);
+  if (sendsBody) {
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    if (request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+  return true;
+}
+
+// Fills REQUEST's response from the ended transfer's RESULT.
+void Conclude(Request& request, CURLcode result) {
+  HttpResponse& response = request.response;
+  if (result == CURLE_OK) {
+    long status = 0;
+    curl_easy_getinfo(request.easy, CURLINFO_RESPONSE_CODE, &status);
+    response.status = static_cast<int>(status);
+    return;
+  }
+  // A half-received answer is no answer.
+  response.status = 0;
+  response.body.clear();
+  response.headers.clear();
+  if (request.bodyTooLarge) {
+    response.error = "response body larger than " + std::to_string(HttpClient::MAX_BODY_BYTES) + " bytes";
+  } else {
+    response.error = request.errorBuffer[0] != '\0' ? request.errorBuffer : curl_easy_strerror(result);
+  }
 }
 
 }  // namespace
@@ -145,13 +227,6 @@ struct HttpClient::Impl {
       request->response.error = "the HTTP client could not be initialised";
       Complete(*request);
       return;
-    }
-    for (const auto& header : request->headers) {
-      if (!ValidHeader(header)) {
-        request->response.error = "invalid request header '" + header.first + "'";
-        Complete(*request);
-        return;
-      }
     }
     request->timeoutMs = static_cast<long>(timeout.count());
     request->connectTimeoutMs = static_cast<long>(connectTimeout.count());
@@ -204,53 +279,17 @@ struct HttpClient::Impl {
   }
 
   void Start(std::unique_ptr<Request> request) {
-    CURL* easy = curl_easy_init();
-    if (!easy) {
-      request->response.error = "cannot create a transfer";
+    if (!Prepare(*request)) {
       Complete(*request);
       return;
     }
-    request->easy = easy;
-    for (const auto& [name, value] : request->headers) {
-      // "Name;" is curl's way to send a header with an empty value.
-      const std::string line = value.empty() ? name + ";" : name + ": " + value;
-      request->headerList = curl_slist_append(request->headerList, line.c_str());
-    }
-    // Without this curl holds back bodies over 1 KiB for a 100 Continue that
-    // many servers never send, costing a second per POST.
-    if (request->post) request->headerList = curl_slist_append(request->headerList, "Expect:");
-
-    curl_easy_setopt(easy, CURLOPT_URL, request->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, request->timeoutMs);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, request->connectTimeoutMs);
-    // No signals from a library running on a worker thread (the resolver is threaded).
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, USER_AGENT);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request->headerList);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, request.get());
-    if (request->post) {
-      curl_easy_setopt(easy, CURLOPT_POST, 1L);
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->body.data());
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body.size()));
-    }
-    const CURLMcode added = curl_multi_add_handle(multi, easy);
+    const CURLMcode added = curl_multi_add_handle(multi, request->easy);
     if (added != CURLM_OK) {
       request->response.error = curl_multi_strerror(added);
       Complete(*request);
       return;
     }
+    CURL* easy = request->easy;
     active.emplace(easy, std::move(request));
   }
 
@@ -260,22 +299,7 @@ struct HttpClient::Impl {
     if (it == active.end()) return;
     std::unique_ptr<Request> request = std::move(it->second);
     active.erase(it);
-    HttpResponse& response = request->response;
-    if (result == CURLE_OK) {
-      long status = 0;
-      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-      response.status = static_cast<int>(status);
-    } else {
-      // A half-received answer is no answer.
-      response.status = 0;
-      response.body.clear();
-      response.headers.clear();
-      if (request->bodyTooLarge) {
-        response.error = "response body larger than " + std::to_string(MAX_BODY_BYTES) + " bytes";
-      } else {
-        response.error = request->errorBuffer[0] != '\0' ? request->errorBuffer : curl_easy_strerror(result);
-      }
-    }
+    Conclude(*request, result);
     Complete(*request);
   }
 };
@@ -288,22 +312,52 @@ void HttpClient::SetTimeout(std::chrono::milliseconds timeout) { impl_->timeout 
 
 void HttpClient::SetConnectTimeout(std::chrono::milliseconds timeout) { impl_->connectTimeout = timeout; }
 
+void HttpClient::Send(HttpRequest request, Callback callback) {
+  auto pending = std::make_unique<Request>();
+  pending->method = std::move(request.method);
+  pending->url = std::move(request.url);
+  pending->headers = std::move(request.headers);
+  pending->body = std::move(request.body);
+  pending->callback = std::move(callback);
+  impl_->Submit(std::move(pending));
+}
+
 void HttpClient::Get(const std::string& url, const HttpFields& headers, Callback callback) {
-  auto request = std::make_unique<Request>();
-  request->url = url;
-  request->headers = headers;
-  request->callback = std::move(callback);
-  impl_->Submit(std::move(request));
+  Send({"GET", url, headers, {}}, std::move(callback));
 }
 
 void HttpClient::Post(const std::string& url, const HttpFields& headers, std::string body, Callback callback) {
-  auto request = std::make_unique<Request>();
-  request->url = url;
-  request->post = true;
-  request->body = std::move(body);
-  request->headers = headers;
-  request->callback = std::move(callback);
-  impl_->Submit(std::move(request));
+  Send({"POST", url, headers, std::move(body)}, std::move(callback));
+}
+
+HttpResponse HttpClient::SendBlocking(const HttpRequest& request, std::chrono::milliseconds timeout,
+                                      std::chrono::milliseconds connectTimeout, const std::atomic<bool>* cancel) {
+  InitCurlOnce();
+  // SIGPIPE on a closed socket must not end the caller's process; curl's own
+  // guard covers only its calls, so the thread blocks it for good.
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+  Request pending;
+  pending.method = request.method;
+  pending.url = request.url;
+  pending.headers = request.headers;
+  pending.body = request.body;
+  pending.timeoutMs = static_cast<long>(timeout.count());
+  pending.connectTimeoutMs = static_cast<long>(connectTimeout.count());
+  if (!Prepare(pending)) return pending.response;
+  if (cancel) {
+    // curl calls this several times a second even while nothing moves; non-zero aborts.
+    curl_xferinfo_callback onProgress = [](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+      return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+    };
+    curl_easy_setopt(pending.easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(pending.easy, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+    curl_easy_setopt(pending.easy, CURLOPT_NOPROGRESS, 0L);
+  }
+  Conclude(pending, curl_easy_perform(pending.easy));
+  return std::move(pending.response);
 }
 
 std::string HttpClient::BuildQuery(const HttpFields& fields) {

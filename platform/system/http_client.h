@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -33,6 +34,15 @@ struct HttpResponse {
   bool Succeeded() const { return error.empty() && status >= 200 && status < 300; }
 };
 
+/// One request. METHOD is "GET", "POST", "PUT" or "DELETE"; BODY is sent as
+/// given for every method but GET (set Content-Type in HEADERS).
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url;
+  HttpFields headers;
+  std::string body;
+};
+
 /// HTTP and HTTPS requests on libcurl, run by one worker thread owned by the
 /// client. Get and Post return at once; the callback runs later on the thread
 /// that runs the MainThreadQueue (the main thread). TLS peers and host names
@@ -61,9 +71,20 @@ class HttpClient {
   /// Limit on making the connection (TCP and TLS), for requests started after the call.
   void SetConnectTimeout(std::chrono::milliseconds timeout);
 
+  /// Starts REQUEST; the callback receives its outcome on the queue's thread.
+  void Send(HttpRequest request, Callback callback);
   void Get(const std::string& url, const HttpFields& headers, Callback callback);
   /// BODY is sent as given; set Content-Type in HEADERS.
   void Post(const std::string& url, const HttpFields& headers, std::string body, Callback callback);
+
+  /// Runs REQUEST on the calling thread and answers when it has ended, with
+  /// the same verification, limits and outcome as Send. For worker threads
+  /// that wait on purpose (a sender draining a queue); never on the main thread.
+  /// Setting *CANCEL (when given) from another thread ends the transfer
+  /// within a few milliseconds as a transport error.
+  static HttpResponse SendBlocking(const HttpRequest& request, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT,
+                                   std::chrono::milliseconds connectTimeout = DEFAULT_CONNECT_TIMEOUT,
+                                   const std::atomic<bool>* cancel = nullptr);
 
   /// "k1=v1&k2=v2" with keys and values percent-encoded as UTF-8: letters,
   /// digits and "-._~" kept, every other byte as %XX (upper-case hex). No "?".

@@ -54,7 +54,7 @@ void GunManager::Init() {
   HandleUpdateDataWhenAddNewGun();
   cachedGunInfoList.clear();
   gunUnlockedAmount = static_cast<int>(UserData::GunsUnlockedOrder().size());
-  // The shop's buttons are built here once the gun selection panel exists.
+  if (_gunButtonManager) _gunButtonManager->Init();
 }
 
 GunInfo GunManager::GetCurrentGunInfo() const { return GetGunInfoByID(UserData::CurrentGunID()); }
@@ -103,7 +103,7 @@ void GunManager::ChangeGun(int gunID, bool withSfx, bool isTryGun) {
   // A lent gun is never stored: the next level puts the stored one back.
   if (!isTryGun) UserData::SetCurrentGunID(gunID);
   if (BulletManager* pool = _bulletManager.Get()) pool->ClearBulletPool();
-  // The shop marks the chosen gun here once the gun selection panel exists.
+  if (_gunButtonManager) _gunButtonManager->SelectGunUI(gunID);
   if (withSfx) Play(SoundName::ChangeGunSound);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event_param.h"
+#include "core/interface_ref.h"
 #include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
@@ -17,6 +18,19 @@ class BulletManager;
 class Image;
 class Player;
 class Routine;
+
+/// The gun selection panel as the gun manager reaches it: the panel is a screen, above shooting/, so the
+/// manager knows it through this interface, which it implements; the assembly hands it over.
+class GunShopView {
+ public:
+  /// Builds one button per catalogue gun and equips the stored gun without sound; called by Init.
+  virtual void Init() = 0;
+  /// Marks GUNID's button and shows its picture; called on every gun change.
+  virtual void SelectGunUI(int gunID) = 0;
+
+ protected:
+  ~GunShopView() = default;
+};
 
 /// The gun catalogue at run time: the unlocked guns and the current gun in
 /// the progress store, the gun in the character's hands, the affordable-gun
@@ -83,6 +97,8 @@ class GunManager : public Component {
   Vector3 cachedVector3;
   /// The direction of the latest spread projectile.
   Vector2 cachedVector2;
+  /// The gun selection panel (the GunButtonManager).
+  InterfaceRef<GunShopView> _gunButtonManager;
   /// The affordable-gun dot.
   Ref<Image> reddot;
   int maxBulletPerShotGunShoot = 3;

@@ -36,19 +36,11 @@ constexpr const char* TAP_CONTINUE = "tap 540 730\n";
 // frame that builds the level.
 constexpr float ONE_FRAME = 1.0f / 60.0f;
 
-// A new user's first sitting: the settings button in the top-left corner, the
-// settings' rate button, the fifth star and the rating popup's confirm below
-// the stars. The rating is stored; nothing else of the sitting is.
-constexpr const char* RATE_FROM_THE_SETTINGS =
-    "wait 1.5\ntap 110 1800\nwait 0.8\ntap 540 840\nwait 0.8\ntap 860 1010\nwait 0.3\ntap 540 720\nwait 2\nquit\n";
-
-// A new user opens the game, rates it from the settings and closes it. Later
-// that day the user plays every level of the catalogue in one sitting with its
-// stored plan for the starting gun, and presses continue on each end panel: no
-// popup comes between the plans (the rating popup asks only until the game is
-// rated, and the day's gun offers come only in the day's first sitting), every
-// level is won in order, and the store ends with the level number after the
-// last one and the sum of the coins the panels showed.
+// A new user opens the game, plays every level of the catalogue in one sitting
+// with its stored plan for the starting gun, and presses continue on each end
+// panel: every level is won in order, and the store ends with the level number
+// after the last one and the sum of the coins the panels showed. The offers
+// that open between levels stay closed: the shop's scenarios play those.
 TEST(Campaign, ANewUserWinsEveryLevelInOneRunWithTheStoredPlans) {
   LevelInfoSO catalogue;
   LevelSolutions stored;
@@ -80,17 +72,9 @@ TEST(Campaign, ANewUserWinsEveryLevelInOneRunWithTheStoredPlans) {
   const fs::path path = dir.path / "campaign.txt";
   std::ofstream(path) << script;
   const fs::path user = dir.path / "user";
-  std::ofstream(dir.path / "rate.txt") << RATE_FROM_THE_SETTINGS;
-  Program first(GAME_EXE_PATH,
-                {"--headless", "--fixed-dt", "--seed", "1", "--script", (dir.path / "rate.txt").string(), "--user-dir",
-                 user.string()},
-                dir.path / "first.txt");
-  ASSERT_EQ(first.Wait(60), 0) << first.Output();
-  ASSERT_NE(first.Output().find("rating popup: rated 5 stars"), std::string::npos) << first.Output();
-  EXPECT_NE(first.Output().find("(recorded, not launched): market://details?id="), std::string::npos)
-      << "a headless run keeps the store page it was asked to open, and opens nothing";
   Program game(GAME_EXE_PATH,
-               {"--headless", "--fixed-dt", "--seed", "1", "--script", path.string(), "--user-dir", user.string()},
+               {"--headless", "--fixed-dt", "--no-offers", "--seed", "1", "--script", path.string(), "--user-dir",
+                user.string()},
                dir.path / "out.txt");
   ASSERT_EQ(game.Wait(600), 0) << game.Output();
 

@@ -62,18 +62,20 @@ TEST_P(SolverAndGame, PlayAStoredPlanFrameForFrameTheSame) {
   const fs::path script = dir.path / "plan.txt";
   std::ofstream(script) << PlanScriptText(simulator.aimAnchor(), s.shots);
   const fs::path user = dir.path / "user";
-  {
-    // The player the simulator plays as: the game rated, and the gun chosen.
+  if (s.gunID != 0) {
+    // The gun a player has chosen, as the simulator's store holds it.
     fs::create_directories(user);
     SettingsStore store;
     ASSERT_TRUE(store.Open((user / "settings.sqlite").string()));
     ScopedService<SettingsStore> provided(&store);
-    StoreSimulatedPlayer(s.level, settings);
+    UserData::SetFirstOpen(false);
+    UserData::SetCurrentGunID(s.gunID);
   }
-  Program game(GAME_EXE_PATH,
-               {"--headless", "--fixed-dt", "--seed", std::to_string(SEED), "--level", std::to_string(s.level),
-                "--script", script.string(), "--frames", std::to_string(solved.frames), "--user-dir", user.string()},
-               dir.path / "out.txt");
+  Program game(
+      GAME_EXE_PATH,
+      {"--headless", "--fixed-dt", "--no-offers", "--seed", std::to_string(SEED), "--level", std::to_string(s.level),
+       "--script", script.string(), "--frames", std::to_string(solved.frames), "--user-dir", user.string()},
+      dir.path / "out.txt");
   ASSERT_EQ(game.Wait(120), 0) << game.Output();
   const std::string output = game.Output();
   std::smatch end;

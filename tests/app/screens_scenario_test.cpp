@@ -167,17 +167,23 @@ TEST(NewUserScreens, TheHomeFaceShowsTheCoinTotalAndTheLevelAndBothGrowWithAWin)
 TEST(NewUserScreens, TapsOnTheHomeFacesButtonsNeitherStartTheLevelNorFire) {
   NewUserGame game;
   std::ostringstream taps;
-  // The settings last: the popup it opens covers the others.
-  taps << "wait 1.5\n"
-       << TapOn(*game.hud().selectGunRect) << TapOn(*game.hud().unlimitedAmmoRect) << TapOn(*game.hud().freeCoinsRect)
-       << TapOn(*game.hud().settingsRect) << "wait 0.5\n";
-  game.Play(taps.str());
+  // The settings first, closed again: the popup it opens covers the others.
+  const auto& closeSettings = dynamic_cast<const RectTransform&>(game.hud().settingPopup->xButton->transform());
+  game.Play("wait 1.5\n" + TapOn(*game.hud().settingsRect) + "wait 0.5\n");
   EXPECT_TRUE(game.hud().settingPopup->isShowing());
+  taps << TapOn(closeSettings) << "wait 0.5\n"
+       << TapOn(*game.hud().unlimitedAmmoRect)
+       << TapOn(*game.hud().freeCoinsRect)
+       // Last: the shop opens over the home face.
+       << TapOn(*game.hud().selectGunRect) << "wait 0.5\n";
+  game.Play(taps.str());
+  EXPECT_FALSE(game.hud().settingPopup->isShowing());
   EXPECT_FALSE(game.gameManager().isPlaying());
   EXPECT_TRUE(game.hud().isShowing());
   EXPECT_EQ(game.player().bulletShootedInLevel, 0);
   EXPECT_EQ(game.player().currentBulletAmount, 3);
   EXPECT_EQ(game.Toast(), "Video not available") << "no video can be shown yet, and the user is told so";
+  EXPECT_TRUE(game.hud()._gunButtonManager->isShowing());
   game.Play("wait 2\n");
   EXPECT_EQ(game.Toast(), "") << "the toast goes after its time";
 }

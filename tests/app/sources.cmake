@@ -4,9 +4,11 @@ list(APPEND TEST_SOURCES
   tests/app/campaign_scenario_test.cpp
   tests/app/game_app_test.cpp
   tests/app/level_history_test.cpp
+  tests/app/level_instance_test.cpp
   tests/app/level_option_test.cpp
   tests/app/level_simulation_test.cpp
   tests/app/level_solver_test.cpp
   tests/app/popups_scenario_test.cpp
   tests/app/screens_scenario_test.cpp
+  tests/app/tutorial_scenario_test.cpp
 )

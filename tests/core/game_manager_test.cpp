@@ -25,6 +25,8 @@
 #include "tests/support/core_test_support.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
+#include "ui/guns/gun_button.h"
+#include "ui/guns/gun_button_manager.h"
 #include "world/map_object_manager.h"
 
 #include <gtest/gtest.h>
@@ -231,9 +233,9 @@ TEST_F(LevelCycle, ClosingTheGameOnTheEndPanelResumesAtTheSecondRecord) {
 }
 
 TEST_F(LevelCycle, ContinuingThroughTheCatalogueVisitsEveryRecordInOrderThenRandomOnes) {
-  // A player who has rated the game: the rating popup, which asks at every fifth level, would hold the taps.
-  UserData::SetStarRateAmount(5);
   GameRun& game = StartGame();
+  // The cycle alone: the try-out offer of the odd levels would hold the taps that start them.
+  KeepSelfOpeningPopupsClosed();
   const int size = CatalogueSize();
   for (int expected = 0; expected < size; ++expected) {
     SCOPED_TRACE(expected);
@@ -344,11 +346,11 @@ class SavedWhole : public ::testing::TestWithParam<SaveCase> {
         game.gm().WinLevel();
         break;
       case SavedEvent::Purchase: {
-        // What the shop does when a gun is bought: unlock and equip it, then take its price, all in one save.
-        const SDKPrefs::Transaction saved;
-        guns->UnlockGun(BOUGHT_GUN);
-        guns->ChangeGun(BOUGHT_GUN, true, false);
-        resources->DecreaseCoins(guns->GetGunInfoByID(BOUGHT_GUN).price);
+        // The shop handling a press on the gun's button: unlock and equip it, then take its price. (The press's
+        // click, heard first, stores the sound setting's default on a fresh store: a save of its own.)
+        auto* shop = dynamic_cast<GunButtonManager*>(game.ui()._gunButtonManager.Get());
+        if (!shop || shop->gunButtonList.size() <= BOUGHT_GUN) return 5;
+        shop->HandleEventGunButtonOnClick(shop->gunButtonList[BOUGHT_GUN]);
         break;
       }
       case SavedEvent::Skip:
