@@ -126,26 +126,27 @@ void AdsController::ShowInterstitial(std::function<void()> interstitialShowFaile
   onRewaredShowFailed = nullptr;
   onInterstitialClosed = std::move(interstitialClosedAction);
   onInterstitialShowFailed = std::move(interstitialShowFailedAction);
+  ++request_;
 
   if (ActiveCount() == 0) {
-    OnInterstitialFail(NOT_SET_UP);
+    RefuseInterstitial(NOT_SET_UP);
     return;
   }
   if (!CanShowInterstitial(positionType)) {
-    OnInterstitialFail("AdsController Not met audience requirement " + std::string(NameOf(positionType)));
+    RefuseInterstitial("AdsController Not met audience requirement " + std::string(NameOf(positionType)));
     return;
   }
   AdsAnalytics::Current().LogAdEvent(AdType::inter, AdRequestType::request, SOURCE);
-  if (Active(0)->ShowInterstitial()) return;
+  if (AskToShow(*Active(0), false)) return;
   AppBackChecker::State = AppBackgroundState::Ads;
   Active(0)->LoadInterstitial();
   if (ActiveCount() < 2) {
-    OnInterstitialFail("AdsController Has only one ads networks and it is not available");
+    RefuseInterstitial("AdsController Has only one ads networks and it is not available");
     return;
   }
-  if (Active(1)->ShowInterstitial()) return;
+  if (AskToShow(*Active(1), false)) return;
   Active(1)->LoadInterstitial();
-  OnInterstitialFail("AdsController Seconds Ads not available");
+  RefuseInterstitial("AdsController Seconds Ads not available");
 }
 
 void AdsController::ShowInterstitialWait(std::function<void()> interstitialClosedAction,
@@ -173,25 +174,26 @@ void AdsController::ShowRewardedVideo(std::function<void()> rewardedShowFailedAc
   onInterstitialShowFailed = nullptr;
   onRewardedClosed = std::move(rewardedClosedAction);
   onRewaredShowFailed = std::move(rewardedShowFailedAction);
+  ++request_;
   AdsAnalytics::Current().LogAdEvent(AdType::videorewarded, AdRequestType::request, SOURCE);
   if (!Online()) {
     Log::Error("Check internet connection!");
-    OnRewardedAdsFail("AdsController_Check internet connection!");
+    RefuseRewarded("AdsController_Check internet connection!");
     return;
   }
   if (ActiveCount() == 0) {
-    OnRewardedAdsFail(NOT_SET_UP);
+    RefuseRewarded(NOT_SET_UP);
     return;
   }
-  if (Active(0)->ShowRewadedVideo()) return;
+  if (AskToShow(*Active(0), true)) return;
   Active(0)->LoadRewadedVideo();
   if (ActiveCount() < 2) {
-    OnRewardedAdsFail("AdsController_First Network No Ad");
+    RefuseRewarded("AdsController_First Network No Ad");
     return;
   }
-  if (Active(1)->ShowRewadedVideo()) return;
+  if (AskToShow(*Active(1), true)) return;
   Active(1)->LoadRewadedVideo();
-  OnRewardedAdsFail("AdsController_Second Network No Ad");
+  RefuseRewarded("AdsController_Second Network No Ad");
 }
 
 bool AdsController::CanShowInterstitial(InterstitialPositionType positionType) {
@@ -331,13 +333,18 @@ void AdsController::OnInterstitialLoadFail(const std::string& source) { Log::Inf
 void AdsController::OnInterstitialSuccess(const std::string& source) {
   Log::Info("OnInterstitialSuccess " + source);
   AdsAnalytics::Current().SetUserProperty("last_ad_show", NameOf(currentInterPosition.load()));
-  InvokeEventLater(Delivery::InterstitialClosed);
+  InvokeEventLater(Delivery::InterstitialClosed, false, shown_.load());
   RecordWatched(false);
 }
 
 void AdsController::OnInterstitialFail(const std::string& text) {
   Log::Info("OnInterstitialFail " + text);
-  InvokeEventLater(Delivery::InterstitialFailed);
+  InvokeEventLater(Delivery::InterstitialFailed, false, askedToShow_.load());
+}
+
+void AdsController::RefuseInterstitial(const std::string& text) {
+  Log::Info("OnInterstitialFail " + text);
+  InvokeEventLater(Delivery::InterstitialFailed, false, request_);
 }
 
 void AdsController::OnRewardedAdsLoadFail(const std::string& source) { Log::Info("OnRewardedAdsLoadFail " + source); }
@@ -345,13 +352,28 @@ void AdsController::OnRewardedAdsLoadFail(const std::string& source) { Log::Info
 void AdsController::OnRewardedAdsClose(const std::string& source, bool gotRewarded) {
   Log::Info("OnRewardedAdsClose " + source + " gotRewarded " + (gotRewarded ? "True" : "False"));
   AdsAnalytics::Current().SetUserProperty("last_ad_show", NameOf(currentRewardPosition.load()));
-  InvokeEventLater(Delivery::RewardedClosed, gotRewarded);
+  InvokeEventLater(Delivery::RewardedClosed, gotRewarded, shown_.load());
   RecordWatched(true);
 }
 
 void AdsController::OnRewardedAdsFail(const std::string& text) {
   Log::Info("OnRewardedAdsFail " + text);
-  InvokeEventLater(Delivery::RewardedFailed);
+  InvokeEventLater(Delivery::RewardedFailed, false, askedToShow_.load());
+}
+
+void AdsController::RefuseRewarded(const std::string& text) {
+  Log::Info("OnRewardedAdsFail " + text);
+  InvokeEventLater(Delivery::RewardedFailed, false, request_);
+}
+
+bool AdsController::AskToShow(BaseAds& ads, bool rewarded) {
+  // A display failure may come from the network's thread before the show call returns: it is this request's.
+  // A close cannot (the ad has not been seen yet), so one reported during the call, such as the adapter's
+  // pending report of the video before, stays with the request it belongs to.
+  askedToShow_ = request_;
+  const bool asked = rewarded ? ads.ShowRewadedVideo() : ads.ShowInterstitial();
+  if (asked) shown_ = request_;
+  return asked;
 }
 
 void AdsController::OnBannerLoadFail(const std::string&) {
@@ -400,17 +422,21 @@ void AdsController::StartActionAtEndOfFrame(std::function<void()> action) {
 
 // Delivery ------------------------------------------------------------------------
 
-void AdsController::InvokeEventLater(Delivery kind, bool gotRewarded) {
+void AdsController::InvokeEventLater(Delivery kind, bool gotRewarded, std::uint64_t request) {
   if (!queue_ || !self_) return;
   std::shared_ptr<std::atomic<AdsController*>> self = self_;
-  queue_->Post([self, kind, gotRewarded] {
+  queue_->Post([self, kind, gotRewarded, request] {
     AdsController* controller = self->load();
     if (!controller) return;
     controller->StartCoroutine(RunAfterRealtime(
-        [self, kind, gotRewarded] {
+        [self, kind, gotRewarded, request] {
           AdsController* c = self->load();
           if (!c) return;
-          // Whichever callback of that kind is stored now runs: a request made meanwhile replaced it.
+          // A request made meanwhile replaced the callbacks: they are not this report's to answer.
+          if (request != c->request_) {
+            Log::Info("an ad report for a request no longer current is dropped");
+            return;
+          }
           switch (kind) {
             case Delivery::InterstitialClosed:
               if (c->onInterstitialClosed) c->onInterstitialClosed();

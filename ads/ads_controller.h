@@ -6,6 +6,7 @@
 #include "platform/scene/component.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,7 +28,12 @@ struct SDKDataAssets;
 /// when the last interstitial and rewarded video were watched.
 ///
 /// Only one request's callbacks are held: a new request replaces those of the
-/// one before, and a report finds whatever is stored when it is delivered.
+/// one before. Each report belongs to one request (a close to the request
+/// whose ad was shown, a display failure to the one that asked to show, the
+/// controller's own refusals to the one it refuses), and it is delivered only
+/// while that request is still the current one: the late report of an ad
+/// closed before a new request never answers the new one (it would grant or
+/// refuse a video the player did not watch).
 /// Requests come on the main thread; the listener operations may come on any.
 /// Exists once for the run: a second one destroys its own object.
 class AdsController : public Component, public IAdsListener {
@@ -118,14 +124,25 @@ class AdsController : public Component, public IAdsListener {
   bool CanShowInterFromFirstOpen();
   bool ShouldShowInterstitial();
   void CallBanner(const std::string& source);
-  /// Delivers the stored callback of KIND on the main thread CALLBACK_DELAY_SECONDS from now.
-  void InvokeEventLater(Delivery kind, bool gotRewarded = false);
+  /// Delivers the stored callback of KIND on the main thread CALLBACK_DELAY_SECONDS from now, when REQUEST
+  /// is then still the current request.
+  void InvokeEventLater(Delivery kind, bool gotRewarded, std::uint64_t request);
+  /// The controller's own refusal of the current request: logged and delivered like a network's failure.
+  void RefuseInterstitial(const std::string& text);
+  void RefuseRewarded(const std::string& text);
+  /// Asks ADS to show; the reports of what it then shows belong to the current request.
+  bool AskToShow(BaseAds& ads, bool rewarded);
   /// Runs ACTION on the main thread: at once when called there, else on the queue's next pass.
   void OnMainThread(std::function<void()> action);
   void RecordWatched(bool rewarded);
   std::size_t ActiveCount() const { return adsNetworkslList.size(); }
   BaseAds* Active(std::size_t index) const;
 
+  /// The current request, counted from 1; main thread.
+  std::uint64_t request_ = 0;
+  /// The request that last asked a network to show, and the one whose ad a network then took to show.
+  std::atomic<std::uint64_t> askedToShow_{0};
+  std::atomic<std::uint64_t> shown_{0};
   MainThreadQueue* queue_ = nullptr;
   std::thread::id mainThread_;
   /// Cleared when the controller goes, so that actions posted for it find nothing to run.

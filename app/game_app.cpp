@@ -3,6 +3,8 @@
 #include "ads/ads_controller.h"
 #include "app/device_startup.h"
 #include "app/game_scenes.h"
+#include "app/level_authoring_scene.h"
+#include "app/level_editor.h"
 #include "app/persistent_scene.h"
 #include "app/state_hash.h"
 #include "core/level_info_so.h"
@@ -152,6 +154,15 @@ class ShowAdRequest {
   bool asked_ = false;
 };
 
+// The catalogue file of one run, given back when the run ends.
+class LevelCatalogueChoice {
+ public:
+  explicit LevelCatalogueChoice(const std::string& path) { SetLevelCatalogueFile(path); }
+  ~LevelCatalogueChoice() { SetLevelCatalogueFile({}); }
+  LevelCatalogueChoice(const LevelCatalogueChoice&) = delete;
+  LevelCatalogueChoice& operator=(const LevelCatalogueChoice&) = delete;
+};
+
 }  // namespace
 
 bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::string& error) {
@@ -183,6 +194,16 @@ bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::
       ++i;
       continue;
     }
+    if (std::string_view(argv[i]) == "--levels-file") {
+      const std::string_view path = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
+      if (path.empty() || std::filesystem::is_directory(path)) {
+        error = "--levels-file needs a catalogue file, got \"" + std::string(path) + "\"";
+        return false;
+      }
+      out.levelsFile = std::string(path);
+      ++i;
+      continue;
+    }
     if (std::string_view(argv[i]) != "--level") {
       rest.push_back(argv[i]);
       continue;
@@ -204,7 +225,8 @@ std::string GameUsage() {
   return HarnessUsage() + "  --level INDEX   start the main scene on this catalogue record (from 0)\n" +
          "  --show-ad KIND  show a test ad (interstitial or rewarded) as soon as one is ready\n" +
          "  --services ADDRESS  use the service server at ADDRESS (http only to this machine)\n" +
-         "  --no-offers     keep the offers that open on their own closed, as the solver plays\n";
+         "  --no-offers     keep the offers that open on their own closed, as the solver plays\n" +
+         "  --levels-file PATH  play (and, in the level editor, save) the level catalogue at PATH\n";
 }
 
 GameRunResult RunGameSession(const GameOptions& gameOptions) {
@@ -213,7 +235,15 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
   const auto started = std::chrono::steady_clock::now();
   // First of all, so that SDL, which only takes signals nobody handles, leaves them to this loop.
   StopSignals stopSignals;
-  const std::string userDir = options.userDir.empty() ? DefaultUserDir(APP_FOLDER) : options.userDir;
+  // The level editor plays its levels on a progress store of its own, so authoring never touches a player's.
+  const bool authoring = options.scene == LEVEL_AUTHORING_SCENE;
+  const std::string defaultUserDir =
+      authoring ? (std::filesystem::path(DefaultUserDir(APP_FOLDER)) / AUTHORING_USER_FOLDER).string()
+                : DefaultUserDir(APP_FOLDER);
+  const std::string userDir = options.userDir.empty() ? defaultUserDir : options.userDir;
+  // For this run only: a later run in the same process plays the scene's own catalogue again.
+  const LevelCatalogueChoice catalogueChoice(gameOptions.levelsFile);
+  const LevelEditorRun editorRun({gameOptions.levelsFile, options.fixedDt});
   std::error_code ec;
   std::filesystem::create_directories(userDir, ec);
   Log::Open(userDir);

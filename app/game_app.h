@@ -33,6 +33,9 @@ struct GameOptions {
   /// --no-offers: the popups that open on their own after a level load (the gun try-out offer) stay closed,
   /// so that a play script meets the level alone, as the solver plays it. Development only.
   bool noOffers = false;
+  /// --levels-file PATH: the level catalogue to play, and the one the level editor opens and saves, in place of
+  /// data/levels.json; the editor keeps its proven plans in solutions.json beside it.
+  std::string levelsFile;
 };
 
 /// Parses the command line: the game's own options, every other one by the harness.
@@ -44,7 +47,7 @@ std::string GameUsage();
 /// Runs the game until it quits, its frame budget ends or its script quits.
 GameRunResult RunGameSession(const GameOptions& options);
 inline GameRunResult RunGameSession(const HarnessOptions& options) {
-  return RunGameSession(GameOptions{options, {}, {}, {}});
+  return RunGameSession(GameOptions{options, {}, {}, {}, {}, {}});
 }
 
 /// Runs the game with the desktop harness options in ARGV; answers the process exit code.

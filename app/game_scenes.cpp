@@ -2,6 +2,7 @@
 
 #include "app/human_rig_preview_scene.h"
 #include "app/level_authoring_scene.h"
+#include "app/level_editor.h"
 #include "app/persistent_scene.h"
 #include "app/showcase_scene.h"
 #include "platform/base/log.h"
@@ -25,6 +26,7 @@ GameScenes::GameScenes(Engine& engine) : engine_(engine) {
   engine_.RegisterScene(PERSISTENT_SCENE, {[](Scene& scene) {
                           LeaveAuthoring();
                           BuildPersistentScene(scene);
+                          if (CurrentLevelEditorSession().playing) AttachEditorReturn();
                         }});
   engine_.RegisterScene(HUMAN_RIG_PREVIEW_SCENE, {[](Scene& scene) {
                           LeaveAuthoring();

@@ -2,6 +2,7 @@
 
 #include "app/assembly/human_templates.h"
 #include "app/assembly/map_templates.h"
+#include "app/level_editor.h"
 #include "app/level_instance.h"
 #include "app/persistent_scene.h"
 #include "characters/enemy.h"
@@ -33,7 +34,8 @@ constexpr std::uint64_t AUTHORING_HUMAN_ART_SEED = 7;
 
 }  // namespace
 
-LevelInstance* BuildLevelAuthoringObjects(std::shared_ptr<LevelInfoSO> catalogue, std::string& error) {
+LevelInstance* BuildLevelAuthoringObjects(std::shared_ptr<LevelInfoSO> catalogue, std::string& error,
+                                          Camera** cameraOut) {
   HumanTemplateValues humanValues;
   MapObjectValues mapValues;
   if (!HumanTemplateValues::Load(humanValues, error) || !GroundShapes::Load(error) ||
@@ -46,7 +48,9 @@ LevelInstance* BuildLevelAuthoringObjects(std::shared_ptr<LevelInfoSO> catalogue
   SceneObject* camera = SceneObject::Create("Main Camera");
   camera->SetTag("MainCamera");
   camera->transform().SetPosition(AUTHORING_CAMERA_POS);
-  camera->AddComponent<Camera>()->fieldOfView = AUTHORING_FIELD_OF_VIEW;
+  auto* view = camera->AddComponent<Camera>();
+  view->fieldOfView = AUTHORING_FIELD_OF_VIEW;
+  if (cameraOut) *cameraOut = view;
 
   // The authoring aids stay in this scene, whenever their objects wake; every scene of the game turns this off.
   LevelInstance::keepWhileAuthoring = true;
@@ -84,20 +88,26 @@ LevelInstance* BuildLevelAuthoringObjects(std::shared_ptr<LevelInfoSO> catalogue
 }
 
 void LeaveAuthoring() {
+  // Game time stood still for the editing; the game runs it again.
+  if (LevelInstance::keepWhileAuthoring) Time::SetTimeScale(1.0f);
   LevelInstance::keepWhileAuthoring = false;
   WoodStoneSwitcher::keepWhileAuthoring = false;
 }
 
 void BuildLevelAuthoringScene(Scene&) {
-  auto catalogue = std::make_shared<LevelInfoSO>();
+  LevelEditorSession& session = CurrentLevelEditorSession();
   std::string error;
   LevelInstance* instance = nullptr;
-  if (!ReadPersistentSceneCatalogue(*catalogue, error) || !(instance = BuildLevelAuthoringObjects(catalogue, error))) {
+  Camera* camera = nullptr;
+  if (!session.Open(error) || !(instance = BuildLevelAuthoringObjects(session.catalogue, error, &camera))) {
     Log::Error("the level authoring scene cannot start: " + error);
     Engine::Current().RequestQuit(1);
     return;
   }
-  if (!catalogue->levelInfos.empty()) instance->LoadRecord(0);
+  if (session.catalogue->levelInfos.empty()) session.catalogue->AddLevelData(LevelInfo{});
+  if (session.index >= static_cast<int>(session.catalogue->levelInfos.size())) session.index = 0;
+  instance->LoadRecord(session.index);
+  BuildLevelEditor(*instance, *camera);
 }
 
 }  // namespace game

@@ -14,8 +14,10 @@
 #include "platform/harness/harness.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/screen.h"
+#include "platform/scene/component.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/find.h"
+#include "platform/scene/scene_object.h"
 #include "platform/scene/time.h"
 #include "platform/system/settings_store.h"
 #include "platform/tween/tween.h"
@@ -55,6 +57,25 @@ struct OutcomeListener {
   bool lost = false;
   void HandleEventWinLevel(const EventParam&) { won = true; }
   void HandleEventLoseLevel(const EventParam&) { lost = true; }
+};
+
+// Builds the level of a reset run where a fresh run's game manager builds the stored level: in the first frame,
+// among the components' first steps, so that the level's timers, tweens and physics steps fall on the same frames.
+class LevelRebuild final : public Component {
+ public:
+  GAME_COMPONENT_INLINE(LevelRebuild)
+  int levelIndex = 0;
+  void Start() override {
+    // The run's store is a fresh one: what a first start writes into it (the day, the guns a new player holds) is
+    // written again, as the game manager's and the gun manager's start-up steps write it.
+    GameManager* manager = GameManager::instance();
+    if (manager) manager->Init();
+    if (auto* guns = FindObjectOfType<GunManager>()) guns->Init();
+    // As the end panel's continue does: the panel closes, then the game manager builds the level.
+    if (auto* panel = FindObjectOfType<EndLevelPanel>(); panel && panel->isShowing()) panel->HidePopup();
+    if (manager) manager->LoadLevel(levelIndex);
+    Destroy(this);
+  }
 };
 
 // Numbers in a script as text: nine significant digits give back the very same float.
@@ -163,9 +184,9 @@ struct LevelSimulator::Built {
     engine->SetInputSource(&input);
     const double startTime = Time::time();
     if (played) {
-      // As the end panel's continue does: the panel closes, then the game manager builds the level.
-      if (auto* panel = FindObjectOfType<EndLevelPanel>(); panel && panel->isShowing()) panel->HidePopup();
-      if (GameManager* manager = GameManager::instance()) manager->LoadLevel(levelIndex);
+      if (GameManager* manager = GameManager::instance()) {
+        manager->gameObject().AddComponent<LevelRebuild>()->levelIndex = levelIndex;
+      }
     }
     played = true;
 
@@ -179,6 +200,7 @@ struct LevelSimulator::Built {
       clock.Advance(FRAME_SECONDS);
       engine->Tick();
       ++outcome.frames;
+      if (settings.afterFrame) settings.afterFrame(outcome.frames);
       if (input.finished()) tailLeft -= FRAME_SECONDS;
     }
     outcome.won = listener.won;

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -54,6 +55,9 @@ struct SimulationSettings {
   float tailSeconds = 10.0f;
   /// Set (by a signal handler) to end the run at the next frame; null for none.
   const volatile std::sig_atomic_t* stop = nullptr;
+  /// Called after each frame of the run with the frames run so far, to watch a run as it goes (where two runs
+  /// part); empty for none.
+  std::function<void(std::int64_t frames)> afterFrame;
 };
 
 /// The pointer position (reference-screen pixels) that aims the body at ANGLE degrees around ANCHOR.

@@ -15,6 +15,7 @@
 #include "feedback/audio_manager.h"
 #include "feedback/sound_data_so.h"
 #include "platform/art/art_kit.h"
+#include "platform/art/baked_art.h"
 #include "platform/art/painter.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/data_reader.h"
@@ -52,6 +53,7 @@
 #include "ui/guns/end_level_gun_row.h"
 #include "ui/guns/gun_button_manager.h"
 #include "ui/guns/try_out_panel.h"
+#include "ui/out_of_bullet_popup.h"
 #include "ui/popup_base.h"
 #include "ui/rate_popup.h"
 #include "ui/setting_popup.h"
@@ -331,7 +333,8 @@ void BuildBackdrop(Camera& camera, const SceneValues& values) {
   sun->transform().SetLocalPosition({width * 0.3f, height * 0.3f, -0.1f});
   constexpr int SUN_PIXELS = 256;
   auto* sunRenderer = sun->AddComponent<SpriteRenderer>(
-      art::MakeSprite(SunPicture(SUN_PIXELS), static_cast<float>(SUN_PIXELS) / (width * 0.42f)));
+      art::MakeSprite(art::Baked(art::ArtKey("Sun").Add(SUN_PIXELS), [] { return SunPicture(SUN_PIXELS); }),
+                      static_cast<float>(SUN_PIXELS) / (width * 0.42f)));
   sunRenderer->sortingOrder = -99;
   // Faded in by the time of day.
   sunRenderer->color.a = 0.0f;
@@ -383,7 +386,8 @@ RectTransform* BuildAimAnchor() {
   rect->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
   rect->SetSizeDelta({static_cast<float>(ANCHOR_PIXELS), static_cast<float>(ANCHOR_PIXELS)});
   auto* image = marker->AddComponent<Image>();
-  image->sprite = art::MakeSprite(AimAnchorPicture(ANCHOR_PIXELS));
+  image->sprite = art::MakeSprite(
+      art::Baked(art::ArtKey("AimAnchor").Add(ANCHOR_PIXELS), [] { return AimAnchorPicture(ANCHOR_PIXELS); }));
   // Presses pass through it to the play area.
   image->raycastTarget = false;
   return rect;
@@ -419,8 +423,9 @@ AimSystem* BuildPlayerAim(Player& player, const AimValues& aim) {
   aimSystem->_autoFocus = autoFocus;
 
   SceneObject* signObject = SceneObject::Create("OneShotSign");
-  auto* signRenderer = signObject->AddComponent<SpriteRenderer>(
-      art::MakeSprite(OneShotTargetPicture(SIGN_PIXELS), static_cast<float>(SIGN_PIXELS) / SIGN_WORLD_SIZE));
+  auto* signRenderer = signObject->AddComponent<SpriteRenderer>(art::MakeSprite(
+      art::Baked(art::ArtKey("OneShotTarget").Add(SIGN_PIXELS), [] { return OneShotTargetPicture(SIGN_PIXELS); }),
+      static_cast<float>(SIGN_PIXELS) / SIGN_WORLD_SIZE));
   signRenderer->sortingOrder = ONE_SHOT_SIGN_SORTING_ORDER;
   auto* sign = signObject->AddComponent<OneShotSign>();
   sign->_renderer = signRenderer;
@@ -570,10 +575,29 @@ std::shared_ptr<Texture2D> OneShotTargetPicture(int size) {
   return texture;
 }
 
+namespace {
+
+// The catalogue a run plays in place of the scene's own; empty for the scene's.
+std::string& CatalogueFileOverride() {
+  static std::string path;
+  return path;
+}
+
+std::string CataloguePath(const SceneValues& values) {
+  const std::string& chosen = CatalogueFileOverride();
+  return chosen.empty() ? DataFolder::PathOf(values.levelCatalogue) : chosen;
+}
+
+}  // namespace
+
+void SetLevelCatalogueFile(std::string path) { CatalogueFileOverride() = std::move(path); }
+
+const std::string& LevelCatalogueFile() { return CatalogueFileOverride(); }
+
 bool ReadPersistentSceneCatalogue(LevelInfoSO& out, std::string& error) {
   SceneValues values;
   return DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) &&
-         LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), out, error);
+         LevelInfoSO::LoadFile(CataloguePath(values), out, error);
 }
 
 void BuildPersistentScene(Scene&) {
@@ -587,10 +611,10 @@ void BuildPersistentScene(Scene&) {
   std::string error;
   // A level whose ground names no shape could not be built: refuse the catalogue before anything starts.
   if (!DataReader::ReadFileInto(DataFolder::PathOf(SCENE_VALUES_FILE), values, ReadSceneValues, error) ||
-      !LevelInfoSO::LoadFile(DataFolder::PathOf(values.levelCatalogue), *catalogue, error) ||
+      !LevelInfoSO::LoadFile(CataloguePath(values), *catalogue, error) ||
       !SoundDataSO::Load(DataFolder::PathOf(values.soundData), *sounds, error) ||
       !HumanTemplateValues::Load(humanValues, error) || !GroundShapes::Load(error) ||
-      !GroundShapes::CheckCatalogue(*catalogue, values.levelCatalogue, error) ||
+      !GroundShapes::CheckCatalogue(*catalogue, CataloguePath(values), error) ||
       !MapObjectValues::Load(mapObjectValues, error) ||
       !SDKDataAssets::Load(DataFolder::PathOf(values.ads.dataSettingId), *sdkSettings, error) ||
       // Last: the catalogue builds the projectile templates, and nothing may be built before every check passed.
@@ -655,11 +679,15 @@ void BuildPersistentScene(Scene&) {
   // The gameplay screen and the panel are screens of their own: canvases drawn over the game.
   GamePlayUI* gamePlayUI = BuildGamePlayUI(values.enterLevelArea, values.aim.maxBullet);
   EndLevelPanel* endLevelPanel = BuildEndLevelPanel();
+  OutOfBulletPopup* outOfBulletPopup = BuildOutOfBulletPopup(*gamePlayUI);
+  outOfBulletPopup->_enemyManager = enemyManager;
   gamePlayUI->_endLevelPanel = endLevelPanel;
   gamePlayUI->_toastDuration = values.toastDuration;
   uiManager->gamePlayUI = gamePlayUI;
   const PopupScreens popups = BuildSettingsAndRating(values.popups, *sdkSettings);
+  // The settings open from the home face and from the end of a level.
   gamePlayUI->settingPopup = popups.settingPopup;
+  endLevelPanel->settingPopup = popups.settingPopup;
   uiManager->ratePopup = popups.ratePopup;
   // The first-level hand points where the aiming anchor will be once the aim system has placed it.
   BuildTutorial(*gamePlayUI, aimSystem->rootUI.Get(),
@@ -704,7 +732,11 @@ void BuildPersistentScene(Scene&) {
   initializer->mapObjectManager = mapObjectManager;
   initializer->uiManager = uiManager;
 
+  // Every rewarded video and interstitial of the screens goes through the ads controller.
   BuildAds(values.ads, std::move(sdkSettings));
+  endLevelPanel->rewardedVideos = AskRewardedVideos();
+  endLevelPanel->interstitials = AskInterstitials();
+  outOfBulletPopup->rewardedVideos = AskRewardedVideos();
 }
 
 void KeepSelfOpeningPopupsClosed() {

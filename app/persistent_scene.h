@@ -24,6 +24,13 @@ void BuildPersistentScene(Scene& scene);
 std::shared_ptr<Texture2D> OneShotTargetPicture(int size);
 inline constexpr int ONE_SHOT_SIGN_SORTING_ORDER = 38;
 
+/// Has the main scene play the catalogue at PATH in place of the one data/scene.json names (the game's
+/// --levels-file, the level editor's test runs); empty goes back to the scene's own. Main thread, before the
+/// scene builds.
+void SetLevelCatalogueFile(std::string path);
+/// The catalogue file set above; empty when the scene plays its own.
+const std::string& LevelCatalogueFile();
+
 /// Reads the level catalogue the main scene plays, as named by data/scene.json,
 /// into OUT; false with one line in ERROR naming the file and the fault.
 bool ReadPersistentSceneCatalogue(LevelInfoSO& out, std::string& error);

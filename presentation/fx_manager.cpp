@@ -65,12 +65,16 @@ void FXManager::Init() { InitCoinsImageQueue(); }
 
 void FXManager::InitCoinsImageQueue() {
   coinImageQueue = {};
+  coinImages_.clear();
   if (coinsUIImageTemplate) {
     for (int i = 0; i < maxCoinsImage; ++i) {
       Image* image = Instantiate(*coinsUIImageTemplate, coinsUIContainer.Get());
       image->gameObject().SetActive(false);
       coinImageQueue.emplace(image);
+      coinImages_.emplace_back(image);
     }
+    // Read after the copies are made: reading a layout settles it.
+    if (const RectTransform* rect = coinsUIImageTemplate->rectTransform()) coinImageRestPos_ = rect->anchoredPosition();
   }
   coinImageCount = static_cast<int>(coinImageQueue.size());
 }
@@ -141,7 +145,27 @@ Routine FXManager::FXWinSteps(Ref<FXManager> self) {
   if (self) self->fxWinCo = {};
 }
 
-void FXManager::HandleEventResetDataLevel(const EventParam& /*param*/) { EnableFXWin(false); }
+void FXManager::HandleEventResetDataLevel(const EventParam& /*param*/) {
+  EnableFXWin(false);
+  // Coins still flying from the last level's reward land at once: the images return in the order they were made,
+  // not in the order their flights would have ended, so the next level's fly-in takes them as the first one did.
+  RecallCoinImages();
+}
+
+void FXManager::RecallCoinImages() {
+  coinImageQueue = {};
+  for (const Ref<Image>& image : coinImages_) {
+    if (!image) continue;
+    if (RectTransform* rect = image->rectTransform()) {
+      Tweens::Kill(static_cast<const Transform*>(rect));
+      Tweens::Kill(rect);
+      // Laid out where it was made, as a new copy is: the next flight then starts from the very same numbers.
+      rect->SetAnchoredPosition(coinImageRestPos_);
+    }
+    image->gameObject().SetActive(false);
+    coinImageQueue.push(image);
+  }
+}
 
 void FXManager::HandleEventAllEnemiesDie(const EventParam& /*param*/) {
   // The last enemy may fall with the player already dead: that level is lost and earns no cheer.

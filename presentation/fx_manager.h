@@ -70,10 +70,16 @@ class FXManager : public Component, public CoinEffects {
   void HandleEventResetDataLevel(const EventParam& param);
   void HandleEventAllEnemiesDie(const EventParam& param);
   static Routine FXWinSteps(Ref<FXManager> self);
+  /// Ends every fly-in at once: each image hidden and back in the queue, in the order they were made.
+  void RecallCoinImages();
 
  private:
   /// The bus handlers registered while enabled.
   SubscriptionList subscriptions_;
+  /// Every coin image InitCoinsImageQueue made, in the order it made them.
+  std::vector<Ref<Image>> coinImages_;
+  /// Where a coin image is placed when it is made (its anchored position, pixels).
+  Vector2 coinImageRestPos_;
 };
 
 }  // namespace game

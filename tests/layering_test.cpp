@@ -95,6 +95,7 @@ const std::vector<Library>& Libraries() {
       {"SQLite", std::regex(R"(^sqlite3\.h$)"), {"platform/system/", "tests/platform/system/"}},
       {"spdlog", std::regex("^spdlog/"), {"platform/base/"}},
       {"stb", std::regex("^stb"), {"platform/render/"}},
+      {"zstd", std::regex(R"(^zstd\.h$)"), {"platform/art/"}},
       {"cpp-httplib", std::regex(R"(^httplib\.h$)"), {"tests/", "tools/"}},
   };
   return libraries;

@@ -14,6 +14,8 @@
 #include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/text.h"
 #include "platform/ui_toolkit/ui_elements.h"
+#include "services/prefs/sdk_prefs.h"
+#include "shooting/player/player_resources_controller.h"
 #include "ui/adaptation/rotate_self_ui.h"
 #include "ui/common_functions.h"
 #include "ui/guns/gun_button_manager.h"
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace game {
 
@@ -51,24 +54,41 @@ void EndLevelPanel::OnEnable() {
   PopupBase::OnEnable();
   subscriptions_.Register(this, EventID::ResetDataLevel, &EndLevelPanel::HandleEventResetDataLevel);
   subscriptions_.Register(this, EventID::IncreaseCoins, &EndLevelPanel::HandleEventIncreaseCoins);
-  Ref<EndLevelPanel> self(this);
-  if (continueButton) {
-    continueListener_ = continueButton->onClick.AddListener([self] {
-      if (self) self->ContinueButtonOnClick();
-    });
-  }
-  if (tryAgainButton) {
-    tryAgainListener_ = tryAgainButton->onClick.AddListener([self] {
-      if (self) self->TryAgainButtonOnClick();
-    });
-  }
+  AttachButtons(true);
 }
 
 void EndLevelPanel::OnDisable() {
   PopupBase::OnDisable();
   subscriptions_.RemoveAll();
-  if (continueButton) continueButton->onClick.RemoveListener(continueListener_);
-  if (tryAgainButton) tryAgainButton->onClick.RemoveListener(tryAgainListener_);
+  AttachButtons(false);
+}
+
+void EndLevelPanel::AttachButtons(bool attach) {
+  const std::pair<Ref<Button>*, void (EndLevelPanel::*)()> bindings[] = {
+      {&getX2Button, &EndLevelPanel::GetX2ButtonOnClick},
+      {&continueButton, &EndLevelPanel::ContinueButtonOnClick},
+      {&tryAgainButton, &EndLevelPanel::TryAgainButtonOnClick},
+      {&skipLevelButton, &EndLevelPanel::SkipLevelButtonOnClick},
+      {&settingButton, &EndLevelPanel::SettingButtonOnClick},
+  };
+  if (!attach) {
+    for (std::size_t i = 0; i < buttonListeners_.size(); ++i) {
+      if (Button* button = bindings[i].first->Get()) button->onClick.RemoveListener(buttonListeners_[i]);
+    }
+    buttonListeners_.clear();
+    return;
+  }
+  buttonListeners_.clear();
+  Ref<EndLevelPanel> self(this);
+  for (const auto& binding : bindings) {
+    int id = 0;
+    if (Button* button = binding.first->Get()) {
+      id = button->onClick.AddListener([self, handler = binding.second] {
+        if (EndLevelPanel* panel = self.Get()) (panel->*handler)();
+      });
+    }
+    buttonListeners_.push_back(id);
+  }
 }
 
 void EndLevelPanel::ShowPopupEndLevel(bool isWin) {
@@ -96,18 +116,63 @@ void EndLevelPanel::EnableChildObjects(bool enable) {
   SetShown(loseObject, false);
 }
 
+void EndLevelPanel::GetX2ButtonOnClick() {
+  PlayButtonClick();
+  Ref<EndLevelPanel> self(this);
+  // The coins of the panel the player pressed on: the reward arrives after the video, seconds later.
+  const int coins = coinsGetInLevel;
+  AskRewardedVideo(rewardedVideos, this, "X2Claim", [self, coins] {
+    // A panel closed meanwhile belongs to a level that is over: its choice cannot build another one.
+    if (!self || !self->isShowing()) {
+      Log::Warning("end-of-level panel: the double reward arrived after the panel closed; nothing is paid");
+      return;
+    }
+    // The second payment and the next level are one save: a kill between them keeps both or neither.
+    const SDKPrefs::Transaction saved;
+    if (PlayerResourcesController* resources = PlayerResourcesController::instance()) resources->IncreaseCoins(coins);
+    self->HidePopup();
+    if (GameManager* gameManager = GameManager::instance()) {
+      gameManager->LoadLevel(GameManager::IndexOfLevelNumber(UserData::LevelNumber()));
+    }
+  });
+}
+
 void EndLevelPanel::ContinueButtonOnClick() {
   PlayButtonClick();
   HidePopup();
   if (GameManager* gameManager = GameManager::instance()) {
     gameManager->LoadLevel(GameManager::IndexOfLevelNumber(UserData::LevelNumber()));
   }
+  AskInterstitial("Continue");
 }
 
 void EndLevelPanel::TryAgainButtonOnClick() {
   PlayButtonClick();
   HidePopup();
   if (GameManager* gameManager = GameManager::instance()) gameManager->ReplayLevel();
+  AskInterstitial("TryAgain");
+}
+
+void EndLevelPanel::SkipLevelButtonOnClick() {
+  PlayButtonClick();
+  Ref<EndLevelPanel> self(this);
+  AskRewardedVideo(rewardedVideos, this, "SkipLevel", [self] {
+    if (!self || !self->isShowing()) {
+      Log::Warning("end-of-level panel: the skip arrived after the panel closed; no level is skipped");
+      return;
+    }
+    self->HidePopup();
+    if (GameManager* gameManager = GameManager::instance()) gameManager->LoadNextLevel();
+  });
+}
+
+void EndLevelPanel::SettingButtonOnClick() {
+  if (settingPopup) settingPopup->ShowPopup();
+}
+
+void EndLevelPanel::AskInterstitial(const char* position) const {
+  // The level is already built behind the ad, and whichever way the ad goes there is nothing left to do.
+  if (interstitials) interstitials(position, [] {});
 }
 
 void EndLevelPanel::HandleEventResetDataLevel(const EventParam&) { coinsGetInLevel = 0; }
@@ -137,44 +202,57 @@ EndLevelPanel* BuildEndLevelPanel() {
   panel->allElementContainer = &elements->gameObject();
   // The player's total where the gameplay screen keeps it, so the reward visibly adds to it.
   panel->coinsTextUI = AddCoinPill("CoinsTotal", elements, {1.0f, 1.0f}, {-160, -105}, {260, 100}, "0");
+  // Where the gameplay screen keeps its own settings button.
+  panel->settingButton = AddIconButton("SettingButton", elements, {0.0f, 1.0f}, {110, -120}, 150,
+                                       Color::FromBytes(70, 150, 240), art::IconKind::Settings);
 
-  RectTransform* board = Element("Board", elements, {0.5f, 0.5f}, {0, 40}, {900, 900});
+  // From 560 px up to 1480 px of the screen: the free choice (continue, try again) stays where a thumb finds it,
+  // the video choice sits above it, and the row of guns below the board stays clear of the banner.
+  RectTransform* board = Element("Board", elements, {0.5f, 0.5f}, {0, 60}, {900, 920});
   art::AddSliced(*board, art::Panel(200, 200, 48, Color::FromBytes(255, 246, 226), Color::FromBytes(247, 216, 160),
                                     Color::FromBytes(120, 70, 36)));
 
-  // The win: the completed level, three stars, the coins earned, continue.
+  // The win: the completed level, three stars, the coins earned, the double reward, continue.
   RectTransform* winT = Stretched("Win", board);
   // A slow turn of light behind the stars, under the ribbon.
-  RectTransform* glow = Element("Glow", winT, {0.5f, 1.0f}, {0, -190}, {560, 560});
+  RectTransform* glow = Element("Glow", winT, {0.5f, 1.0f}, {0, -190}, {500, 500});
   AddImage(*glow, art::MakeSprite(art::Sunburst(280, 14, Color::FromBytes(255, 200, 80, 255)), 100.0f))->raycastTarget =
       false;
   glow->gameObject().AddComponent<RotateSelfUI>()->durationOneRound = 12.0f;
   panel->levelTextLabel = AddRibbon(winT, Color::FromBytes(236, 86, 72), "LEVEL 1");
-  AddIcon(winT, "StarLeft", art::IconKind::Star, {0.5f, 1.0f}, {-230, -210}, 170);
-  AddIcon(winT, "StarRight", art::IconKind::Star, {0.5f, 1.0f}, {230, -210}, 170);
-  AddIcon(winT, "StarMiddle", art::IconKind::Star, {0.5f, 1.0f}, {0, -180}, 220);
-  AddText(winT, "COMPLETE!", {0.5f, 0.5f}, {0, 80}, {760, 110}, 84, GOLD);
+  AddIcon(winT, "StarLeft", art::IconKind::Star, {0.5f, 1.0f}, {-230, -190}, 150);
+  AddIcon(winT, "StarRight", art::IconKind::Star, {0.5f, 1.0f}, {230, -190}, 150);
+  AddIcon(winT, "StarMiddle", art::IconKind::Star, {0.5f, 1.0f}, {0, -165}, 200);
+  AddText(winT, "COMPLETE!", {0.5f, 1.0f}, {0, -310}, {760, 90}, 76, GOLD);
 
-  RectTransform* coins = Element("Coins", winT, {0.5f, 0.5f}, {0, -60}, {420, 120});
-  art::AddSliced(*coins, art::Pill(160, 120, Color::FromBytes(70, 52, 40, 235), Color::FromBytes(110, 80, 58, 235),
+  RectTransform* coins = Element("Coins", winT, {0.5f, 1.0f}, {0, -405}, {400, 100});
+  art::AddSliced(*coins, art::Pill(160, 100, Color::FromBytes(70, 52, 40, 235), Color::FromBytes(110, 80, 58, 235),
                                    Color::FromBytes(60, 36, 20)))
       ->raycastTarget = false;
-  AddIcon(coins, "CoinIcon", art::IconKind::Coin, {0.0f, 0.5f}, {40, 2}, 140);
-  panel->coinsTextInLevel = AddText(coins, "+0 ", {0.5f, 0.5f}, {40, 2}, {300, 96}, 68, GOLD);
+  AddIcon(coins, "CoinIcon", art::IconKind::Coin, {0.0f, 0.5f}, {40, 2}, 120);
+  panel->coinsTextInLevel = AddText(coins, "+0 ", {0.5f, 0.5f}, {40, 2}, {280, 84}, 60, GOLD);
 
+  Button* x2 = AddBigButton("GetX2Button", winT, {0, 335}, {660, 170}, Color::FromBytes(250, 160, 40),
+                            art::IconKind::Coin, "x2 COINS");
+  AddVideoBadge(&x2->transform(), 170);
+  panel->getX2Button = x2;
   RectTransform* continueGroup = Stretched("ContinueGroup", winT);
   panel->continueCanvasGroup = continueGroup->gameObject().AddComponent<CanvasGroup>();
-  panel->continueButton = AddBigButton("ContinueButton", continueGroup, {0, 170}, {660, 190},
+  panel->continueButton = AddBigButton("ContinueButton", continueGroup, {0, 160}, {560, 150},
                                        Color::FromBytes(96, 200, 70), art::IconKind::Play, "CONTINUE");
   winT->gameObject().SetActive(false);
   panel->winObject = &winT->gameObject();
 
-  // The loss: try again.
+  // The loss: skip the level by a video, or try again.
   RectTransform* loseT = Stretched("Lose", board);
   AddRibbon(loseT, Color::FromBytes(120, 120, 140), "FAILED");
-  AddIcon(loseT, "Retry", art::IconKind::Retry, {0.5f, 1.0f}, {0, -250}, 220);
-  AddText(loseT, "SO CLOSE!", {0.5f, 0.5f}, {0, 20}, {760, 110}, 84, GOLD);
-  panel->tryAgainButton = AddBigButton("TryAgainButton", loseT, {0, 170}, {660, 190}, Color::FromBytes(250, 160, 40),
+  AddIcon(loseT, "Retry", art::IconKind::Retry, {0.5f, 1.0f}, {0, -210}, 220);
+  AddText(loseT, "SO CLOSE!", {0.5f, 1.0f}, {0, -350}, {760, 90}, 76, GOLD);
+  Button* skip = AddBigButton("SkipLevelButton", loseT, {0, 335}, {660, 170}, Color::FromBytes(70, 150, 240),
+                              art::IconKind::Skip, "SKIP LEVEL");
+  AddVideoBadge(&skip->transform(), 170);
+  panel->skipLevelButton = skip;
+  panel->tryAgainButton = AddBigButton("TryAgainButton", loseT, {0, 160}, {560, 150}, Color::FromBytes(96, 200, 70),
                                        art::IconKind::Retry, "TRY AGAIN");
   loseT->gameObject().SetActive(false);
   panel->loseObject = &loseT->gameObject();

@@ -4,9 +4,12 @@
 #include "core/subscription_list.h"
 #include "platform/base/object.h"
 #include "shooting/player/player_views.h"
+#include "ui/interstitial_request.h"
 #include "ui/popup_base.h"
+#include "ui/rewarded_video_request.h"
 
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -16,12 +19,15 @@ class GunButtonManager;
 class SceneObject;
 class Text;
 
-/// The popup that closes every level: after a win, the completed level and
-/// its coins with continue; after a loss, try again. The continue choice
-/// appears only 3 s after the panel opened, so that a player still tapping at
-/// the game does not skip the summary. The double-reward and skip choices
-/// (rewarded videos) and the interstitials after a choice
-/// arrive with the ads.
+/// The popup that closes every level. After a win: the completed level and its
+/// coins, a rewarded video that pays the same coins once more, and continue.
+/// After a loss: a rewarded video that skips the level, and try again. Both
+/// show the row of guns under the board. The continue choice appears only 3 s
+/// after the panel opened, so that a player still tapping at the game does not
+/// skip the summary. Continue and try again are followed by an interstitial
+/// when the ads' pacing allows one; the level is built before it is asked for,
+/// so the ad never holds the choice up. A rewarded choice that yields nothing
+/// leaves the panel open with the toast "Video not available".
 class EndLevelPanel : public PopupBase, public LevelCoinsPanel {
  public:
   GAME_COMPONENT(EndLevelPanel)
@@ -34,10 +40,18 @@ class EndLevelPanel : public PopupBase, public LevelCoinsPanel {
   /// Sets up the content for a win or a loss, shows the panel and hides the continue choice for 3 s.
   void ShowPopupEndLevel(bool isWin);
   void SetUpSummaryWinLevel(int coins) override { coinsGetInLevel = coins; }
-  /// Hides the panel and builds the level now in progress by the stored level number.
+  /// A rewarded video at "X2Claim"; watched to its end, it pays coinsGetInLevel once more (one save with the
+  /// next level's build), hides the panel and builds the next level, with no interstitial.
+  void GetX2ButtonOnClick();
+  /// Hides the panel, builds the level now in progress by the stored level number, then asks for an
+  /// interstitial at "Continue".
   void ContinueButtonOnClick();
-  /// Hides the panel and plays the same level again.
+  /// Hides the panel, plays the same level again, then asks for an interstitial at "TryAgain".
   void TryAgainButtonOnClick();
+  /// A rewarded video at "SkipLevel"; watched to its end, it hides the panel and skips to the next level.
+  void SkipLevelButtonOnClick();
+  /// The settings button: opens settingPopup when the scene has one.
+  void SettingButtonOnClick();
   /// The container, and when switching off both contents, so that neither shows at the next opening.
   void EnableChildObjects(bool enable) override;
 
@@ -53,8 +67,11 @@ class EndLevelPanel : public PopupBase, public LevelCoinsPanel {
   // The look, set by BuildEndLevelPanel; the panel also works without it (its state alone).
   Ref<SceneObject> winObject;
   Ref<SceneObject> loseObject;
+  Ref<Button> getX2Button;
   Ref<Button> continueButton;
   Ref<Button> tryAgainButton;
+  Ref<Button> skipLevelButton;
+  Ref<Button> settingButton;
   Ref<Text> coinsTextInLevel;
   Ref<Text> levelTextLabel;
   /// The player's coin total, following the count-up of a reward.
@@ -63,6 +80,12 @@ class EndLevelPanel : public PopupBase, public LevelCoinsPanel {
   Ref<CanvasGroup> continueCanvasGroup;
   /// Fills the panel's row of gun buttons, locked guns first, each time the panel opens; may be unset.
   Ref<GunButtonManager> gunButtonManager;
+  /// The popup the settings button opens; set by the scene once it has one, unset until then.
+  Ref<PopupBase> settingPopup;
+  /// The way to rewarded videos; without it the double reward and the skip only show the toast.
+  RewardedVideoRequest rewardedVideos;
+  /// The way to interstitials; without it continue and try again show none.
+  InterstitialRequest interstitials;
 
  private:
   void HandleEventResetDataLevel(const EventParam& param);
@@ -71,8 +94,10 @@ class EndLevelPanel : public PopupBase, public LevelCoinsPanel {
   bool isWin_ = false;
   std::string levelText_;
   std::string coinsText_;
-  int continueListener_ = 0;
-  int tryAgainListener_ = 0;
+  void AttachButtons(bool attach);
+  void AskInterstitial(const char* position) const;
+
+  std::vector<int> buttonListeners_;
 
  private:
   /// The bus handlers registered while enabled.
@@ -80,8 +105,9 @@ class EndLevelPanel : public PopupBase, public LevelCoinsPanel {
 };
 
 /// Builds the panel's screen: its own canvas over the game with a dimmed
-/// backdrop, the win content (level ribbon, stars, coins earned, a big
-/// continue button) and the loss content (a big try-again button), hidden.
+/// backdrop and a settings button, the win content (level ribbon, stars, coins
+/// earned, the double reward, continue) and the loss content (the skip, try
+/// again), on a board that leaves the room below it to the row of guns; hidden.
 EndLevelPanel* BuildEndLevelPanel();
 
 }  // namespace game

@@ -43,14 +43,9 @@ constexpr float REFILL_STEP_SECONDS = static_cast<float>(REFILL_STEP_MILLISECOND
 constexpr float REFILL_ICON_SCALE = 2.0f;
 // Real seconds after the last shot before the reload button asks for attention.
 constexpr float OUT_OF_BULLET_PULSE_DELAY = 1.0f;
-constexpr const char* VIDEO_NOT_AVAILABLE = "Video not available";
 
 void PlaySound(SoundName sound) {
   if (AudioManager* audio = AudioManager::instance()) audio->PlaySound(sound, false, false);
-}
-
-void PostToast(const void* sender) {
-  EventDispatcherExtension::PostEvent(sender, EventID::ShowToast, std::string(VIDEO_NOT_AVAILABLE));
 }
 
 bool Contains(const RectTransform& rect, Vector2 pointer) {
@@ -289,7 +284,7 @@ void GamePlayUI::SettingsButtonOnClick() {
 void GamePlayUI::UnlimitedAmmoButtonOnClick() {
   PlaySound(SoundName::ButtonClick);
   Ref<GamePlayUI> self(this);
-  AskRewardedVideo("UnlimitedAmmo", [self] {
+  AskRewardedVideo(rewardedVideos, this, "UnlimitedAmmo", [self] {
     if (self) self->SetUnlimitedAmmoState();
   });
 }
@@ -300,27 +295,9 @@ void GamePlayUI::SelectGunButtonOnClick() {
 }
 
 void GamePlayUI::FreeCoinsButtonOnClick() {
-  AskRewardedVideo("FreeDollar", [] {
+  AskRewardedVideo(rewardedVideos, this, "FreeDollar", [] {
     if (PlayerResourcesController* resources = PlayerResourcesController::instance()) resources->PlayerGetFreeCoins();
   });
-}
-
-void GamePlayUI::AskRewardedVideo(const std::string& position, std::function<void()> onRewarded) {
-  const void* sender = this;
-  if (!rewardedVideos) {
-    PostToast(sender);
-    return;
-  }
-  RewardedVideoCallbacks callbacks;
-  callbacks.failed = [sender] { PostToast(sender); };
-  callbacks.closed = [sender, reward = std::move(onRewarded)](bool rewarded) {
-    if (rewarded) {
-      reward();
-    } else {
-      PostToast(sender);
-    }
-  };
-  rewardedVideos(position, std::move(callbacks));
 }
 
 void GamePlayUI::HandleEventPlayerReloadBullet(const EventParam& param) {

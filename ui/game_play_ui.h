@@ -156,7 +156,6 @@ class GamePlayUI : public SingletonComponent<GamePlayUI>, public PlayerScreen {
   void HandleEventAllEnemiesDie(const EventParam& param);
   void ListenToEvents(bool listen);
   void AttachButtons(bool attach);
-  void AskRewardedVideo(const std::string& position, std::function<void()> onRewarded);
   static Routine ToastSteps(Ref<GamePlayUI> self, float duration, std::string message);
   static Routine RefillSteps(Ref<GamePlayUI> self, int currentBulletAmount);
 

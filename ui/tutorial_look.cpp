@@ -1,6 +1,7 @@
 #include "ui/tutorial_look.h"
 
 #include "platform/art/art_kit.h"
+#include "platform/art/baked_art.h"
 #include "platform/art/painter.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene_object.h"
@@ -72,7 +73,9 @@ Tutorial* BuildTutorial(GamePlayUI& screen, RectTransform* aimRoot, Vector2 aimA
                                         {static_cast<float>(HAND_PIXELS), static_cast<float>(HAND_PIXELS)});
   hand->SetPivot(POINTING_HAND_TIP);
   hand->SetAnchoredPosition(FindAimEndPoint(aimAnchor).value_or(aimAnchor));
-  Image* picture = AddImage(*hand, art::MakeSprite(PointingHandPicture(HAND_PIXELS), 100.0f));
+  Image* picture = AddImage(*hand, art::MakeSprite(art::Baked(art::ArtKey("PointingHand").Add(HAND_PIXELS),
+                                                              [] { return PointingHandPicture(HAND_PIXELS); }),
+                                                   100.0f));
   picture->raycastTarget = false;
 
   auto* tutorial = holder->AddComponent<Tutorial>();

@@ -7,6 +7,7 @@
 #include "feedback/d2d_explosion_hdx.h"
 #include "feedback/explosion_fx.h"
 #include "platform/art/art_kit.h"
+#include "platform/art/baked_art.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/data_reader.h"
 #include "platform/destructible/destructible_collider.h"
@@ -130,10 +131,6 @@ std::shared_ptr<Texture2D> FitSquare(const Texture2D& source, int side) {
   return out;
 }
 
-std::shared_ptr<Sprite> SquareSprite(const std::shared_ptr<Texture2D>& painted, int side, const char* name) {
-  return Sprite::FromTexture(FitSquare(*painted, side), static_cast<float>(side), {0.5f, 0.5f}, name);
-}
-
 // Width / height of the pictures painted for a kind: the platforms of the
 // levels run from posts to long planks, and each gets the closest of these.
 constexpr std::array<float, 9> PICTURE_ASPECTS = {1.0f / 8, 1.0f / 5, 1.0f / 3, 1.0f / 2, 1.0f, 2.0f, 3.0f, 5.0f, 8.0f};
@@ -153,6 +150,8 @@ std::shared_ptr<Texture2D> QuarterTurn(const Texture2D& source) {
 
 using Painter = std::shared_ptr<Texture2D> (*)(int width, int height, std::uint64_t seed);
 
+// The pictures of a kind of platform, one for each of PICTURE_ASPECTS, painted at PAINTLENGTH pixels along
+// and fitted into the template's square. Baked whole: the large paintings are only a step towards the squares.
 std::shared_ptr<const std::vector<SizedPicture>> PaintPictures(Painter paint, const PlatformTemplateValues& v,
                                                                const char* name) {
   auto pictures = std::make_shared<std::vector<SizedPicture>>();
@@ -160,9 +159,21 @@ std::shared_ptr<const std::vector<SizedPicture>> PaintPictures(Painter paint, co
   for (const float aspect : PICTURE_ASPECTS) {
     const float ratio = std::max(aspect, 1.0f / aspect);
     const int across = std::max(8, static_cast<int>(std::lround(static_cast<float>(v.paintLength) / ratio)));
-    std::shared_ptr<Texture2D> painted = paint(v.paintLength, across, seed++);
-    if (aspect < 1.0f) painted = QuarterTurn(*painted);
-    pictures->push_back({aspect, SquareSprite(painted, v.pixels, name)});
+    const std::uint64_t pictureSeed = seed++;
+    const art::ArtKey key = art::ArtKey("PlatformPicture")
+                                .Add(name)
+                                .Add(v.paintLength)
+                                .Add(across)
+                                .Add(pictureSeed)
+                                .Add(aspect < 1.0f)
+                                .Add(v.pixels);
+    auto square = art::Baked(key, [&] {
+      std::shared_ptr<Texture2D> painted = paint(v.paintLength, across, pictureSeed);
+      if (aspect < 1.0f) painted = QuarterTurn(*painted);
+      return FitSquare(*painted, v.pixels);
+    });
+    pictures->push_back(
+        {aspect, Sprite::FromTexture(std::move(square), static_cast<float>(v.pixels), {0.5f, 0.5f}, name)});
   }
   return pictures;
 }
@@ -254,8 +265,11 @@ SceneObject* BuildRoundStoneTemplate(const MapObjectValues& values) {
   const PlatformTemplateValues& v = values.roundStone;
   SceneObject* o = SceneObject::CreateTemplate("Round Stone");
   o->SetTag(SceneObjectTag::NonDestructibleObjects);
+  const auto seed = static_cast<std::uint64_t>(v.seed);
+  auto square = art::Baked(art::ArtKey("RoundStonePicture").Add(v.paintLength).Add(seed).Add(v.pixels),
+                           [&] { return FitSquare(*art::StoneRound(v.paintLength, seed), v.pixels); });
   auto* renderer = o->AddComponent<SpriteRenderer>(
-      SquareSprite(art::StoneRound(v.paintLength, static_cast<std::uint64_t>(v.seed)), v.pixels, "round stone"));
+      Sprite::FromTexture(std::move(square), static_cast<float>(v.pixels), {0.5f, 0.5f}, "round stone"));
   renderer->sortingOrder = v.sortingOrder;
   auto* body = o->AddComponent<Rigidbody2D>();
   SetUpBody(*body, v);

@@ -45,6 +45,8 @@ class TestAdScreen : public Component, public TestAdPresenter {
   /// Seconds the ad on screen has been up, in real time.
   float shownSeconds() const { return shownSeconds_; }
   bool covering() const { return impression_.id != 0; }
+  /// The root of what it draws over the game (a canvas of its own), once it has started; null before.
+  const SceneObject* canvas() const { return canvas_.Get(); }
 
   /// The network drawn for; not owned, it outlives the scene. Set before the first frame.
   TestAdNetwork* network = nullptr;

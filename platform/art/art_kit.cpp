@@ -1,5 +1,6 @@
 #include "platform/art/art_kit.h"
 
+#include "platform/art/baked_art.h"
 #include "platform/art/painter.h"
 #include "platform/base/random.h"
 #include "platform/ui_toolkit/text.h"
@@ -324,7 +325,9 @@ std::shared_ptr<Texture2D> DirtGroundBlock(int width, int height, std::uint64_t 
   return DirtGround(points, width, height, seed);
 }
 
-std::shared_ptr<Texture2D> WoodPlank(int width, int height, std::uint64_t seed) {
+namespace {
+
+std::shared_ptr<Texture2D> PaintWoodPlank(int width, int height, std::uint64_t seed) {
   auto texture = NewTexture(width, height);
   Painter painter(*texture);
   const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -372,6 +375,13 @@ std::shared_ptr<Texture2D> WoodPlank(int width, int height, std::uint64_t seed) 
   return texture;
 }
 
+}  // namespace
+
+std::shared_ptr<Texture2D> WoodPlank(int width, int height, std::uint64_t seed) {
+  return Baked(ArtKey("WoodPlank").Add(width).Add(height).Add(seed),
+               [&] { return PaintWoodPlank(width, height, seed); });
+}
+
 namespace {
 
 /// Cracks: short random walks from the rim inwards, dark with a light lip below.
@@ -417,7 +427,9 @@ Painter::Paint StonePaint(const Noise& noise, Vector2 centre, float outlineWidth
 
 }  // namespace
 
-std::shared_ptr<Texture2D> StoneBlock(int width, int height, std::uint64_t seed) {
+namespace {
+
+std::shared_ptr<Texture2D> PaintStoneBlock(int width, int height, std::uint64_t seed) {
   auto texture = NewTexture(width, height);
   Painter painter(*texture);
   const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -438,7 +450,16 @@ std::shared_ptr<Texture2D> StoneBlock(int width, int height, std::uint64_t seed)
   return texture;
 }
 
-std::shared_ptr<Texture2D> StoneRound(int diameter, std::uint64_t seed) {
+}  // namespace
+
+std::shared_ptr<Texture2D> StoneBlock(int width, int height, std::uint64_t seed) {
+  return Baked(ArtKey("StoneBlock").Add(width).Add(height).Add(seed),
+               [&] { return PaintStoneBlock(width, height, seed); });
+}
+
+namespace {
+
+std::shared_ptr<Texture2D> PaintStoneRound(int diameter, std::uint64_t seed) {
   auto texture = NewTexture(diameter, diameter);
   Painter painter(*texture);
   const float r = diameter * 0.5f;
@@ -460,7 +481,15 @@ std::shared_ptr<Texture2D> StoneRound(int diameter, std::uint64_t seed) {
   return texture;
 }
 
-std::shared_ptr<Texture2D> Bomb(int diameter, std::uint64_t seed) {
+}  // namespace
+
+std::shared_ptr<Texture2D> StoneRound(int diameter, std::uint64_t seed) {
+  return Baked(ArtKey("StoneRound").Add(diameter).Add(seed), [&] { return PaintStoneRound(diameter, seed); });
+}
+
+namespace {
+
+std::shared_ptr<Texture2D> PaintBomb(int diameter, std::uint64_t seed) {
   const int height = diameter + diameter / 3;
   auto texture = NewTexture(diameter, height);
   Painter painter(*texture);
@@ -498,7 +527,15 @@ std::shared_ptr<Texture2D> Bomb(int diameter, std::uint64_t seed) {
   return texture;
 }
 
-std::shared_ptr<Texture2D> ContactShadow(int width, int height) {
+}  // namespace
+
+std::shared_ptr<Texture2D> Bomb(int diameter, std::uint64_t seed) {
+  return Baked(ArtKey("Bomb").Add(diameter).Add(seed), [&] { return PaintBomb(diameter, seed); });
+}
+
+namespace {
+
+std::shared_ptr<Texture2D> PaintContactShadow(int width, int height) {
   auto texture = NewTexture(width, height);
   Painter painter(*texture);
   const Vector2 c{width * 0.5f, height * 0.5f};
@@ -509,7 +546,15 @@ std::shared_ptr<Texture2D> ContactShadow(int width, int height) {
   return texture;
 }
 
-std::shared_ptr<Texture2D> SoftGlow(int size) {
+}  // namespace
+
+std::shared_ptr<Texture2D> ContactShadow(int width, int height) {
+  return Baked(ArtKey("ContactShadow").Add(width).Add(height), [&] { return PaintContactShadow(width, height); });
+}
+
+namespace {
+
+std::shared_ptr<Texture2D> PaintSoftGlow(int size) {
   auto texture = NewTexture(size, size);
   const float r = size * 0.5f;
   for (int y = 0; y < size; ++y) {
@@ -525,7 +570,15 @@ std::shared_ptr<Texture2D> SoftGlow(int size) {
   return texture;
 }
 
-std::shared_ptr<Texture2D> SmokePuff(int size, std::uint64_t seed) {
+}  // namespace
+
+std::shared_ptr<Texture2D> SoftGlow(int size) {
+  return Baked(ArtKey("SoftGlow").Add(size), [&] { return PaintSoftGlow(size); });
+}
+
+namespace {
+
+std::shared_ptr<Texture2D> PaintSmokePuff(int size, std::uint64_t seed) {
   auto texture = NewTexture(size, size);
   Painter painter(*texture);
   const float s = static_cast<float>(size);
@@ -548,7 +601,15 @@ std::shared_ptr<Texture2D> SmokePuff(int size, std::uint64_t seed) {
   return texture;
 }
 
-std::shared_ptr<Texture2D> Debris(int size, std::uint64_t seed) {
+}  // namespace
+
+std::shared_ptr<Texture2D> SmokePuff(int size, std::uint64_t seed) {
+  return Baked(ArtKey("SmokePuff").Add(size).Add(seed), [&] { return PaintSmokePuff(size, seed); });
+}
+
+namespace {
+
+std::shared_ptr<Texture2D> PaintDebris(int size, std::uint64_t seed) {
   auto texture = NewTexture(size, size);
   Painter painter(*texture);
   const float s = static_cast<float>(size);
@@ -566,6 +627,12 @@ std::shared_ptr<Texture2D> Debris(int size, std::uint64_t seed) {
   return texture;
 }
 
+}  // namespace
+
+std::shared_ptr<Texture2D> Debris(int size, std::uint64_t seed) {
+  return Baked(ArtKey("Debris").Add(size).Add(seed), [&] { return PaintDebris(size, seed); });
+}
+
 // UI ------------------------------------------------------------------------
 
 Image* AddSliced(RectTransform& element, const SlicedArt& art) {
@@ -575,11 +642,18 @@ Image* AddSliced(RectTransform& element, const SlicedArt& art) {
   return image;
 }
 
-SlicedArt Panel(int width, int height, float radius, Color top, Color bottom, Color outline) {
+namespace {
+
+// The panel's drop shadow below, its outline and the room at its sides, in pixels.
+constexpr float PANEL_SHADOW = 12.0f;
+constexpr float PANEL_OUTLINE = 6.0f;
+constexpr float PANEL_SIDE = 8.0f;
+
+std::shared_ptr<Texture2D> PaintPanel(int width, int height, float radius, Color top, Color bottom, Color outline) {
   auto texture = NewTexture(width, height);
   Painter painter(*texture);
   const float w = static_cast<float>(width), h = static_cast<float>(height);
-  const float shadow = 12.0f, outlineWidth = 6.0f, side = 8.0f;
+  const float shadow = PANEL_SHADOW, outlineWidth = PANEL_OUTLINE, side = PANEL_SIDE;
   const Shape body = Shape::RoundedRect({side, side * 0.5f}, {w - side, h - shadow}, radius);
   painter.Shadow(body, {0, 7}, 9.0f, Color(0.05f, 0.05f, 0.15f, 0.35f));
   painter.Fill(body, outline);
@@ -588,16 +662,33 @@ SlicedArt Panel(int width, int height, float radius, Color top, Color bottom, Co
   // A soft sheen over the top third.
   painter.Fill(inner.Intersect(Shape::RoundedRect({0, 0}, {w, side + (h - shadow) * 0.33f}, 0)), Color(1, 1, 1, 0.10f));
   painter.Stroke(inner.Grow(-3.0f), 2.0f, Color(1, 1, 1, 0.22f));
-  const float m = radius + outlineWidth + side + 2.0f;
-  return {MakeSprite(texture, 100.0f), {m, m + shadow, m, m}};
+  return texture;
 }
 
-SlicedArt ButtonFace(int width, int height, Color base) {
+}  // namespace
+
+SlicedArt Panel(int width, int height, float radius, Color top, Color bottom, Color outline) {
+  auto texture = Baked(ArtKey("Panel").Add(width).Add(height).Add(radius).Add(top).Add(bottom).Add(outline),
+                       [&] { return PaintPanel(width, height, radius, top, bottom, outline); });
+  const float m = radius + PANEL_OUTLINE + PANEL_SIDE + 2.0f;
+  return {MakeSprite(std::move(texture), 100.0f), {m, m + PANEL_SHADOW, m, m}};
+}
+
+namespace {
+
+// The face's room at its sides, its drop shadow below and its outline, in pixels.
+constexpr float BUTTON_SIDE = 6.0f;
+constexpr float BUTTON_SHADOW = 8.0f;
+constexpr float BUTTON_OUTLINE = 5.0f;
+float ButtonLip(float height) { return std::clamp(height * 0.09f, 6.0f, 14.0f); }
+float ButtonRadius(float height) { return std::min(height * 0.28f, 40.0f); }
+
+std::shared_ptr<Texture2D> PaintButtonFace(int width, int height, Color base) {
   auto texture = NewTexture(width, height);
   Painter painter(*texture);
   const float w = static_cast<float>(width), h = static_cast<float>(height);
-  const float side = 6.0f, lip = std::clamp(h * 0.09f, 6.0f, 14.0f), shadow = 8.0f, outlineWidth = 5.0f;
-  const float radius = std::min(h * 0.28f, 40.0f);
+  const float side = BUTTON_SIDE, lip = ButtonLip(h), shadow = BUTTON_SHADOW, outlineWidth = BUTTON_OUTLINE;
+  const float radius = ButtonRadius(h);
   const Shape whole = Shape::RoundedRect({side, side * 0.5f}, {w - side, h - shadow}, radius);
   const Shape face = Shape::RoundedRect({side, side * 0.5f}, {w - side, h - shadow - lip}, radius);
   const Color outline = Shade(base, -0.62f);
@@ -612,8 +703,17 @@ SlicedArt ButtonFace(int width, int height, Color base) {
   painter.Fill(Shape::Capsule({side + radius * 0.9f, side + outlineWidth + 6.0f},
                               {side + radius * 1.6f, side + outlineWidth + 6.0f}, std::max(2.0f, h * 0.03f)),
                Color(1, 1, 1, 0.6f));
-  const float m = radius + outlineWidth + side + 2.0f;
-  return {MakeSprite(texture, 100.0f), {m, m + shadow + lip, m, m}};
+  return texture;
+}
+
+}  // namespace
+
+SlicedArt ButtonFace(int width, int height, Color base) {
+  auto texture = Baked(ArtKey("ButtonFace").Add(width).Add(height).Add(base),
+                       [&] { return PaintButtonFace(width, height, base); });
+  const float h = static_cast<float>(height);
+  const float m = ButtonRadius(h) + BUTTON_OUTLINE + BUTTON_SIDE + 2.0f;
+  return {MakeSprite(std::move(texture), 100.0f), {m, m + BUTTON_SHADOW + ButtonLip(h), m, m}};
 }
 
 void StyleTitleText(Text& text, int fontSize, Color outline) {
@@ -625,7 +725,9 @@ void StyleTitleText(Text& text, int fontSize, Color outline) {
   text.shadowColor = Color(0.05f, 0.05f, 0.15f, 0.5f);
 }
 
-SlicedArt Pill(int width, int height, Color top, Color bottom, Color outline) {
+namespace {
+
+std::shared_ptr<Texture2D> PaintPill(int width, int height, Color top, Color bottom, Color outline) {
   auto texture = NewTexture(width, height);
   Painter painter(*texture);
   const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -635,11 +737,21 @@ SlicedArt Pill(int width, int height, Color top, Color bottom, Color outline) {
   const Shape inner = pill.Grow(-outlineWidth);
   painter.FillGradient(inner, {0, outlineWidth}, top, {0, h - outlineWidth}, bottom);
   painter.Fill(inner.Intersect(Shape::RoundedRect({0, 0}, {w, h * 0.45f}, 0)).Grow(-2.0f), Color(1, 1, 1, 0.18f));
-  const float m = h * 0.5f + 1.0f;
-  return {MakeSprite(texture, 100.0f), {m, m, m, m}};
+  return texture;
 }
 
-std::shared_ptr<Texture2D> Sunburst(int size, int rays, Color color) {
+}  // namespace
+
+SlicedArt Pill(int width, int height, Color top, Color bottom, Color outline) {
+  auto texture = Baked(ArtKey("Pill").Add(width).Add(height).Add(top).Add(bottom).Add(outline),
+                       [&] { return PaintPill(width, height, top, bottom, outline); });
+  const float m = static_cast<float>(height) * 0.5f + 1.0f;
+  return {MakeSprite(std::move(texture), 100.0f), {m, m, m, m}};
+}
+
+namespace {
+
+std::shared_ptr<Texture2D> PaintSunburst(int size, int rays, Color color) {
   auto texture = NewTexture(size, size);
   Painter painter(*texture);
   const float half = static_cast<float>(size) * 0.5f;
@@ -660,7 +772,15 @@ std::shared_ptr<Texture2D> Sunburst(int size, int rays, Color color) {
   return texture;
 }
 
-std::shared_ptr<Texture2D> Knob(int diameter, Color base) {
+}  // namespace
+
+std::shared_ptr<Texture2D> Sunburst(int size, int rays, Color color) {
+  return Baked(ArtKey("Sunburst").Add(size).Add(rays).Add(color), [&] { return PaintSunburst(size, rays, color); });
+}
+
+namespace {
+
+std::shared_ptr<Texture2D> PaintKnob(int diameter, Color base) {
   auto texture = NewTexture(diameter, diameter);
   Painter painter(*texture);
   const float r = diameter * 0.5f;
@@ -672,6 +792,12 @@ std::shared_ptr<Texture2D> Knob(int diameter, Color base) {
                        c + Vector2{0, r}, Shade(base, -0.1f));
   painter.Fill(Shape::Ellipse(c - Vector2{0, r * 0.35f}, {r * 0.45f, r * 0.22f}), Color(1, 1, 1, 0.45f));
   return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture2D> Knob(int diameter, Color base) {
+  return Baked(ArtKey("Knob").Add(diameter).Add(base), [&] { return PaintKnob(diameter, base); });
 }
 
 namespace {
@@ -807,7 +933,9 @@ Shape IconShape(IconKind kind, float s) {
 
 }  // namespace
 
-std::shared_ptr<Texture2D> Icon(IconKind kind, int size, Color fill, Color outline) {
+namespace {
+
+std::shared_ptr<Texture2D> PaintIcon(IconKind kind, int size, Color fill, Color outline) {
   auto texture = NewTexture(size, size);
   Painter painter(*texture);
   const float s = static_cast<float>(size);
@@ -835,6 +963,13 @@ std::shared_ptr<Texture2D> Icon(IconKind kind, int size, Color fill, Color outli
   painter.Fill(symbol.Grow(outlineWidth), outline);
   painter.FillGradient(symbol, {0, s * 0.15f}, fill, {0, s * 0.85f}, Shade(fill, -0.12f));
   return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture2D> Icon(IconKind kind, int size, Color fill, Color outline) {
+  return Baked(ArtKey("Icon").Add(static_cast<int>(kind)).Add(size).Add(fill).Add(outline),
+               [&] { return PaintIcon(kind, size, fill, outline); });
 }
 
 }  // namespace game::art

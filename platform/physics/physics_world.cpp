@@ -64,6 +64,7 @@ std::uint64_t PhysicsWorld::StateHash() const {
     bytes(&awake, 1);
     bytes(&b.shapes, sizeof b.shapes);
     bytes(&b.shapeHash, sizeof b.shapeHash);
+    bytes(&b.dynamicsHash, sizeof b.dynamicsHash);
     for (const float f : {b.position.x, b.position.y, b.angle, b.velocity.x, b.velocity.y, b.angularVelocity}) {
       number(f);
     }

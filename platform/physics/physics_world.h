@@ -48,6 +48,9 @@ struct PhysicsBodySnapshot {
   int shapes = 0;
   /// A hash of the shapes' geometry and material (points, radii, friction, bounciness, density, trigger).
   std::uint64_t shapeHash = 0;
+  /// A hash of what the body moves by: mass, rotational inertia and centre of mass, linear and angular damping,
+  /// gravity scale, fixed rotation, continuous collision and whether it may sleep.
+  std::uint64_t dynamicsHash = 0;
 };
 
 class PhysicsWorld final : public PhysicsStepper {

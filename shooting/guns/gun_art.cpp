@@ -1,5 +1,6 @@
 #include "shooting/guns/gun_art.h"
 
+#include "platform/art/baked_art.h"
 #include "platform/art/painter.h"
 #include "platform/render/texture.h"
 
@@ -11,6 +12,12 @@
 
 namespace game {
 namespace {
+
+art::ArtKey GunArtKey(const char* painter, GunType type, const GunPalette& palette) {
+  art::ArtKey key(painter);
+  key.Add(static_cast<int>(type)).Add(palette.body).Add(palette.accent).Add(palette.wood);
+  return key;
+}
 
 const Color OUTLINE = Color::FromBytes(34, 30, 36);
 constexpr float OUTLINE_WIDTH = 4.0f;
@@ -237,7 +244,9 @@ void PaintModel(Painter& p, const BulletModelLook& m, float w, float h) {
 
 }  // namespace
 
-std::shared_ptr<Texture2D> PaintGunPicture(GunType type, const GunPalette& palette) {
+namespace {
+
+std::shared_ptr<Texture2D> GunPicture(GunType type, const GunPalette& palette) {
   auto texture = std::make_shared<Texture2D>(GUN_PICTURE_WIDTH, GUN_PICTURE_HEIGHT);
   Painter painter(*texture);
   switch (type) {
@@ -272,6 +281,12 @@ std::shared_ptr<Texture2D> PaintGunPicture(GunType type, const GunPalette& palet
   return texture;
 }
 
+}  // namespace
+
+std::shared_ptr<Texture2D> PaintGunPicture(GunType type, const GunPalette& palette) {
+  return art::Baked(GunArtKey("GunPicture", type, palette), [&] { return GunPicture(type, palette); });
+}
+
 Vector2 GunMuzzlePixel(GunType type) {
   const auto index = static_cast<std::size_t>(type);
   return index < MUZZLE_PIXELS.size() ? MUZZLE_PIXELS[index] : MUZZLE_PIXELS[0];
@@ -285,7 +300,9 @@ Vector2 GunMuzzleOnModel(GunType type, float length) {
   return {(pixel.x / width - GUN_GRIP_X) * length, (1.0f - pixel.y / height - GUN_GRIP_Y) * length * height / width};
 }
 
-std::shared_ptr<Texture2D> PaintGunIcon(GunType type, const GunPalette& palette, int size) {
+namespace {
+
+std::shared_ptr<Texture2D> GunIcon(GunType type, const GunPalette& palette, int size) {
   auto texture = std::make_shared<Texture2D>(size, size);
   Painter painter(*texture);
   const float s = static_cast<float>(size);
@@ -296,7 +313,7 @@ std::shared_ptr<Texture2D> PaintGunIcon(GunType type, const GunPalette& palette,
   painter.Fill(badge.Subtract(badge.Grow(-s * 0.05f)), Shade(palette.accent, -0.1f));
   painter.Stroke(badge, 4.0f, OUTLINE);
   // The gun, scaled into the badge and tilted up a little, as guns are shown in shops.
-  const auto gun = PaintGunPicture(type, palette);
+  const auto gun = GunPicture(type, palette);
   const float scale = (s - 6.0f * m) / static_cast<float>(GUN_PICTURE_WIDTH);
   const float radians = -0.26f;
   const float cs = std::cos(radians), sn = std::sin(radians);
@@ -316,7 +333,15 @@ std::shared_ptr<Texture2D> PaintGunIcon(GunType type, const GunPalette& palette,
   return texture;
 }
 
-std::shared_ptr<Texture2D> PaintBulletModel(const BulletModelLook& look) {
+}  // namespace
+
+std::shared_ptr<Texture2D> PaintGunIcon(GunType type, const GunPalette& palette, int size) {
+  return art::Baked(GunArtKey("GunIcon", type, palette).Add(size), [&] { return GunIcon(type, palette, size); });
+}
+
+namespace {
+
+std::shared_ptr<Texture2D> BulletModelPicture(const BulletModelLook& look) {
   int width = 64;
   int height = 64;
   switch (look.shape) {
@@ -340,6 +365,14 @@ std::shared_ptr<Texture2D> PaintBulletModel(const BulletModelLook& look) {
   Painter painter(*texture);
   PaintModel(painter, look, static_cast<float>(width), static_cast<float>(height));
   return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture2D> PaintBulletModel(const BulletModelLook& look) {
+  const art::ArtKey key =
+      art::ArtKey("BulletModel").Add(static_cast<int>(look.shape)).Add(look.size).Add(look.color).Add(look.accent);
+  return art::Baked(key, [&] { return BulletModelPicture(look); });
 }
 
 std::shared_ptr<Texture2D> PaintBeamProfile() {

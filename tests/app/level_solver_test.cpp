@@ -83,15 +83,11 @@ TEST_P(SolverAndGame, PlayAStoredPlanFrameForFrameTheSame) {
   EXPECT_EQ(std::stoll(end[1]), solved.frames);
   const bool gameWon = output.find("LEVEL " + std::to_string(s.level + 1) + " won") != std::string::npos;
   EXPECT_EQ(gameWon, solved.won);
-  // The state hash of the two runs agreed frame for frame until the won panel gained its turning glow; a won run
-  // now ends on a panel whose look differs, so the store the run leaves is compared instead.
+  EXPECT_EQ(std::stoull(end[2]), solved.stateHash) << "the game's run ended in another state";
   SettingsStore store;
   ASSERT_TRUE(store.Open((user / "settings.sqlite").string()));
   ScopedService<SettingsStore> provided(&store);
   EXPECT_EQ(UserData::LevelNumber(), s.level + (solved.won ? 2 : 1));
-  if (!solved.won) {
-    EXPECT_EQ(std::stoull(end[2]), solved.stateHash) << "the game's run ended in another state";
-  }
 }
 
 // A search that solves none of its levels still writes a file the next search can read and add to.

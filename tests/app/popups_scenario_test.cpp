@@ -216,6 +216,8 @@ TEST(PopupsScenario, TheSettingsSwitchesAreStoredAndHonouredInTheNextSitting) {
     game.Play(WIN_LEVEL_ONE);
     ASSERT_TRUE(GameManager::instance()->_endLevelPanel->isShowing()) << "the level is won";
     EXPECT_EQ(phone.vibrations, before) << "neither the aim nor the win vibrates";
+    game.Play(TapOn(*GameManager::instance()->_endLevelPanel->settingButton) + "wait 0.5\n");
+    EXPECT_TRUE(game.settings().isShowing()) << "the end panel's settings button opens the settings too";
   }
   {
     Sitting game(phone);

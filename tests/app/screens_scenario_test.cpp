@@ -212,11 +212,12 @@ TEST(NewUserScreens, ThePlayFaceKeepsTheTitleAndGreysAnIconPerShotAndItsReloadBu
           << "\nwait 0.3\nrelease\nwait 0.5\n";
   game.Play(presses.str());
   EXPECT_EQ(game.player().bulletShootedInLevel, 1) << "a press on a control never fires";
-  EXPECT_EQ(game.SpentIcons(), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(game.player().currentBulletAmount, 3) << "on the first level the reload button refills for free";
+  EXPECT_EQ(game.SpentIcons(), (std::vector<bool>{false, false, false}));
 
   game.Play(SHOOT_A_MISS);
   EXPECT_EQ(game.player().bulletShootedInLevel, 2);
-  EXPECT_EQ(game.SpentIcons(), (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(game.SpentIcons(), (std::vector<bool>{false, false, true}));
 }
 
 // A popup that opens on its own, as the try-out offer and the rating popup do, with the fade delay they use.

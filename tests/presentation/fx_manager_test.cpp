@@ -3,6 +3,7 @@
 #include "core/event_dispatcher.h"
 #include "core/game_manager.h"
 #include "core/user_data.h"
+#include "platform/base/random.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tween/tween.h"
@@ -132,6 +133,47 @@ TEST(FXManager, CoinFlightsReuseTheTenImagesAndSkipWhatIsStillFlying) {
   EXPECT_EQ(s.FlyingCoins(), 10);
   const std::vector<Image*> again = s.CoinImages();
   EXPECT_EQ(std::set<Image*>(again.begin(), again.end()), std::set<Image*>(made.begin(), made.end()));
+}
+
+// A level built while the last reward's coins still fly ends their flights at once: every image is hidden and back
+// in the queue in the order it was made, so the next level's fly-in takes the images as a first one does and sends
+// each from the very same place, whatever the flights that were cut short.
+TEST(FXManager, AResetLandsTheFlyingCoinsAndQueuesThemInTheOrderTheyWereMade) {
+  const auto flight = [](EffectsScene& s) {
+    std::vector<Vector3> at;
+    s.fx->AnimateCoins({540.0f, 960.0f});
+    s.Frames(testing::FramesFor(0.3));
+    for (const Image* image : s.CoinImages()) at.push_back(image->transform().localPosition());
+    return at;
+  };
+  std::vector<Vector3> fresh;
+  {
+    EffectsScene first;
+    // The fly-in draws its scatter and speeds from the random source, as a level's build starts it anew.
+    Random::InitState(1);
+    fresh = flight(first);
+  }
+
+  EffectsScene s;
+  const std::vector<Image*> made = s.CoinImages();
+  s.fx->AnimateCoins({100.0f, 200.0f});
+  // Flights of different lengths are cut short in the middle.
+  s.Frames(testing::FramesFor(0.9));
+  ASSERT_GT(s.FlyingCoins(), 0);
+  ASSERT_LT(s.fx->coinImageQueue.size(), made.size()) << "some coins are still flying";
+  EventDispatcher::Instance().PostEvent(EventID::ResetDataLevel);
+  EXPECT_EQ(s.FlyingCoins(), 0);
+  ASSERT_EQ(s.fx->coinImageQueue.size(), made.size());
+  for (const Image* image : made) {
+    EXPECT_EQ(s.fx->coinImageQueue.front().Get(), image) << "queued in the order they were made";
+    s.fx->coinImageQueue.push(s.fx->coinImageQueue.front());
+    s.fx->coinImageQueue.pop();
+  }
+  s.Frames(testing::FramesFor(2.0));
+  EXPECT_EQ(s.fx->coinImageQueue.size(), made.size()) << "no flight that was cut short lands later";
+
+  Random::InitState(1);
+  EXPECT_EQ(flight(s), fresh) << "each image flies as it did from a fresh pool";
 }
 
 struct CountCase {

@@ -98,6 +98,24 @@ TEST(RotateSelfUI, TurnsClockwiseOneTurnPerRoundAndKeepsTurning) {
       << "a whole turn later it is there again";
 }
 
+// The won panel's glow turns while it is shown: shown again at the next win it starts from its rest angle, so how
+// far it has turned says how long the panel has been up, not how long ago the first win was.
+TEST(RotateSelfUI, HiddenAndShownAgainTurnsFromItsRestAngle) {
+  testing::TweenFixture f;
+  SceneObject* glow = SceneObject::Create("Glow");
+  glow->transform().SetLocalEulerAngles({0.0f, 0.0f, 30.0f});
+  glow->AddComponent<RotateSelfUI>()->durationOneRound = 2.0f;
+  f.Frames(FramesFor(0.5));
+  const float firstShowing = glow->transform().localEulerAngles().z;
+  f.Frames(FramesFor(0.7));
+  glow->SetActive(false);
+  EXPECT_NEAR(glow->transform().localEulerAngles().z, 30.0f, 1e-4f) << "hidden, it rests at its first angle";
+  f.Frames(FramesFor(1.3));
+  glow->SetActive(true);
+  f.Frames(FramesFor(0.5));
+  EXPECT_FLOAT_EQ(glow->transform().localEulerAngles().z, firstShowing);
+}
+
 TEST(ScalingSometimes, SwellsTwiceAndRestsInACycleOfTwoPointOneSeconds) {
   testing::TweenFixture f;
   auto* pulse = SceneObject::Create("Pulse")->AddComponent<ScalingSometimes>();

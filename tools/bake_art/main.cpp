@@ -1,12 +1,16 @@
-// Bakes the ground pictures and the sky backdrops at build time: painting them takes seconds,
-// loading the raw pixels a few milliseconds. The build runs it whenever grounds.json or the
-// painter's code changes; the game checks each file's key and repaints a stale one itself.
+// Bakes the ground pictures, the sky backdrops and the rest of the art a start paints (wood, stone,
+// guns, panels, icons: everything the art kit paints for a new player's start) at build time:
+// painting them takes most of a second, loading them a few milliseconds. The build runs it
+// whenever the data or the painter's code changes; the game checks each ground file's key and the
+// art's fingerprint, and paints what is stale itself.
 //
 // With --preview it draws every level of a catalogue instead, as the portrait camera would
 // frame it (painted ground, platforms, stones and stand-ins for the humans), so a level's
 // author sees at a glance whether it fits the view and whether anything floats or overlaps.
 
+#include "app/startup_art.h"
 #include "core/level_info_so.h"
+#include "platform/art/baked_art.h"
 #include "platform/art/painter.h"
 #include "platform/render/image_file.h"
 #include "presentation/sky_backdrops.h"
@@ -86,7 +90,14 @@ int Bake(const std::string& groundsFile, const std::filesystem::path& outDir, co
     const bool known = std::any_of(jobs.begin(), jobs.end(), [&](const Job& job) { return name == job.FileName(); });
     if (!known && entry.path().extension() == ".rgba") std::filesystem::remove(entry.path(), ec);
   }
-  std::ofstream(stamp) << jobs.size() << " baked pictures\n";
+  // The rest of the start's art is painted by building the main scene, which reads the grounds just baked.
+  const auto art = game::PaintStartupArt();
+  const std::filesystem::path artPath = outDir / std::filesystem::path(game::art::BAKED_ART_FILE).filename();
+  if (art.empty() || !game::art::WriteBakedArt(artPath.string(), art)) {
+    std::fprintf(stderr, "bake_art: cannot bake the start's art into %s\n", artPath.string().c_str());
+    return 1;
+  }
+  std::ofstream(stamp) << jobs.size() << " baked pictures and " << art.size() << " pictures of the start's art\n";
   return 0;
 }
 

@@ -7,11 +7,14 @@
 //   solver --level N [--gun ID] [--seed S] --shot ANGLE[@WAIT] ...
 //                                                    play one plan and print its outcome
 //   solver --bench [--summary]                       measure the workers' speed alone and side by side
+//   --levels-file FILE plays that catalogue in place of data/levels.json; --progress prints the search's progress
+//   as "progress STAGE DONE TOTAL" lines on stdout, for a program that runs the solver (the level editor)
 //
 // The search, the forgiveness and the replay live in app/level_solver; this file reads the command line and prints.
 #include "app/level_simulation.h"
 #include "app/level_solutions.h"
 #include "app/level_solver.h"
+#include "app/persistent_scene.h"
 #include "core/level_info_so.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/log.h"
@@ -72,7 +75,11 @@ struct Options {
   std::uint64_t seed = 1;
   std::vector<PlannedShot> shots;
   LevelSimulator::Isolation isolation = LevelSimulator::Isolation::ForkPerRun;
+  std::string levelsFile;
+  bool progressLines = false;
 };
+
+bool progressLines = false;
 
 const char* const USAGE =
     "usage: solver --replay [--solutions FILE] [--jobs N]\n"
@@ -80,7 +87,8 @@ const char* const USAGE =
     "       solver --level N [--gun ID] [--seed S] --shot ANGLE[@WAIT] ...\n"
     "       solver --bench [--summary]\n"
     "  levels are catalogue indices from 0; angles in degrees from -360 to 360; waits in seconds from 0 to 3600;\n"
-    "  at most 3 shots; --jobs from 1 to 256; --isolation fork|reset chooses how workers start each run\n";
+    "  at most 3 shots; --jobs from 1 to 256; --isolation fork|reset chooses how workers start each run\n"
+    "  --levels-file FILE plays that catalogue instead of data/levels.json; --progress prints progress lines\n";
 
 template <typename Int>
 bool ParseInt(std::string_view text, Int& out) {
@@ -121,6 +129,12 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       out.mode = Options::Mode::Bench;
     } else if (arg == "--summary") {
       summary = true;
+    } else if (arg == "--levels-file") {
+      const auto v = value();
+      if (!v || v->empty()) return error = "--levels-file needs a file", false;
+      out.levelsFile = *v;
+    } else if (arg == "--progress") {
+      out.progressLines = true;
     } else if (arg == "--solutions") {
       const auto v = value();
       if (!v || v->empty()) return error = "--solutions needs a file", false;
@@ -180,7 +194,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
 int LevelCount() {
   LevelInfoSO catalogue;
   std::string error;
-  if (!LevelInfoSO::LoadFile(DataFolder::PathOf("levels.json"), catalogue, error)) {
+  if (!ReadPersistentSceneCatalogue(catalogue, error)) {
     std::fprintf(stderr, "solver: %s\n", error.c_str());
     return -1;
   }
@@ -193,6 +207,11 @@ int UsageError(const std::string& error) {
 }
 
 void ProgressBar(const char* label, std::size_t done, std::size_t total) {
+  if (progressLines) {
+    std::printf("progress %s %zu %zu\n", label, done, total);
+    std::fflush(stdout);
+    return;
+  }
   if (!isatty(fileno(stderr))) return;
   constexpr int WIDTH = 40;
   const int filled = total ? static_cast<int>(WIDTH * done / total) : WIDTH;
@@ -381,6 +400,9 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) return UsageError(error);
   Log::SetQuiet(true);
+  // Before anything reads the catalogue: the workers are forked from the scene built with it.
+  SetLevelCatalogueFile(options.levelsFile);
+  progressLines = options.progressLines;
   const int levels = LevelCount();
   if (levels < 0) return 1;
   if (options.mode == Options::Mode::Play && options.level >= levels) {

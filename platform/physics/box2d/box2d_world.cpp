@@ -1146,6 +1146,26 @@ struct PhysicsAccess::Internals {
     return fresh;
   }
 
+  // FNV-1a over the bit patterns of what BODY moves by, beside its shapes.
+  static std::uint64_t DynamicsHash(const b2Body& body) {
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](float f) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &f, sizeof bits);
+      for (int i = 0; i < 4; ++i) {
+        hash ^= (bits >> (8 * i)) & 0xffu;
+        hash *= 1099511628211ull;
+      }
+    };
+    const b2Vec2 center = body.GetLocalCenter();
+    for (const float f : {body.GetMass(), body.GetInertia(), center.x, center.y, body.GetLinearDamping(),
+                          body.GetAngularDamping(), body.GetGravityScale()}) {
+      mix(f);
+    }
+    for (const bool flag : {body.IsFixedRotation(), body.IsBullet(), body.IsSleepingAllowed()}) mix(flag ? 1.0f : 0.0f);
+    return hash;
+  }
+
   // FNV-1a over the bit patterns of the shapes of BODY's fixtures, in the body's order.
   static std::uint64_t ShapeHash(const b2Body& body) {
     std::uint64_t hash = 1469598103934665603ull;
@@ -1211,6 +1231,7 @@ struct PhysicsAccess::Internals {
       b.awake = body.IsAwake();
       b.shapes = shapes;
       b.shapeHash = ShapeHash(body);
+      b.dynamicsHash = DynamicsHash(body);
       out.push_back(std::move(b));
     };
     for (const BodyState* s : w.bodies) {
