@@ -4,8 +4,12 @@
 #include "platform/base/random.h"
 #include "services/prefs/game_clock.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <optional>
 
 namespace game {
 namespace {
@@ -20,7 +24,79 @@ bool Contains(const std::vector<InterstitialPositionType>& list, InterstitialPos
   return std::find(list.begin(), list.end(), position) != list.end();
 }
 
+// One element of the server's interstitials array, read whole or not at all.
+struct InterstitialElement {
+  InterstitialPositionType position = InterstitialPositionType::None;
+  int interval = 0;
+  int firstDelay = 0;
+  int rewardVideoInterval = 0;
+  int intervalInGame = 120;
+  std::vector<std::pair<std::string, int>> mediations;
+};
+
+std::optional<int> Seconds(const nlohmann::json& element, const char* key) {
+  const auto it = element.find(key);
+  if (it == element.end() || !it->is_number_integer()) return std::nullopt;
+  const auto value = it->get<std::int64_t>();
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::optional<InterstitialElement> ReadElement(const nlohmann::json& element) {
+  if (!element.is_object()) return std::nullopt;
+  InterstitialElement read;
+  const std::optional<int> position = Seconds(element, "positionId");
+  if (!position || *position < 0 || *position >= static_cast<int>(POSITION_NAMES.size())) return std::nullopt;
+  read.position = static_cast<InterstitialPositionType>(*position);
+  const std::optional<int> interval = Seconds(element, "interval");
+  const std::optional<int> firstDelay = Seconds(element, "firstDelay");
+  const std::optional<int> reward = Seconds(element, "rewardVideoInterval");
+  if (!interval || !firstDelay || !reward) return std::nullopt;
+  read.interval = *interval;
+  read.firstDelay = *firstDelay;
+  read.rewardVideoInterval = *reward;
+  if (element.contains("intervalInGame")) {
+    const std::optional<int> inGame = Seconds(element, "intervalInGame");
+    if (!inGame) return std::nullopt;
+    read.intervalInGame = *inGame;
+  }
+  const auto mediations = element.find("mediations");
+  if (mediations == element.end() || !mediations->is_object()) return std::nullopt;
+  for (const auto& [name, weight] : mediations->items()) {
+    if (!weight.is_number_integer()) return std::nullopt;
+    const auto value = weight.get<std::int64_t>();
+    read.mediations.emplace_back(name, static_cast<int>(std::clamp<std::int64_t>(value, 0, 1'000'000)));
+  }
+  return read;
+}
+
 }  // namespace
+
+void AudienceAdsManager::LoadInterstitialData(const std::string& listInsterstitialJson) {
+  cacheInterstitialPositons.clear();
+  lastTimeWatchInterstitial = NowMilliseconds();
+  const nlohmann::json list =
+      listInsterstitialJson.empty() ? nlohmann::json() : nlohmann::json::parse(listInsterstitialJson, nullptr, false);
+  if (!list.is_array() || list.empty()) return;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::optional<InterstitialElement> element = ReadElement(list[i]);
+    if (!element) {
+      Log::Warning("AudienceAdsManager: interstitials[" + std::to_string(i) + "] does not read; it is skipped");
+      continue;
+    }
+    timeInterval = element->interval;
+    firstDelay = element->firstDelay;
+    timeReward = element->rewardVideoInterval;
+    mediations = element->mediations;
+    timeIntervalInGame = element->intervalInGame;
+    if (timeInit == UNSET) timeInit = NowMilliseconds();
+    if (!Contains(cacheInterstitialPositons, element->position)) {
+      Log::Info("add position " + std::string(POSITION_NAMES[static_cast<std::size_t>(element->position)]));
+      cacheInterstitialPositons.push_back(element->position);
+    }
+  }
+  loadInterstialDataDone = true;
+}
 
 bool AudienceAdsManager::CheckShowInterstitial(InterstitialPositionType positionType) {
   if (positionType == InterstitialPositionType::None) return false;

@@ -23,6 +23,11 @@ class AudienceAdsManager : public SingletonDataAsset<AudienceAdsManager> {
   bool CheckShowInterstitial(InterstitialPositionType positionType);
   /// Whether the positions in force allow the return-from-pause interstitial.
   bool CheckCanShowPauseAds() const;
+  /// Applies the server's interstitials array (its JSON text; empty or not an
+  /// array counts as missing). Restarts the interstitial clock; a missing or
+  /// empty array changes nothing else, and an element that does not read is
+  /// logged and skipped. The scalar values of the last element win.
+  void LoadInterstitialData(const std::string& listInsterstitialJson);
   /// Chooses the mediation and calls back with a list of exactly one source name.
   void InitMediation(const std::function<void(std::vector<std::string>)>& onCompleteCallBack);
 

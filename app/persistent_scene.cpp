@@ -20,6 +20,7 @@
 #include "platform/base/data_folder.h"
 #include "platform/base/data_reader.h"
 #include "platform/base/log.h"
+#include "platform/base/service_locator.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
@@ -30,6 +31,7 @@
 #include "platform/scene/find.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
+#include "platform/system/service_client.h"
 #include "platform/ui_toolkit/button.h"
 #include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/image.h"
@@ -41,6 +43,8 @@
 #include "presentation/sky_backdrops.h"
 #include "presentation/update_bg_material_as_real_time.h"
 #include "services/prefs/game_sdk_settings.h"
+#include "services/rest_client.h"
+#include "services/services_init.h"
 #include "shooting/aiming/aim_auto_focus.h"
 #include "shooting/aiming/aim_system.h"
 #include "shooting/aiming/one_shot_sign.h"
@@ -627,6 +631,12 @@ void BuildPersistentScene(Scene&) {
   if (const auto& shapes = GroundShapes::All(); !shapes.empty()) GroundShapes::GroundSprite(shapes.front().name);
   // Ad pacing follows the player id from the first scene on, before the services may store one.
   AudienceManager::ListenForPlayerIds();
+  AudienceManager::SetRequestSender(&RestClient::SendGetRequest);
+  // With a service server to talk to, the makers' services start with the scene: the player is registered once
+  // and the audience pacing is asked for. Offline they stay off, and nothing of them is stored.
+  if (const ServiceClient* services = Services::Find<ServiceClient>(); services && services->IsOnline()) {
+    SceneObject::Create("ServicesInit")->AddComponent<ServicesInit>();
+  }
 
   SceneObject* camera = SceneObject::Create("Main Camera");
   camera->SetTag("MainCamera");

@@ -21,7 +21,9 @@ class SingletonDataAsset {
   static T& Instance() {
     std::lock_guard<std::mutex> lock(Mutex());
     if (instance_) return *instance_;
-    const std::string file = FileName() + ".json";
+    // Appended rather than built with +, which GCC 12 misreads as an overrun of the short name.
+    std::string file = FileName();
+    file += ".json";
     std::unique_ptr<T> loaded(new T());
     std::string text;
     if (DataFolder::ReadText(file, text)) {

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <mutex>
@@ -58,6 +59,7 @@ struct Request {
   HttpClient::Callback callback;
   long timeoutMs = 0;
   long connectTimeoutMs = 0;
+  std::size_t maxBodyBytes = HttpClient::MAX_BODY_BYTES;
 
   // Filled by the worker.
   CURL* easy = nullptr;
@@ -75,7 +77,7 @@ struct Request {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* request = static_cast<Request*>(user);
   const std::size_t bytes = size * count;
-  if (request->response.body.size() + bytes > HttpClient::MAX_BODY_BYTES) {
+  if (request->response.body.size() + bytes > request->maxBodyBytes) {
     request->bodyTooLarge = true;
     // Any count other than BYTES makes curl end the transfer with a write error.
     return 0;
@@ -173,7 +175,7 @@ void Conclude(Request& request, CURLcode result) {
   response.body.clear();
   response.headers.clear();
   if (request.bodyTooLarge) {
-    response.error = "response body larger than " + std::to_string(HttpClient::MAX_BODY_BYTES) + " bytes";
+    response.error = "response body larger than " + std::to_string(request.maxBodyBytes) + " bytes";
   } else {
     response.error = request.errorBuffer[0] != '\0' ? request.errorBuffer : curl_easy_strerror(result);
   }
@@ -318,16 +320,17 @@ void HttpClient::Send(HttpRequest request, Callback callback) {
   pending->url = std::move(request.url);
   pending->headers = std::move(request.headers);
   pending->body = std::move(request.body);
+  pending->maxBodyBytes = std::min(request.maxBodyBytes, MAX_BODY_BYTES);
   pending->callback = std::move(callback);
   impl_->Submit(std::move(pending));
 }
 
 void HttpClient::Get(const std::string& url, const HttpFields& headers, Callback callback) {
-  Send({"GET", url, headers, {}}, std::move(callback));
+  Send({"GET", url, headers, {}, MAX_BODY_BYTES}, std::move(callback));
 }
 
 void HttpClient::Post(const std::string& url, const HttpFields& headers, std::string body, Callback callback) {
-  Send({"POST", url, headers, std::move(body)}, std::move(callback));
+  Send({"POST", url, headers, std::move(body), MAX_BODY_BYTES}, std::move(callback));
 }
 
 HttpResponse HttpClient::SendBlocking(const HttpRequest& request, std::chrono::milliseconds timeout,
@@ -344,6 +347,7 @@ HttpResponse HttpClient::SendBlocking(const HttpRequest& request, std::chrono::m
   pending.url = request.url;
   pending.headers = request.headers;
   pending.body = request.body;
+  pending.maxBodyBytes = std::min(request.maxBodyBytes, MAX_BODY_BYTES);
   pending.timeoutMs = static_cast<long>(timeout.count());
   pending.connectTimeoutMs = static_cast<long>(connectTimeout.count());
   if (!Prepare(pending)) return pending.response;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,8 @@ struct HttpRequest {
   std::string url;
   HttpFields headers;
   std::string body;
+  /// An answer body larger than this ends as a transport error; at most MAX_BODY_BYTES.
+  std::size_t maxBodyBytes = SIZE_MAX;
 };
 
 /// HTTP and HTTPS requests on libcurl, run by one worker thread owned by the

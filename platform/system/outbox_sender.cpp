@@ -79,12 +79,13 @@ struct OutboxSender::Impl {
         continue;
       }
       const HttpResponse answer = HttpClient::SendBlocking(
-          {"POST", options.intakeUrl, {{"Content-Type", "application/json"}}, BatchBody(batch)}, options.requestTimeout,
-          options.connectTimeout, &stopping);
+          {"POST", options.intakeUrl, {{"Content-Type", "application/json"}}, BatchBody(batch), options.maxAnswerBytes},
+          options.requestTimeout, options.connectTimeout, &stopping);
       if (stopping.load()) break;
       Acknowledgement ack;
-      if (answer.error.empty() && answer.status == 200 && ReadAcknowledgement(answer.body, ack)) {
-        Settle(ack);
+      // An answer that settles none of the batch would have the same batch sent
+      // again at once, for ever: it counts as a failure and waits like one.
+      if (answer.error.empty() && answer.status == 200 && ReadAcknowledgement(answer.body, ack) && Settle(ack) > 0) {
         failures.store(0);
         batchSize = options.batchSize;
         continue;
@@ -96,19 +97,22 @@ struct OutboxSender::Impl {
       const int failed = failures.fetch_add(1) + 1;
       const std::string why = !answer.error.empty()  ? answer.error
                               : answer.status != 200 ? "status " + std::to_string(answer.status)
-                                                     : "an answer that is not an acknowledgement";
+                                                     : "an answer that acknowledges none of the batch";
       if (failed == 1) Log::Warning("Events could not be delivered (" + why + "); they stay queued and are retried");
       Backoff(failed);
     }
   }
 
-  void Settle(const Acknowledgement& ack) {
+  // Removes what the intake acknowledged; answers how many events left the outbox.
+  std::size_t Settle(const Acknowledgement& ack) {
     std::vector<std::string> gone = ack.accepted;
     for (const auto& [id, reason] : ack.rejected) {
       Log::Warning("The intake rejected event " + id + " (" + reason + "); it is dropped");
       gone.push_back(id);
     }
-    acknowledged.fetch_add(outbox.Remove(gone));
+    const std::size_t removed = outbox.Remove(gone);
+    acknowledged.fetch_add(removed);
+    return removed;
   }
 
   // Waits min * 2^(failed-1), capped, with a fifth either way so that many

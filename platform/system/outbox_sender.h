@@ -23,6 +23,8 @@ struct OutboxSenderOptions {
   std::chrono::milliseconds idleWait{5000};
   std::chrono::milliseconds requestTimeout{10000};
   std::chrono::milliseconds connectTimeout{5000};
+  /// An acknowledgement larger than this is a fault.
+  std::size_t maxAnswerBytes = std::size_t{1} << 20;
 };
 
 /// Sends the outbox's events to the intake in batches from a thread of its

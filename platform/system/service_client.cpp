@@ -139,7 +139,9 @@ void ServiceClient::Send(std::string method, std::string_view path, const HttpFi
     });
     return;
   }
-  http_->Send({std::move(method), Url(path, query), std::move(headers), std::move(body)}, std::move(callback));
+  http_->Send(
+      {std::move(method), Url(path, query), std::move(headers), std::move(body), ServiceSettings::MAX_ANSWER_BYTES},
+      std::move(callback));
 }
 
 }  // namespace game

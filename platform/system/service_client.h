@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ struct ServiceSettings {
   static constexpr const char* EVENTS_PATH = "/v1/events";
   static constexpr const char* REMOTE_CONFIG_PATH = "/v1/remote-config";
   static constexpr const char* PROBE_PATH = "/probe";
+  /// The largest answer a service sends is a few kilobytes; anything past
+  /// this is a fault, refused before it fills memory.
+  static constexpr std::size_t MAX_ANSWER_BYTES = std::size_t{1} << 20;
 
   /// "https://host[:port][/prefix]" without a trailing "/"; empty: offline.
   std::string serverAddress;

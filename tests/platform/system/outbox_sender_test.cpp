@@ -32,6 +32,10 @@ class SenderTest : public ::testing::Test {
       nlohmann::json accepted = nlohmann::json::array();
       std::lock_guard lock(mutex_);
       ++batches_;
+      if (ackNothing_) {
+        res.set_content(R"({"accepted": []})", "application/json");
+        return;
+      }
       for (const auto& event : batch["events"]) {
         ++received_[event["payload"]["n"].get<int>()];
         accepted.push_back(event["id"]);
@@ -70,6 +74,7 @@ class SenderTest : public ::testing::Test {
   std::mutex mutex_;
   std::map<int, int> received_;
   int batches_ = 0;
+  bool ackNothing_ = false;
 };
 
 TEST_F(SenderTest, EventsGoInBatchesAndEachArrivesOnce) {
@@ -91,6 +96,21 @@ TEST_F(SenderTest, FailedAnswersKeepTheEventsUntilTheIntakeTakesThem) {
   EXPECT_EQ(sender.consecutiveFailures(), 0);
   std::lock_guard lock(mutex_);
   EXPECT_EQ(received_[1], 1);
+}
+
+TEST_F(SenderTest, AnAnswerThatSettlesNothingWaitsLikeAFailure) {
+  {
+    std::lock_guard lock(mutex_);
+    ackNothing_ = true;
+  }
+  outbox_.Append("analytics", R"({"n":1})");
+  OutboxSender sender(outbox_, Options());
+  std::this_thread::sleep_for(300ms);
+  EXPECT_GE(sender.consecutiveFailures(), 2);
+  EXPECT_EQ(outbox_.Count(), 1u);
+  std::lock_guard lock(mutex_);
+  // Backing off from 20 ms to 80 ms leaves room for a dozen tries, not the thousands of a busy loop.
+  EXPECT_LT(batches_, 20);
 }
 
 TEST_F(SenderTest, WithoutAnAddressNothingIsSent) {

@@ -200,12 +200,12 @@ TEST_F(KelvariPrefsTest, PlayerIdIsCachedAndEveryNewIdAsksForItsAudience) {
   EXPECT_EQ(KelvariPrefs::PlayerId(), -1);
   AudienceManager::ListenForPlayerIds();
   AudienceManager::ListenForPlayerIds();  // a second registration replaces the first
-  const int asked = AudienceManager::Instance().pendingRequests();
+  const int asked = AudienceManager::Instance().requestCount();
   KelvariPrefs::SetPlayerId(42);
-  EXPECT_EQ(AudienceManager::Instance().pendingRequests(), asked + 1);
+  EXPECT_EQ(AudienceManager::Instance().requestCount(), asked + 1);
   KelvariPrefs::SetPlayerIdListener(nullptr);
   KelvariPrefs::SetPlayerId(43);
-  EXPECT_EQ(AudienceManager::Instance().pendingRequests(), asked + 1) << "nobody listens";
+  EXPECT_EQ(AudienceManager::Instance().requestCount(), asked + 1) << "nobody listens";
   KelvariPrefs::SetPlayerId(42);
   store.store().SetInt(KelvariPrefs::PREF_PLAYER_ID, 7);  // behind the cache's back
   EXPECT_EQ(KelvariPrefs::PlayerId(), 42) << "answered from memory";

@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/services/game_services_test.cpp
+)
