@@ -243,7 +243,7 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
   const std::string userDir = options.userDir.empty() ? defaultUserDir : options.userDir;
   // For this run only: a later run in the same process plays the scene's own catalogue again.
   const LevelCatalogueChoice catalogueChoice(gameOptions.levelsFile);
-  const LevelEditorRun editorRun({gameOptions.levelsFile, options.fixedDt});
+  const LevelEditorRun editorRun({gameOptions.levelsFile, options.fixedDt, {}});
   std::error_code ec;
   std::filesystem::create_directories(userDir, ec);
   Log::Open(userDir);
