@@ -19,14 +19,12 @@
 #include "platform/system/unbiased_clock.h"
 #include "platform/tween/tween.h"
 #include "platform/ui_toolkit/button.h"
-#include "platform/ui_toolkit/canvas.h"
 #include "platform/ui_toolkit/canvas_group.h"
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/text.h"
 #include "shooting/player/player.h"
 #include "tests/support/core_test_support.h"
-#include "tests/ui/popup_test_support.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
 #include "ui/out_of_bullet_popup.h"
@@ -329,21 +327,13 @@ TEST(PanelsWithAds, ADoubledRewardStoresTheCoinsTwiceAndBuildsTheNextLevelWithou
   EXPECT_EQ(game.AdShown().id, 0u) << "no interstitial after a doubled reward";
 }
 
-// The settings popup is built elsewhere; the panel's settings button opens whichever one the scene hands it.
-TEST(PanelsWithAds, TheEndPanelsSettingsButtonOpensTheSettingsPopupTheSceneHandsIt) {
+TEST(PanelsWithAds, TheEndPanelsSettingsButtonOpensTheSettingsOverThePanel) {
   AdsGame game(QuickNetwork("Test Network A"));
   WinTheFirstLevel(game);
-  const std::string tapSettings = Joined({TapOn(*game.panel().settingButton), "wait 0.5\n"});
-  game.Play(tapSettings);
-  EXPECT_TRUE(game.panel().isShowing()) << "without a settings popup the button does nothing";
-  EXPECT_EQ(game.gameManager().currentAmountPopupShowing(), 1);
-
-  auto* settings = testing::BuildTestPopup("SettingPopup");
-  settings->GetComponent<Canvas>()->sortingOrder = 40;
-  game.panel().settingPopup = settings;
-  game.Play(tapSettings);
-  EXPECT_TRUE(settings->isShowing());
-  EXPECT_TRUE(game.panel().isShowing()) << "over the panel, which stays";
+  ASSERT_TRUE(game.panel().settingPopup) << "the scene hands the panel its settings popup";
+  game.Play(Joined({TapOn(*game.panel().settingButton), "wait 0.5\n"}));
+  EXPECT_TRUE(game.panel().settingPopup->isShowing());
+  EXPECT_TRUE(game.panel().isShowing()) << "the panel stays under it";
   EXPECT_EQ(game.gameManager().currentAmountPopupShowing(), 2);
 }
 
