@@ -120,7 +120,7 @@ LoadResult RunLoad() {
 void BM_ServiceServerLoad(benchmark::State& state) {
   LoadResult last;
   for (auto _ : state) last = RunLoad();
-  if (last.storedEvents != INSTALLATIONS * EVENTS_EACH || last.failures > 0) {
+  if (last.storedEvents != std::int64_t{INSTALLATIONS} * EVENTS_EACH || last.failures > 0) {
     state.SkipWithError("not every event was stored");
     return;
   }
