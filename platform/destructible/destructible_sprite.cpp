@@ -24,6 +24,24 @@ using destructible_detail::PlaneOf;
 using destructible_detail::RowChange;
 using destructible_detail::ShapePlane;
 
+// The carving's per-row scratch (a stamp's strengths along the row and the row's alpha before it), kept between
+// stamps. A row is at most its sprite's width, and every sprite built grows it to that, so that no blast ever
+// allocates in the middle of its carving.
+struct RowScratch {
+  std::vector<std::uint8_t> strengths;
+  std::vector<std::uint8_t> before;
+};
+
+RowScratch& ReserveRowScratch(int width) {
+  static thread_local RowScratch scratch;
+  const auto n = static_cast<std::size_t>(std::max(0, width));
+  if (scratch.strengths.size() < n) {
+    scratch.strengths.resize(n);
+    scratch.before.resize(n);
+  }
+  return scratch;
+}
+
 std::vector<DestructibleSprite*>& Registry() {
   static std::vector<DestructibleSprite*> registry;
   return registry;
@@ -207,6 +225,7 @@ void DestructibleSprite::BuildFromShape() {
     return;
   }
   Resize(rect.width, rect.height);
+  ReserveRowScratch(width_);
   pixelsPerUnit_ = shape_->pixelsPerUnit > 0.0f ? shape_->pixelsPerUnit : 100.0f;
   pivotPixels_ = {shape_->pivot.x * static_cast<float>(width_), shape_->pivot.y * static_cast<float>(height_)};
 
@@ -410,9 +429,10 @@ bool DestructibleSprite::ApplyPaint(const Paint& paint) {
 
   const int strength = static_cast<int>(std::lround(std::clamp(paint.strength, 0.0f, 1.0f) * 255.0f));
   const bool heal = paint.mode == PaintMode::Heal;
-  // Per-row scratch, kept between stamps.
-  static thread_local std::vector<std::uint8_t> strengths;
-  static thread_local std::vector<std::uint8_t> before;
+  // Grown when the sprite was built; only a stamp on another thread than the builder's grows it here.
+  RowScratch& scratch = ReserveRowScratch(width_);
+  std::vector<std::uint8_t>& strengths = scratch.strengths;
+  std::vector<std::uint8_t>& before = scratch.before;
   int dirtyX0 = width_, dirtyX1 = -1, dirtyY0 = height_, dirtyY1 = -1;
   for (int y = rowFirst; y <= rowLast; ++y) {
     const float yc = static_cast<float>(y) + 0.5f;
@@ -426,10 +446,6 @@ bool DestructibleSprite::ApplyPaint(const Paint& paint) {
     const int xLast = std::min(width_ - 1, static_cast<int>(std::floor(xb - 0.5f)));
     const int n = xLast - xFirst + 1;
     if (n <= 0) continue;
-    if (strengths.size() < static_cast<std::size_t>(n)) {
-      strengths.resize(static_cast<std::size_t>(n));
-      before.resize(static_cast<std::size_t>(n));
-    }
     std::uint8_t* alphaRow = alpha_.data() + Cell(0, y);
     // Texel coordinates along the row: tx = txr + dtx * (x + 0.5), likewise ty.
     const float txr = ur * tw - 0.5f, dtx = uX * tw;

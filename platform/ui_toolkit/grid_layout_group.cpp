@@ -5,21 +5,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace game {
 
 void GridLayoutGroup::SetLayout() {
   auto* self = dynamic_cast<RectTransform*>(&transform());
   if (!self) return;
-  std::vector<RectTransform*> cells;
-  for (const auto& child : gameObject().children()) {
-    if (!child->activeSelf()) continue;
-    if (auto* rt = dynamic_cast<RectTransform*>(&child->transform())) cells.push_back(rt);
-  }
-  if (cells.empty()) return;
+  // Runs every frame: the cells are walked twice (counted, then placed) rather than gathered into a list.
+  const auto cellOf = [](const auto& child) -> RectTransform* {
+    return child->activeSelf() ? dynamic_cast<RectTransform*>(&child->transform()) : nullptr;
+  };
+  int count = 0;
+  for (const auto& child : gameObject().children()) count += cellOf(child) != nullptr;
+  if (count == 0) return;
   const Rect r = self->rect();
-  const int count = static_cast<int>(cells.size());
   const float innerWidth = r.width - padding.left - padding.right;
   const float innerHeight = r.height - padding.top - padding.bottom;
   int columns = 1;
@@ -41,8 +40,10 @@ void GridLayoutGroup::SetLayout() {
   // Offsets from the parent's top-left corner, Y measured downwards.
   const float startX = padding.left + (innerWidth - blockWidth) * HorizontalFraction(childAlignment);
   const float startY = padding.top + (innerHeight - blockHeight) * (1.0f - VerticalFraction(childAlignment));
-  for (int i = 0; i < count; ++i) {
-    RectTransform* cell = cells[i];
+  int i = 0;
+  for (const auto& child : gameObject().children()) {
+    RectTransform* cell = cellOf(child);
+    if (!cell) continue;
     const int column = i % columns;
     const int row = i / columns;
     const float x = startX + column * (cellSize.x + spacing.x);
@@ -51,6 +52,7 @@ void GridLayoutGroup::SetLayout() {
     cell->SetSizeDelta(cellSize);
     const Vector2 pivot = cell->pivot();
     cell->SetAnchoredPosition({x + cellSize.x * pivot.x, -(y + cellSize.y * (1.0f - pivot.y))});
+    ++i;
   }
 }
 

@@ -23,9 +23,11 @@ const Text::Cache& Text::Rasterized(float rectWidth, float rectHeight) const {
       --size;
     }
   }
-  std::string key = text + '\x1f' + std::to_string(size) + (bold ? "b" : "r") + std::to_string(outlineWidth) + ':' +
-                    std::to_string(wrapWidth) + ':' + std::to_string(static_cast<int>(alignment));
-  if (cache_ && cache_->key == key) return *cache_;
+  // Asked every frame: the fields are compared one by one, so that a text drawn again builds nothing.
+  if (cache_ && cache_->text == text && cache_->fontSize == size && cache_->bold == bold &&
+      cache_->outlineWidth == outlineWidth && cache_->wrapWidth == wrapWidth && cache_->alignment == alignment) {
+    return *cache_;
+  }
   TextRasterRequest request;
   request.text = text;
   request.fontSize = size;
@@ -35,7 +37,12 @@ const Text::Cache& Text::Rasterized(float rectWidth, float rectHeight) const {
   request.alignment = alignment;
   const RasterizedText raster = RasterizeText(request);
   auto cache = std::make_shared<Cache>();
-  cache->key = std::move(key);
+  cache->text = text;
+  cache->fontSize = size;
+  cache->bold = bold;
+  cache->outlineWidth = outlineWidth;
+  cache->wrapWidth = wrapWidth;
+  cache->alignment = alignment;
   cache->fill = raster.fill;
   cache->outline = raster.outline;
   cache->width = raster.width;

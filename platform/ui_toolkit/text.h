@@ -44,7 +44,13 @@ class Text : public Graphic {
 
  private:
   struct Cache {
-    std::string key;
+    /// What the glyphs were rendered from.
+    std::string text;
+    int fontSize = 0;
+    bool bold = false;
+    int outlineWidth = 0;
+    int wrapWidth = 0;
+    TextAnchor alignment = TextAnchor::UpperLeft;
     std::shared_ptr<Texture2D> fill;
     std::shared_ptr<Texture2D> outline;
     int width = 0;
