@@ -2,8 +2,6 @@
 // registering and then sending 50 events in batches of 10, eight at a time.
 #include "bench/figure.h"
 #include "platform/system/http_client.h"
-#include "tools/service_server/service_server.h"
-#include "tools/service_server/sqlite_service_store.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -12,12 +10,20 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <spawn.h>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace game::bench {
 namespace {
@@ -73,6 +79,57 @@ void RunInstallation(const std::string& base, int installation, std::vector<doub
   }
 }
 
+// The server binary on a port of its choosing, its database in DIR; stopped with SIGTERM.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::filesystem::path& dir) : log_(dir / "server.log") {
+    std::vector<std::string> args = {SERVICE_SERVER_EXE_PATH,
+                                     "--port",
+                                     "0",
+                                     "--db",
+                                     (dir / "service.sqlite").string(),
+                                     "--audience",
+                                     std::string(GAME_SOURCE_DIR) + "/tools/service_server/audience.json",
+                                     "--remote-config",
+                                     std::string(GAME_SOURCE_DIR) + "/tools/service_server/remote_config.json"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&files);
+    const std::string marker = "listening on ";
+    for (int i = 0; i < 1000 && pid_ > 0 && address_.empty(); ++i) {
+      std::ifstream in(log_);
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string output = text.str();
+      const std::size_t at = output.find(marker);
+      const std::size_t end = at == std::string::npos ? at : output.find('\n', at);
+      if (end != std::string::npos) address_ = output.substr(at + marker.size(), end - at - marker.size());
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ~ServerProcess() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  /// "http://127.0.0.1:PORT", or "" when it did not start.
+  const std::string& address() const { return address_; }
+
+ private:
+  std::filesystem::path log_;
+  pid_t pid_ = -1;
+  std::string address_;
+};
+
 LoadResult RunLoad() {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("service_server_bench_" + std::to_string(::getpid()));
@@ -80,16 +137,9 @@ LoadResult RunLoad() {
   std::filesystem::create_directories(dir);
   LoadResult result;
   {
-    service::SqliteServiceStore store;
-    std::string error;
-    if (!store.Open((dir / "service.sqlite").string(), error)) return result;
-    service::ServiceServerOptions options;
-    options.audienceFile = std::string(GAME_SOURCE_DIR) + "/tools/service_server/audience.json";
-    options.remoteConfigFile = std::string(GAME_SOURCE_DIR) + "/tools/service_server/remote_config.json";
-    service::ServiceServer server(store, options);
-    if (!server.Bind(error)) return result;
-    std::thread serving([&] { server.Run(); });
-    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    ServerProcess server(dir);
+    const std::string& base = server.address();
+    if (base.empty()) return result;
 
     std::atomic<int> next{0};
     std::mutex mutex;
@@ -109,9 +159,9 @@ LoadResult RunLoad() {
     }
     for (std::thread& client : clients) client.join();
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.storedEvents = store.Counts().events;
-    server.Stop();
-    serving.join();
+    const HttpResponse stats = HttpClient::SendBlocking({"GET", base + "/v1/stats", {}, {}, SIZE_MAX});
+    const nlohmann::json counts = nlohmann::json::parse(stats.body, nullptr, false);
+    if (counts.is_object()) result.storedEvents = counts.value("events", std::int64_t{0});
   }
   std::filesystem::remove_all(dir);
   return result;
