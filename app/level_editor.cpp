@@ -197,7 +197,8 @@ LevelEditorRun::~LevelEditorRun() {
 }
 
 void LevelEditor::Start() {
-  Refresh();
+  // Built again now that the scene runs: objects made while it was being built woke after their placing.
+  Rebuild();
   ShowVerdict();
   SetStatus("drag objects; pick one to turn, resize or delete it");
 }
@@ -464,8 +465,9 @@ void LevelEditor::Prove() {
   if (!LevelInfoSO::Parse(session.catalogue->ToJson(), "the edited catalogue", check, error)) {
     return SetStatus("cannot prove: " + error);
   }
-  if (!session.prover.Start(*session.catalogue, session.index, LevelProver::SolverBesideExecutable(), WorkFolder(),
-                            PROOF_JOBS, error)) {
+  const std::string solver =
+      session.settings.solverPath.empty() ? LevelProver::SolverBesideExecutable() : session.settings.solverPath;
+  if (!session.prover.Start(*session.catalogue, session.index, solver, WorkFolder(), PROOF_JOBS, error)) {
     return SetStatus("cannot prove: " + error);
   }
   session.proofFrames = 0;

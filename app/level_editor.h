@@ -30,6 +30,8 @@ struct LevelEditorRunSettings {
   /// Fixed frames (--fixed-dt): a proof's verdict is taken a fixed number of frames after it starts, waiting for
   /// the solver then if need be, so that a scripted run ends the same every time.
   bool lockstep = false;
+  /// The solver program proofs run; empty: the one beside the running executable.
+  std::string solverPath;
 };
 
 /// The editor's state for one run of the game, kept while its scene gives way to the game to play a level and

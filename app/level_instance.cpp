@@ -213,6 +213,8 @@ bool LevelInstance::LoadRecord(int index) {
   }
   const LevelInfo& level = dataLevel->levelInfos[static_cast<std::size_t>(index)];
   levelType = level.levelType;
+  // Placed as the game places its ground, so the edited one shows its earth below it too.
+  if (Ground* placed = ground.Get()) placed->Init(placed->transform().localPosition(), Vector3::zero());
   if (Transform* sign = oneShotSign.Get()) sign->SetPosition(level.oneShotPos);
   return true;
 }

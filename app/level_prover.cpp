@@ -92,7 +92,7 @@ bool LevelProver::Start(const LevelInfoSO& catalogue, int level, const std::stri
   output_ = pipeEnds[0];
   level_ = level;
   workDir_ = workDir;
-  Log::Info("level editor: proving level " + std::to_string(level) + " with " + solverPath);
+  Log::Info("level editor: proving catalogue record " + std::to_string(level) + " with " + solverPath);
   return true;
 }
 

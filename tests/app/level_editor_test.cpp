@@ -41,7 +41,7 @@ struct EditorFixture : testing::PhysicsFixture {
 
   EditorFixture() {
     fs::copy_file(DataFolder::PathOf("levels.json"), catalogue);
-    run.emplace(LevelEditorRunSettings{catalogue.string(), true});
+    run.emplace(LevelEditorRunSettings{catalogue.string(), true, {}});
     std::string error;
     LevelEditorSession& session = CurrentLevelEditorSession();
     EXPECT_TRUE(session.Open(error)) << error;
