@@ -6,6 +6,7 @@
 #include "app/assembly/gun_data_so.h"
 #include "app/assembly/human_templates.h"
 #include "app/assembly/map_templates.h"
+#include "app/assembly/popups_assembly.h"
 #include "app/assembly/services_assembly.h"
 #include "characters/enemy.h"
 #include "characters/enemy_manager.h"
@@ -59,6 +60,8 @@
 #include "ui/guns/try_out_panel.h"
 #include "ui/out_of_bullet_popup.h"
 #include "ui/popup_base.h"
+#include "ui/rate_popup.h"
+#include "ui/setting_popup.h"
 #include "ui/tutorial_look.h"
 #include "ui/ui_manager.h"
 #include "util/quaternion.h"
@@ -183,6 +186,7 @@ struct SceneValues {
   EffectValues effects;
   int tryOutAppearAmountInSession = 0;
   AdsValues ads;
+  PopupValues popups;
   ServicesValues services;
 };
 
@@ -290,6 +294,7 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
     tryOut.Read("appearAmountInSession", values.tryOutAppearAmountInSession, NumberLimits::Between(0, 100));
   });
   ReadAdsValues(root, values.ads);
+  ReadPopupValues(root, values.popups);
   ReadServicesValues(root, values.services);
 }
 
@@ -692,6 +697,11 @@ void BuildPersistentScene(Scene&) {
   gamePlayUI->_endLevelPanel = endLevelPanel;
   gamePlayUI->_toastDuration = values.toastDuration;
   uiManager->gamePlayUI = gamePlayUI;
+  const PopupScreens popups = BuildSettingsAndRating(values.popups, *sdkSettings);
+  // The settings open from the home face and from the end of a level.
+  gamePlayUI->settingPopup = popups.settingPopup;
+  endLevelPanel->settingPopup = popups.settingPopup;
+  uiManager->ratePopup = popups.ratePopup;
   // The first-level hand points where the aiming anchor will be once the aim system has placed it.
   BuildTutorial(*gamePlayUI, aimSystem->rootUI.Get(),
                 {values.aim.rootPosScreenRate.x * static_cast<float>(Screen::width()),
@@ -737,8 +747,7 @@ void BuildPersistentScene(Scene&) {
 
   // The keys in force from the start: the attribution service starts before the ads copy them again.
   sdkSettings->ParseData();
-  // Every rewarded video and interstitial of the screens goes through the ads controller. The settings popup
-  // plugs into gamePlayUI->settingPopup and endLevelPanel->settingPopup once it is built.
+  // Every rewarded video and interstitial of the screens goes through the ads controller.
   AdsController* ads = BuildAds(values.ads, std::move(sdkSettings));
   endLevelPanel->rewardedVideos = AskRewardedVideos();
   endLevelPanel->interstitials = AskInterstitials();
