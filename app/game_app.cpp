@@ -22,6 +22,7 @@
 #include "platform/system/service_client.h"
 #include "platform/system/settings_store.h"
 #include "platform/system/unbiased_clock.h"
+#include "platform/system/url_recorder.h"
 #include "platform/tween/tween.h"
 #include "services/prefs/sdk_prefs.h"
 
@@ -307,6 +308,11 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
   const ScopedService<AdMediationSdk> providedSdk(&adNetwork);
   const ScopedService<TestAdNetwork> providedTestNetwork(&adNetwork);
   ShowAdRequest showAd(gameOptions.showAd);
+  // A headless run opens no browser or store: the pages it asks for are logged and kept, unless the caller
+  // already listens for them.
+  UrlRecorder recordedUrls;
+  std::optional<ScopedService<UrlOpener>> providedUrls;
+  if (options.headless && !Services::Find<UrlOpener>()) providedUrls.emplace(&recordedUrls);
 
   ServiceSettings serviceSettings;
   if (std::string error; !ServiceSettings::Load(DataFolder::PathOf(SERVICES_FILE), serviceSettings, error)) {
@@ -324,9 +330,10 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
   SystemFrameClock systemClock;
   FrameClock& clock = options.fixedDt ? static_cast<FrameClock&>(fixedClock) : systemClock;
   // With fixed steps the dates move with the frames too, so that what waits on the unbiased clock (the ad
-  // pacing) waits as long in a script as in play, however fast the run goes.
+  // pacing, the day's offers) waits as long in a script as in play, however fast the run goes. They start from
+  // the clock in force, which a test may have set to the day it plays.
   UnbiasedClock scriptedDates(
-      [] { return std::chrono::system_clock::now(); },
+      [start = Services::Current<UnbiasedClock>().Now()] { return start; },
       [&fixedClock] {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(fixedClock.Now()));
       });

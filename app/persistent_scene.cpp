@@ -6,6 +6,7 @@
 #include "app/assembly/gun_data_so.h"
 #include "app/assembly/human_templates.h"
 #include "app/assembly/map_templates.h"
+#include "app/assembly/popups_assembly.h"
 #include "characters/enemy.h"
 #include "characters/enemy_manager.h"
 #include "characters/human_rig.h"
@@ -58,6 +59,8 @@
 #include "ui/guns/try_out_panel.h"
 #include "ui/out_of_bullet_popup.h"
 #include "ui/popup_base.h"
+#include "ui/rate_popup.h"
+#include "ui/setting_popup.h"
 #include "ui/tutorial_look.h"
 #include "ui/ui_manager.h"
 #include "util/quaternion.h"
@@ -182,6 +185,7 @@ struct SceneValues {
   EffectValues effects;
   int tryOutAppearAmountInSession = 0;
   AdsValues ads;
+  PopupValues popups;
 };
 
 // Levels that fire along a preset when the press does not move, and levels with the aim-assist line.
@@ -288,6 +292,7 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
     tryOut.Read("appearAmountInSession", values.tryOutAppearAmountInSession, NumberLimits::Between(0, 100));
   });
   ReadAdsValues(root, values.ads);
+  ReadPopupValues(root, values.popups);
 }
 
 template <class T>
@@ -689,6 +694,11 @@ void BuildPersistentScene(Scene&) {
   gamePlayUI->_endLevelPanel = endLevelPanel;
   gamePlayUI->_toastDuration = values.toastDuration;
   uiManager->gamePlayUI = gamePlayUI;
+  const PopupScreens popups = BuildSettingsAndRating(values.popups, *sdkSettings);
+  // The settings open from the home face and from the end of a level.
+  gamePlayUI->settingPopup = popups.settingPopup;
+  endLevelPanel->settingPopup = popups.settingPopup;
+  uiManager->ratePopup = popups.ratePopup;
   // The first-level hand points where the aiming anchor will be once the aim system has placed it.
   BuildTutorial(*gamePlayUI, aimSystem->rootUI.Get(),
                 {values.aim.rootPosScreenRate.x * static_cast<float>(Screen::width()),
@@ -732,8 +742,7 @@ void BuildPersistentScene(Scene&) {
   initializer->mapObjectManager = mapObjectManager;
   initializer->uiManager = uiManager;
 
-  // Every rewarded video and interstitial of the screens goes through the ads controller. The settings popup
-  // plugs into gamePlayUI->settingPopup and endLevelPanel->settingPopup once it is built.
+  // Every rewarded video and interstitial of the screens goes through the ads controller.
   BuildAds(values.ads, std::move(sdkSettings));
   endLevelPanel->rewardedVideos = AskRewardedVideos();
   endLevelPanel->interstitials = AskInterstitials();

@@ -20,7 +20,10 @@ list(APPEND GAME_SOURCES
   ui/guns/try_out_panel.cpp
   ui/out_of_bullet_popup.cpp
   ui/popup_base.cpp
+  ui/popup_look.cpp
+  ui/rate_popup.cpp
   ui/rewarded_video_request.cpp
+  ui/setting_popup.cpp
   ui/tutorial.cpp
   ui/tutorial_look.cpp
   ui/ui_look.cpp

@@ -2,6 +2,7 @@
 
 #include "ui/game_play_ui.h"
 #include "ui/guns/try_out_panel.h"
+#include "ui/rate_popup.h"
 
 namespace game {
 
@@ -10,6 +11,7 @@ GAME_COMPONENT_IMPL(UIManager)
 void UIManager::InitUI() {
   if (gamePlayUI) gamePlayUI->Init();
   if (tryOutPanel) tryOutPanel->Init();
+  if (ratePopup) ratePopup->Init();
 }
 
 }  // namespace game

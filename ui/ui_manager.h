@@ -6,20 +6,22 @@
 namespace game {
 
 class GamePlayUI;
+class RatePopup;
 class TryOutPanel;
 
 /// Initialises the game's screens and the popups that open on their own:
-/// the gameplay screen and the try-out offer.
+/// the gameplay screen, the try-out offer and the rating popup.
 class UIManager : public Component {
  public:
   GAME_COMPONENT(UIManager)
 
-  // Set with the scene.
+  // Set with the scene; each may be missing, and is then skipped.
   Ref<TryOutPanel> tryOutPanel;
+  Ref<RatePopup> ratePopup;
   Ref<GamePlayUI> gamePlayUI;
 
   /// Last step of the gameplay scene's initialisation: the gameplay screen's home positions, then the
-  /// try-out offer's declines for this run.
+  /// try-out offer's declines and the rating popup's closings for this run.
   void InitUI();
 };
 

@@ -6,4 +6,5 @@ list(APPEND GAME_SOURCES
   app/assembly/human_templates.cpp
   app/assembly/map_template_creator.cpp
   app/assembly/map_templates.cpp
+  app/assembly/popups_assembly.cpp
 )

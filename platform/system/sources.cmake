@@ -8,4 +8,5 @@ list(APPEND ENGINE_SOURCES
   platform/system/service_client.cpp
   platform/system/settings_store.cpp
   platform/system/unbiased_clock.cpp
+  platform/system/url_recorder.cpp
 )

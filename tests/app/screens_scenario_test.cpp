@@ -167,12 +167,17 @@ TEST(NewUserScreens, TheHomeFaceShowsTheCoinTotalAndTheLevelAndBothGrowWithAWin)
 TEST(NewUserScreens, TapsOnTheHomeFacesButtonsNeitherStartTheLevelNorFire) {
   NewUserGame game;
   std::ostringstream taps;
-  taps << "wait 1.5\n"
-       << TapOn(*game.hud().settingsRect) << TapOn(*game.hud().unlimitedAmmoRect)
+  // The settings first, closed again: the popup it opens covers the others.
+  const auto& closeSettings = dynamic_cast<const RectTransform&>(game.hud().settingPopup->xButton->transform());
+  game.Play("wait 1.5\n" + TapOn(*game.hud().settingsRect) + "wait 0.5\n");
+  EXPECT_TRUE(game.hud().settingPopup->isShowing());
+  taps << TapOn(closeSettings) << "wait 0.5\n"
+       << TapOn(*game.hud().unlimitedAmmoRect)
        << TapOn(*game.hud().freeCoinsRect)
        // Last: the shop opens over the home face.
        << TapOn(*game.hud().selectGunRect) << "wait 0.5\n";
   game.Play(taps.str());
+  EXPECT_FALSE(game.hud().settingPopup->isShowing());
   EXPECT_FALSE(game.gameManager().isPlaying());
   EXPECT_TRUE(game.hud().isShowing());
   EXPECT_EQ(game.player().bulletShootedInLevel, 0);

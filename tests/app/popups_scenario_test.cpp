@@ -1,0 +1,311 @@
+#include "app/game_scenes.h"
+#include "app/persistent_scene.h"
+#include "core/game_manager.h"
+#include "core/user_data.h"
+#include "feedback/audio_manager.h"
+#include "platform/ad_network/test_ad_network.h"
+#include "platform/ad_network/test_ad_screen.h"
+#include "platform/audio/audio_source.h"
+#include "platform/base/random.h"
+#include "platform/base/service_locator.h"
+#include "platform/harness/harness.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/find.h"
+#include "platform/system/haptics.h"
+#include "platform/system/unbiased_clock.h"
+#include "platform/system/url_recorder.h"
+#include "platform/tween/tween.h"
+#include "platform/ui_toolkit/button.h"
+#include "platform/ui_toolkit/canvas_group.h"
+#include "platform/ui_toolkit/image.h"
+#include "platform/ui_toolkit/rect_transform.h"
+#include "tests/ads/ads_test_support.h"
+#include "tests/support/core_test_support.h"
+#include "ui/end_level_panel.h"
+#include "ui/game_play_ui.h"
+#include "ui/rate_popup.h"
+#include "ui/setting_popup.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace game {
+namespace {
+
+constexpr double FRAME = 1.0 / 60.0;
+
+// A new user's first level, as the first-level scenario plays it: the tap that starts the level, then one
+// bazooka shot at the bombs in front of the enemy; about 4 s later the end-of-level panel is open.
+const char* const WIN_LEVEL_ONE =
+    "wait 0.5\n"
+    "tap 540 900\n"
+    "wait 1\n"
+    "press 540 900\n"
+    "move 420 1000\n"
+    "wait 0.2\n"
+    "move 311 1262\n"
+    "wait 0.3\n"
+    "release\n"
+    "wait 4.5\n";
+
+// An interstitial shows its close button in the top-right corner after 3 s.
+const char* const CLOSE_THE_AD = "wait 3.2\ntap 970 1810\nwait 0.5\n";
+
+// 14:00 on a day in March, on this machine's local clock.
+std::chrono::system_clock::time_point AfternoonOfADay() {
+  std::tm local{};
+  local.tm_year = 2027 - 1900;
+  local.tm_mon = 2;
+  local.tm_mday = 10;
+  local.tm_hour = 14;
+  local.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
+/// What outlives one sitting of the game: the store, the browser, the network, the vibrator and the wall clock.
+struct Phone {
+  Phone() {
+    pulses = Haptics::AddListener([this](std::int64_t) { ++vibrations; });
+  }
+  ~Phone() { Haptics::RemoveListener(pulses); }
+  Phone(const Phone&) = delete;
+  Phone& operator=(const Phone&) = delete;
+
+  testing::TempStore store;
+  UrlRecorder browser;
+  ScopedService<UrlOpener> providedBrowser{&browser};
+  testing::FixedReachability online;
+  ScopedService<ReachabilityProbe> providedOnline{&online};
+  std::chrono::system_clock::time_point wallClock = AfternoonOfADay();
+  int vibrations = 0;
+
+ private:
+  int pulses = 0;
+};
+
+/// One run of the game on PHONE, from opening the app to closing it, played by scripts as its user plays: the
+/// main scene with the local test-ad network (always filling, at once) and a clock that starts at the phone's
+/// wall clock and moves with the frames.
+class Sitting {
+ public:
+  explicit Sitting(Phone& phone)
+      : phone_(phone),
+        network_(testing::PromptNetwork()),
+        dates_(
+            [start = phone.wallClock] { return start; },
+            [this] {
+              return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(clock_.Now()));
+            }) {
+    // Nobody listens in a test.
+    setenv("SDL_AUDIODRIVER", "none", 1);
+    Random::InitState(3);
+    network_.SetLockstep(true);
+    engine_.SetTweens(&tweens_);
+    engine_.SetPhysics(&physics_);
+    scenes_ = std::make_unique<GameScenes>(engine_);
+    scenes_->LoadFirstScene(PERSISTENT_SCENE);
+    Frames(2);
+  }
+  ~Sitting() {
+    // As when the app is closed: an ad on screen goes without a word to the game.
+    network_.Shutdown();
+    engine_.SetInputSource(nullptr);
+    scenes_.reset();
+    phone_.wallClock +=
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(clock_.Now()));
+  }
+  Sitting(const Sitting&) = delete;
+  Sitting& operator=(const Sitting&) = delete;
+
+  /// Plays SCRIPT to its end, then one frame more.
+  void Play(const std::string& script) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParsePlayScript(script, commands, error)) << error;
+    ScriptInputSource input(commands, clock_, {});
+    engine_.SetInputSource(&input);
+    while (!input.finished()) Frames(1);
+    Frames(1);
+    engine_.SetInputSource(nullptr);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      clock_.Advance(FRAME);
+      engine_.Tick();
+    }
+  }
+
+  GamePlayUI& hud() const { return *GamePlayUI::instance(); }
+  bool AdShown() const { return FindObjectOfType<TestAdScreen>()->covering(); }
+  SettingPopup& settings() const { return *FindObjectOfType<SettingPopup>(); }
+  RatePopup& rating() const { return *FindObjectOfType<RatePopup>(); }
+  /// Sounds that started less than a tenth of a second ago: the click of the tap just played.
+  int FreshSounds() const {
+    int count = 0;
+    for (const auto& component : AudioManager::instance()->gameObject().components()) {
+      if (const auto* source = dynamic_cast<const AudioSource*>(component.get());
+          source && source->isPlaying() && source->time() < 0.1f)
+        ++count;
+    }
+    return count;
+  }
+
+ private:
+  Phone& phone_;
+  ManualFrameClock clock_;
+  TestAdNetwork network_;
+  ScopedService<AdMediationSdk> providedSdk_{&network_};
+  ScopedService<TestAdNetwork> providedNetwork_{&network_};
+  UnbiasedClock dates_;
+  ScopedService<UnbiasedClock> providedDates_{&dates_};
+  TweenSystem tweens_;
+  PhysicsWorld physics_;
+  Engine engine_{&clock_};
+  std::unique_ptr<GameScenes> scenes_;
+};
+
+Vector2 CentreOf(const Component& control) {
+  const auto corners = dynamic_cast<const RectTransform&>(control.transform()).GetWorldCorners();
+  return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+}
+
+// A tap on a control, after a pause long enough for the click of the one before to have ended.
+std::string TapOn(const Component& control) {
+  const Vector2 at = CentreOf(control);
+  std::ostringstream line;
+  line << "wait 0.4\ntap " << at.x << ' ' << at.y << '\n';
+  return line.str();
+}
+
+float KnobX(const Ref<Image>& knob) {
+  return dynamic_cast<const RectTransform&>(knob->transform()).anchoredPosition().x;
+}
+
+TEST(PopupsScenario, TheSettingsSwitchesAreStoredAndHonouredInTheNextSitting) {
+  Phone phone;
+  {
+    Sitting game(phone);
+    game.Play("wait 1\n" + TapOn(*game.hud().settingsButton) + "wait 0.5\n");
+    ASSERT_TRUE(game.settings().isShowing());
+    EXPECT_GT(KnobX(game.settings().soundToggleRound), 0.0f) << "a new user's sound is on";
+
+    game.Play(TapOn(*game.settings().toggleButtonSound));
+    EXPECT_EQ(game.FreshSounds(), 1) << "switching sound off clicks, with the sound as it was";
+    game.Play(TapOn(*game.settings().toggleButtonVibrate));
+    EXPECT_EQ(game.FreshSounds(), 0) << "the vibration switch's click is not heard any more";
+    game.Play("wait 0.4\n");
+    EXPECT_LT(KnobX(game.settings().soundToggleRound), 0.0f);
+    EXPECT_LT(KnobX(game.settings().vibrationToggleRound), 0.0f);
+    EXPECT_FALSE(UserData::SoundSetting());
+    EXPECT_FALSE(UserData::VibrationSetting());
+
+    game.Play(TapOn(*game.settings().xButton) + "wait 0.5\n");
+    EXPECT_FALSE(game.settings().isShowing());
+    EXPECT_TRUE(game.AdShown()) << "closing the settings asks for an interstitial, and the pacing lets it show";
+    game.Play(CLOSE_THE_AD);
+    const int before = phone.vibrations;
+    game.Play(WIN_LEVEL_ONE);
+    ASSERT_TRUE(GameManager::instance()->_endLevelPanel->isShowing()) << "the level is won";
+    EXPECT_EQ(phone.vibrations, before) << "neither the aim nor the win vibrates";
+    game.Play(TapOn(*GameManager::instance()->_endLevelPanel->settingButton) + "wait 0.5\n");
+    EXPECT_TRUE(game.settings().isShowing()) << "the end panel's settings button opens the settings too";
+  }
+  {
+    Sitting game(phone);
+    game.Play("wait 1\n" + TapOn(*game.hud().settingsButton));
+    EXPECT_EQ(game.FreshSounds(), 0) << "the next sitting is silent too";
+    game.Play("wait 0.5\n");
+    ASSERT_TRUE(game.settings().isShowing());
+    EXPECT_LT(KnobX(game.settings().soundToggleRound), 0.0f) << "the switches show what was stored";
+    EXPECT_LT(KnobX(game.settings().vibrationToggleRound), 0.0f);
+
+    game.Play(TapOn(*game.settings().toggleButtonSound));
+    EXPECT_EQ(game.FreshSounds(), 0) << "switching sound on makes no click";
+    game.Play(TapOn(*game.settings().toggleButtonVibrate));
+    EXPECT_EQ(game.FreshSounds(), 1) << "the next click is heard";
+    game.Play(TapOn(*game.settings().xButton) + "wait 0.5\n");
+    if (game.AdShown()) game.Play(CLOSE_THE_AD);
+    const int before = phone.vibrations;
+    // The level has long settled: the press that starts it also begins the aim.
+    game.Play("wait 0.5\npress 540 900\nmove 420 1000\nwait 0.2\n");
+    EXPECT_EQ(phone.vibrations, before + 1) << "the aim vibrates again";
+  }
+}
+
+TEST(PopupsScenario, ThePagesAndTheStoreAreHandedToTheDeviceAndTheRatingIsKept) {
+  Phone phone;
+  Sitting game(phone);
+  game.Play("wait 1\n" + TapOn(*game.hud().settingsButton) + "wait 0.5\n");
+  game.Play(TapOn(*game.settings().openURLTermOfUsebtn));
+  game.Play(TapOn(*game.settings().openURLPrivacybtn));
+  EXPECT_EQ(phone.browser.urls(), (std::vector<std::string>{"https://kelvari.example/physics-shooter/terms",
+                                                            "https://kelvari.example/physics-shooter/privacy"}));
+  EXPECT_TRUE(game.settings().isShowing()) << "the popup stays while the pages are open";
+
+  game.Play(TapOn(*game.settings().rateButton) + "wait 0.5\n");
+  EXPECT_FALSE(game.settings().isShowing());
+  ASSERT_TRUE(game.rating().isShowing()) << "the settings' rate button opens the rating popup";
+  EXPECT_EQ(game.rating().beforeRateCanvasGroup->alpha, 1.0f);
+  game.Play(TapOn(*game.rating().starRateButton[4]) + TapOn(*game.rating().rateButton));
+  EXPECT_EQ(UserData::StarRateAmount(), 5);
+  EXPECT_EQ(phone.browser.urls().back(), "market://details?id=com.kelvari.physicsshooter");
+  EXPECT_EQ(game.rating().afterRateCanvasGroup->alpha, 0.0f) << "the thanks come 0.7 s after a five-star rating";
+  game.Play("wait 0.75\n");
+  EXPECT_EQ(game.rating().afterRateCanvasGroup->alpha, 1.0f);
+  EXPECT_TRUE(game.rating().isShowing());
+  game.Play("wait 0.5\n");
+  EXPECT_FALSE(game.rating().isShowing()) << "the popup goes 1.2 s after the rating";
+}
+
+// A player who has reached a level opens the game on it, as the store keeps it (the game's --level does the
+// same): the rating popup asks on every fifth level from the fifth until the player has rated.
+struct RatingCase {
+  int levelNumber;
+  int starsStored;
+  bool asks;
+};
+
+void PrintTo(const RatingCase& c, std::ostream* out) {
+  *out << "level " << c.levelNumber << ", " << c.starsStored << " stars stored";
+}
+
+class RatingPopupOnLevelLoad : public ::testing::TestWithParam<RatingCase> {};
+
+TEST_P(RatingPopupOnLevelLoad, AsksOnEveryFifthLevelUntilRated) {
+  const RatingCase& c = GetParam();
+  Phone phone;
+  UserData::SetLevelNumber(c.levelNumber);
+  UserData::SetCurrentLevelID(c.levelNumber - 1);
+  UserData::SetStarRateAmount(c.starsStored);
+  Sitting game(phone);
+  game.Play("wait 1.5\n");
+  EXPECT_EQ(game.rating().isShowing(), c.asks);
+  if (!c.asks) return;
+  EXPECT_TRUE(game.rating().canvasGroup->blocksRaycasts) << "it has faded in";
+  // Closed without a rating, which stays unrated.
+  game.Play(TapOn(*game.rating().xButton) + "wait 0.5\n");
+  EXPECT_FALSE(game.rating().isShowing());
+  EXPECT_EQ(UserData::StarRateAmount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RatingPopupOnLevelLoad,
+                         ::testing::Values(RatingCase{1, 0, false}, RatingCase{4, 0, false}, RatingCase{5, 0, true},
+                                           RatingCase{6, 0, false}, RatingCase{10, 0, true}, RatingCase{11, 0, false},
+                                           RatingCase{15, 0, true}, RatingCase{5, 3, false}, RatingCase{10, 1, false},
+                                           RatingCase{15, 5, false}),
+                         [](const ::testing::TestParamInfo<RatingCase>& info) {
+                           return "Level" + std::to_string(info.param.levelNumber) + "Stars" +
+                                  std::to_string(info.param.starsStored);
+                         });
+
+}  // namespace
+}  // namespace game
