@@ -57,6 +57,20 @@ TEST(LevelOption, RefusesAnythingButACatalogueIndex) {
   EXPECT_FALSE(Parse({"--level", "1", "--nonsense"}, options, error));
 }
 
+TEST(ServicesOption, TakesOnlyAnAddressTheGameMayUse) {
+  GameOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--services", "http://127.0.0.1:8787/", "--headless"}, options, error)) << error;
+  EXPECT_EQ(options.servicesAddress, "http://127.0.0.1:8787");
+  EXPECT_TRUE(options.harness.headless);
+  for (const char* bad : {"http://services.example.com", "127.0.0.1:8787", ""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(Parse({"--services", bad}, options, error));
+    EXPECT_NE(error.find("--services"), std::string::npos) << error;
+  }
+  EXPECT_FALSE(Parse({"--services"}, options, error));
+}
+
 // The stored level in progress after a short run of the main scene.
 std::int32_t LevelInProgressAfterRun(const TempDir& dir, std::optional<std::int32_t> level) {
   GameOptions options;

@@ -172,7 +172,8 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 // otherwise answers both paths with its fault. "Down" listens nowhere until healed.
 class FaultyServer {
  public:
-  explicit FaultyServer(Fault fault) : fault_(fault), port_(testing::FreePort()) {
+  // A server that is down at first needs its port known before it listens; the others take any free one.
+  explicit FaultyServer(Fault fault) : fault_(fault), port_(fault == Fault::Down ? testing::FreePort() : 0) {
     const auto faulty = [this](httplib::Response& res) {
       if (healed_.load()) return false;
       switch (fault_) {
@@ -252,7 +253,11 @@ class FaultyServer {
 
  private:
   void Listen() {
-    ASSERT_TRUE(server_.bind_to_port("127.0.0.1", port_));
+    if (port_ == 0) {
+      port_ = server_.bind_to_any_port("127.0.0.1");
+    } else {
+      ASSERT_TRUE(server_.bind_to_port("127.0.0.1", port_));
+    }
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(2ms);
   }

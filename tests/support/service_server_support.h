@@ -32,13 +32,16 @@ inline int FreePort() {
   return ntohs(address.sin_port);
 }
 
-/// The service server binary of the build, started as a developer would on a
-/// port of its own with its database in DATADIR, its operator files those of
-/// the repository unless told otherwise. Start again after Stop or Kill
-/// keeps the same port and database, as a server coming back does.
+/// The service server binary of the build, started as a developer would with
+/// its database in DATADIR, its operator files those of the repository unless
+/// told otherwise. With PORT 0 the server picks a free port at its first
+/// start (read from its "listening on" line), so parallel tests never race
+/// for one; a test that needs the port before the server is up passes
+/// FreePort(). Start again after Stop or Kill keeps the same port and
+/// database, as a server coming back does.
 class ServiceServerProcess {
  public:
-  explicit ServiceServerProcess(std::filesystem::path dataDir, int port = FreePort())
+  explicit ServiceServerProcess(std::filesystem::path dataDir, int port = 0)
       : dataDir_(std::move(dataDir)), port_(port) {}
 
   /// Starts the server and waits until it listens; false when it did not.
@@ -51,7 +54,11 @@ class ServiceServerProcess {
     program_ = std::make_unique<Program>(SERVICE_SERVER_EXE_PATH, args, output_);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until) {
-      if (program_->Output().find("listening on") != std::string::npos) return true;
+      const std::string output = program_->Output();
+      if (const std::size_t line = output.find("listening on http://127.0.0.1:"); line != std::string::npos) {
+        port_ = std::stoi(output.substr(line + std::string("listening on http://127.0.0.1:").size()));
+        return true;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ADD_FAILURE() << "the service server did not start:\n" << program_->Output();

@@ -39,7 +39,8 @@ bool WaitFor(Done done, std::chrono::seconds limit = 20s) {
 
 TEST(EventDelivery, EventsWaitWhileTheServerIsDownAndArriveOnceWhenItIsBack) {
   testing::TempDir dir("delivery");
-  testing::ServiceServerProcess server(dir.path);
+  // The sender is pointed at the port before anything listens there.
+  testing::ServiceServerProcess server(dir.path, testing::FreePort());
   EventOutbox outbox;
   ASSERT_TRUE(outbox.Open((dir.path / "events.sqlite").string()));
   OutboxSenderOptions options;

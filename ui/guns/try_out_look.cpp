@@ -22,10 +22,12 @@ using namespace ui_look;
 
 // Over the gameplay screen and the end panel it waits for (20), under the coins (30) and the toasts (45).
 constexpr int TRY_OUT_SORTING_ORDER = 24;
-constexpr Vector2 CARD{380.0f, 500.0f};
+constexpr Vector2 CARD{380.0f, 540.0f};
+// Lettering on the light board.
+const Color BROWN = Color::FromBytes(128, 84, 52);
 
 TryOutButton* BuildOfferCard(const char* name, Transform* parent, float x) {
-  RectTransform* rt = Element(name, parent, {0.5f, 0.5f}, {x, -20}, CARD);
+  RectTransform* rt = Element(name, parent, {0.5f, 0.5f}, {x, 10}, CARD);
   auto* offer = rt->gameObject().AddComponent<TryOutButton>();
   Image* face = art::AddSliced(*rt, art::Panel(160, 160, 40, Color::FromBytes(255, 250, 238),
                                                Color::FromBytes(240, 222, 186), Color::FromBytes(120, 70, 36)));
@@ -33,11 +35,11 @@ TryOutButton* BuildOfferCard(const char* name, Transform* parent, float x) {
   button->targetGraphic = face;
   button->pressScale = 0.93f;
   offer->button = button;
-  RectTransform* glow = Element("Glow", rt, {0.5f, 1.0f}, {0, -190}, {340, 340});
+  RectTransform* glow = Element("Glow", rt, {0.5f, 1.0f}, {0, -165}, {320, 320});
   AddImage(*glow, art::MakeSprite(art::Sunburst(200, 12, Color::FromBytes(255, 200, 80, 220)), 100.0f))->raycastTarget =
       false;
   glow->gameObject().AddComponent<RotateSelfUI>()->durationOneRound = 10.0f;
-  RectTransform* iconRect = Element("Icon", rt, {0.5f, 1.0f}, {0, -190}, {290, 290});
+  RectTransform* iconRect = Element("Icon", rt, {0.5f, 1.0f}, {0, -165}, {250, 250});
   Image* icon = AddImage(*iconRect, nullptr);
   icon->preserveAspect = true;
   icon->raycastTarget = false;
@@ -46,7 +48,7 @@ TryOutButton* BuildOfferCard(const char* name, Transform* parent, float x) {
   RectTransform* take = Element("Take", rt, {0.5f, 0.0f}, {0, 90}, {320, 130});
   art::AddSliced(*take, art::ButtonFace(260, 130, Color::FromBytes(96, 200, 70)))->raycastTarget = false;
   AddText(take, "PLAY", {0.5f, 0.5f}, {0, 8}, {280, 90}, 58);
-  offer->freeText = AddText(rt, "FREE TRY", {0.5f, 0.0f}, {0, 200}, {320, 70}, 46, GOLD);
+  offer->freeText = AddText(rt, "FREE TRY", {0.5f, 0.0f}, {0, 205}, {320, 64}, 46, GOLD);
   offer->videoIcon = AddVideoBadge(&take->transform(), 130);
   return offer;
 }
@@ -75,17 +77,22 @@ TryOutPanel* BuildTryOutPanel() {
   art::AddSliced(*board, art::Panel(200, 200, 48, Color::FromBytes(255, 246, 226), Color::FromBytes(247, 216, 160),
                                     Color::FromBytes(120, 70, 36)));
   AddRibbon(board, Color::FromBytes(170, 96, 230), "TRY A GUN!");
-  AddText(board, "Play this level with it", {0.5f, 1.0f}, {0, -160}, {820, 80}, 50, INK)->shadowColor = Color::clear();
+  Text* caption = AddText(board, "Play this level with it", {0.5f, 1.0f}, {0, -165}, {820, 80}, 50, BROWN);
+  // Plain lettering on the light board: the title outline would blot it.
+  caption->outlineWidth = 0;
+  caption->shadowColor = Color::clear();
   panel->tryOutButtonList = {BuildOfferCard("OfferLeft", board, -215), BuildOfferCard("OfferRight", board, 215)};
 
-  // The decline, under the board, revealed late.
-  RectTransform* noThanks = Element("NoThanks", elements, {0.5f, 0.5f}, {0, -560}, {520, 120});
+  // The decline, along the board's foot, revealed late.
+  RectTransform* noThanks = Element("NoThanks", board, {0.5f, 0.0f}, {0, 105}, {520, 110});
   panel->nothanksCanvasGroup = noThanks->gameObject().AddComponent<CanvasGroup>();
   auto* noThanksButton = noThanks->gameObject().AddComponent<Button>();
   // The whole strip takes the press; the text alone is what shows.
   Image* hit = AddImage(*noThanks, nullptr, Color(1, 1, 1, 0));
   noThanksButton->targetGraphic = hit;
-  AddText(noThanks, "NO, THANKS", {0.5f, 0.5f}, {0, 0}, {500, 100}, 56, Color(1, 1, 1, 0.92f));
+  Text* noThanksLabel = AddText(noThanks, "NO, THANKS", {0.5f, 0.5f}, {0, 0}, {500, 90}, 52, BROWN);
+  noThanksLabel->outlineWidth = 0;
+  noThanksLabel->shadowColor = Color::clear();
   panel->noThanksText = noThanksButton;
 
   elements->gameObject().SetActive(false);
