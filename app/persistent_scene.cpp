@@ -755,6 +755,12 @@ void BuildPersistentScene(Scene&) {
   endLevelPanel->interstitials = AskInterstitials();
   outOfBulletPopup->rewardedVideos = AskRewardedVideos();
   BuildServices(values.services, ads);
+  LogClicks(gamePlayUI->settingsButton.Get(), "GamePlay", "Settings");
+  LogClicks(gamePlayUI->selectGunButton.Get(), "GamePlay", "Shop");
+  LogClicks(gamePlayUI->unlimitedAmmoButton.Get(), "GamePlay", "UnlimitedAmmo");
+  LogClicks(gamePlayUI->freeCoinsButton.Get(), "GamePlay", "FreeCoins");
+  LogClicks(endLevelPanel->continueButton.Get(), "EndLevel", "Continue");
+  LogClicks(endLevelPanel->tryAgainButton.Get(), "EndLevel", "TryAgain");
 }
 
 void KeepSelfOpeningPopupsClosed() {

@@ -4,6 +4,7 @@
 #include "ads/ads_controller.h"
 #include "ads/app_back_checker.h"
 #include "analytics/analytics_remote_settings.h"
+#include "analytics/button_click_log.h"
 #include "analytics/game_analytics.h"
 #include "analytics/gameplay_tracking.h"
 #include "platform/base/data_reader.h"
@@ -11,6 +12,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/service_client.h"
+#include "platform/ui_toolkit/button.h"
 #include "services/game_services.h"
 #include "services/remote_config_manager.h"
 #include "services/sdk_initializer.h"
@@ -57,6 +59,14 @@ void BuildServices(const ServicesValues& values, AdsController* ads) {
 
   BuildInternetConnectionPopup();
   BuildScreenSleepPopup(values.intervalShow);
+}
+
+void LogClicks(Button* button, const char* screen, const char* name) {
+  if (!button) return;
+  auto* log = button->gameObject().AddComponent<ButtonClickLog>();
+  log->nameScreen = screen;
+  log->nameButton = name;
+  log->button = button;
 }
 
 }  // namespace game

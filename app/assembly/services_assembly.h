@@ -3,6 +3,7 @@
 namespace game {
 
 class AdsController;
+class Button;
 class DataRecord;
 
 /// The values set with the main scene for the services and checks around the game.
@@ -23,5 +24,8 @@ void ReadServicesValues(DataRecord& root, ServicesValues& values);
 /// sequence (which sets ADS up), the gameplay tracking, the return-from-background check and the
 /// connectivity and idle popups.
 void BuildServices(const ServicesValues& values, AdsController* ads);
+
+/// Reports each press of BUTTON (may be null) as "button_click" with SCREEN and NAME.
+void LogClicks(Button* button, const char* screen, const char* name);
 
 }  // namespace game

@@ -17,6 +17,8 @@
 #include "platform/system/attribution_service.h"
 #include "platform/system/connectivity_probe.h"
 #include "platform/tween/tween.h"
+#include "platform/ui_toolkit/button.h"
+#include "platform/ui_toolkit/rect_transform.h"
 #include "platform/ui_toolkit/slider.h"
 #include "services/internet_connection_checking.h"
 #include "services/remote_config_manager.h"
@@ -25,6 +27,7 @@
 #include "shooting/player/player.h"
 #include "tests/support/core_test_support.h"
 #include "tests/support/service_reports.h"
+#include "ui/game_play_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +259,21 @@ TEST(AppStartUp, RemoteSettingsAnswerTheDefaultsUntilTheFetchLandsAndItsValuesAf
     EXPECT_EQ(RemoteConfigManager::GetLong("checking_level_amount"), 8);
     EXPECT_TRUE(RemoteConfigManager::firebaseFectchComplete());
   }
+}
+
+// A press of a control of the home face is reported with the screen's and the control's names.
+TEST(AppStartUp, APressOnTheSettingsButtonIsReportedAsAButtonClick) {
+  testing::TempStore store;
+  AppStart app;
+  app.AwaitAnalytics();
+  const auto corners = GamePlayUI::instance()->settingsButton->GetComponent<RectTransform>()->GetWorldCorners();
+  const Vector2 at{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+  app.Play("wait 1\ntap " + std::to_string(at.x) + " " + std::to_string(at.y) + "\nwait 0.5\n");
+  Names clicks;
+  for (const auto& report : app.outbox().Reports()) {
+    if (report.name == "button_click") clicks.push_back(report.values.dump());
+  }
+  EXPECT_EQ(clicks, Names{R"({"button_pos":"GamePlay_Settings"})"});
 }
 
 struct BackgroundCase {
