@@ -1,5 +1,6 @@
 #include "analytics/game_analytics.h"
 
+#include "analytics/analytics_remote_settings.h"
 #include "platform/base/service_locator.h"
 #include "platform/system/analytics_platform.h"
 #include "platform/system/attribution_service.h"
@@ -20,7 +21,11 @@ using Names = std::vector<std::string>;
 
 class Analytics : public ::testing::Test {
  protected:
-  Analytics() : analyticsProvided_(&analytics_), attributionProvided_(&attribution_) { GameAnalytics::Reset(); }
+  Analytics() : analyticsProvided_(&analytics_), attributionProvided_(&attribution_) {
+    GameAnalytics::Reset();
+    // The remote numbers at their defaults, whatever an earlier scene installed.
+    AnalyticsRemoteSettings::SetReader(nullptr);
+  }
   ~Analytics() override { GameAnalytics::Reset(); }
 
   testing::TempStore store_;
