@@ -10,10 +10,13 @@
 
 namespace game {
 
+class SimulatedScene;
+
 /// The main scene started on one catalogue record and played on level after level in one run, the way a player
 /// goes through the game: plans fired through the pointer, then continue or try again on the end-of-level panel.
-/// Headless, with the fixed 1/60 s frames, the random source seeded once with the settings' seed and a progress
-/// store of its own in memory; the sound stays off. Main thread only; one session at a time.
+/// It plays in a SimulatedScene, as the solver does: headless, with the fixed 1/60 s frames, the random source seeded
+/// with the settings' seed and a progress store of its own in memory; the sound stays off. Main thread only; one
+/// session at a time.
 class LevelSession {
  public:
   /// Builds the scene and its first level, FIRSTLEVEL, as a resumed game does.
@@ -40,8 +43,7 @@ class LevelSession {
   std::vector<PhysicsBodySnapshot> worldSnapshot() const;
 
  private:
-  struct Scene;
-  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<SimulatedScene> scene_;
   SimulationSettings settings_;
 };
 

@@ -12,6 +12,8 @@
 
 namespace game {
 
+class SimulatedScene;
+
 /// One shot of a plan: the aim, and how long to wait before pulling the trigger.
 struct PlannedShot {
   /// Degrees, counter-clockwise from the right: the direction from the pointer to the aiming anchor, which is the
@@ -117,12 +119,8 @@ class LevelSimulator {
   int gunCount() const;
 
  private:
-  struct Built;
-  friend LevelOutcome SimulateScript(int levelIndex, const std::string& script, const SimulationSettings& settings);
-  friend LevelOutcome SimulateLevel(int levelIndex, std::span<const PlannedShot> shots,
-                                    const SimulationSettings& settings);
   Isolation isolation_;
-  std::unique_ptr<Built> built_;
+  std::unique_ptr<SimulatedScene> scene_;
 };
 
 }  // namespace game

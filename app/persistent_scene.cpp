@@ -57,6 +57,7 @@
 #include "ui/guns/end_level_gun_row.h"
 #include "ui/guns/gun_button_manager.h"
 #include "ui/guns/try_out_panel.h"
+#include "ui/new_limited_offer_panel.h"
 #include "ui/out_of_bullet_popup.h"
 #include "ui/popup_base.h"
 #include "ui/rate_popup.h"
@@ -721,6 +722,7 @@ void BuildPersistentScene(Scene&) {
   tryOutPanel->rewardedVideos = AskRewardedVideos();
   tryOutPanel->interstitials = AskInterstitials();
   uiManager->tryOutPanel = tryOutPanel;
+  uiManager->newLimitedOfferPanel = BuildLimitedOffer(values.popups, *gunManager);
   resources->_endLevelPanel = endLevelPanel;
   SetUpEffects(*fxManager, values.effects, *cameraView, *endLevelPanel);
 

@@ -11,6 +11,7 @@ list(APPEND GAME_SOURCES
   app/level_simulation.cpp
   app/level_solutions.cpp
   app/level_solver.cpp
+  app/simulated_scene.cpp
   app/persistent_scene.cpp
   app/showcase_scene.cpp
   app/startup_art.cpp

@@ -11,6 +11,7 @@
 #include "services/prefs/kelvari_prefs.h"
 #include "services/prefs/sdk_logs_prefs.h"
 #include "shooting/projectiles/bullet_base_d2d.h"
+#include "shooting/projectiles/bullet_manager.h"
 #include "world/object_base.h"
 
 #include <algorithm>
@@ -72,7 +73,11 @@ constexpr std::array<std::string_view, 5> CLOCK_DATE_KEYS = {UserData::Last_Day_
 bool OutOfPlay(const SceneObject& o, const std::vector<const SceneObject*>& adCanvases) {
   if (const auto* pooled = o.GetComponent<ObjectBase>(); pooled && !pooled->isActive) return true;
   if (const auto* human = o.GetComponent<Human>(); human && !human->isActive) return true;
-  if (const auto* bullet = o.GetComponent<BulletBaseD2D>(); bullet && !bullet->isActive) return true;
+  if (const auto* bullet = o.GetComponent<BulletBaseD2D>(); bullet && !bullet->isActive) {
+    // Only the pool's own: a rocket's child is never woken, and flies on until it explodes.
+    const Transform* pool = o.transform().parent();
+    if (pool && pool->gameObject().GetComponent<BulletManager>()) return true;
+  }
   return o.GetComponent<TestAdScreen>() || std::find(adCanvases.begin(), adCanvases.end(), &o) != adCanvases.end();
 }
 

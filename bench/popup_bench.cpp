@@ -2,12 +2,16 @@
 #include "bench/main_scene_bench.h"
 #include "core/user_data.h"
 #include "platform/display/display.h"
+#include "platform/scene/find.h"
 #include "ui/end_level_panel.h"
+#include "ui/out_of_bullet_popup.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -18,9 +22,15 @@ constexpr int SETTLE_FRAMES = 90;
 // Past a popup's fade-out, so every opening starts from a hidden panel.
 constexpr int HIDE_FRAMES = 30;
 
-// From asking the end-of-level panel to open to the end of the first frame that draws it: the panel's set-up,
-// the fade's first step, the screen's layout and the drawing of the whole frame, headless. Win and loss
-// contents take turns, as levels do.
+// The popups that open over play, in the order the benchmark takes them: the end-of-level panel's two faces
+// and the out-of-ammunition popup.
+enum class Opening { PanelWon, PanelLost, OutOfAmmunition };
+constexpr std::array<Opening, 3> OPENINGS = {Opening::PanelWon, Opening::PanelLost, Opening::OutOfAmmunition};
+constexpr std::array<const char*, 3> OPENING_NAMES = {"panel_won", "panel_lost", "out_of_ammunition"};
+
+// From asking a popup to open to the end of the first frame that draws it: the popup's set-up, the fade's first
+// step, the screen's layout and the drawing of the whole frame, headless. The popups take turns; the figure is
+// the median over all their openings, and each popup's own median is a counter beside it.
 void BM_PopupOpenToFirstFrame(benchmark::State& state) {
   bench::HeadlessMainScene scene("popup_bench");
   DisplayOptions options;
@@ -35,15 +45,27 @@ void BM_PopupOpenToFirstFrame(benchmark::State& state) {
   scene.engine.SetRenderer(display.get());
   for (int i = 0; i < SETTLE_FRAMES; ++i) scene.TimedFrame();
   EndLevelPanel* panel = scene.gameManager->_endLevelPanel.Get();
+  auto* outOfAmmunition = FindObjectOfType<OutOfBulletPopup>();
+  if (!panel || !outOfAmmunition) {
+    state.SkipWithError("the main scene has no end panel or no out-of-ammunition popup");
+    return;
+  }
   // As after the first win: the panel names level 1.
   UserData::SetLevelNumber(2);
   std::vector<double> openings;
+  std::array<std::vector<double>, OPENINGS.size()> byPopup;
   std::vector<double> plainFrames;
-  bool win = true;
+  std::size_t turn = 0;
   for (auto _ : state) {
+    const Opening opening = OPENINGS[turn % OPENINGS.size()];
+    PopupBase& popup = opening == Opening::OutOfAmmunition ? static_cast<PopupBase&>(*outOfAmmunition) : *panel;
     display->RequestFrame();
     const auto start = std::chrono::steady_clock::now();
-    panel->ShowPopupEndLevel(win);
+    if (opening == Opening::OutOfAmmunition) {
+      outOfAmmunition->ShowPopup();
+    } else {
+      panel->ShowPopupEndLevel(opening == Opening::PanelWon);
+    }
     scene.TimedFrame();
     if (!display->lastFrameDrawn()) {
       state.SkipWithError("the frame of the opening was not drawn");
@@ -51,22 +73,26 @@ void BM_PopupOpenToFirstFrame(benchmark::State& state) {
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     openings.push_back(ms);
+    byPopup[turn % OPENINGS.size()].push_back(ms);
     state.SetIterationTime(ms / 1000.0);
-    panel->HidePopup();
+    popup.HidePopup();
     for (int i = 0; i < HIDE_FRAMES; ++i) scene.TimedFrame();
     // The same frame drawn with no popup opening, for comparison.
     display->RequestFrame();
     plainFrames.push_back(scene.TimedFrame());
-    win = !win;
+    ++turn;
   }
   scene.engine.SetRenderer(nullptr);
   if (openings.empty()) return;
   // The first opening also lays out and letters the panel for the first time.
   state.counters["first_open_ms"] = openings.front();
   state.counters["drawn_frame_without_popup_ms"] = bench::Percentile(plainFrames, 0.5);
+  for (std::size_t i = 0; i < OPENINGS.size(); ++i) {
+    if (!byPopup[i].empty()) state.counters[std::string(OPENING_NAMES[i]) + "_ms"] = bench::Percentile(byPopup[i], 0.5);
+  }
   bench::ReportFigure("popup_open_to_first_frame", bench::Percentile(openings, 0.5), "ms");
 }
-BENCHMARK(BM_PopupOpenToFirstFrame)->UseManualTime()->Iterations(40)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PopupOpenToFirstFrame)->UseManualTime()->Iterations(45)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace game

@@ -186,7 +186,17 @@ void ResposiveCamera::PlayCamFXPlayerDie() {
 void ResposiveCamera::HandleEventResetDataLevel(const EventParam&) {
   if (tweenCamZoomPlayerDie.IsActive()) tweenCamZoomPlayerDie.Complete();
   if (shakeCamSequence.IsActive()) shakeCamSequence.Complete();
-  if (Transform* camera = mainCamTransform()) camera->SetPosition(standartCamPos);
+  // The last level's moves stop where they are: the next level frames itself from the camera's start place.
+  _moveCamTween.Kill();
+  camZoomOutTween.Kill();
+  camZoomInTween.Kill();
+  if (Transform* camera = mainCamTransform()) {
+    camera->SetPosition(standartCamPos);
+    // A finished shake ends a whole turn round, which is not quite the roll it started from in floating point:
+    // the start roll itself, so that the next level's framing reads the very same camera.
+    const Vector3 euler = camera->localEulerAngles();
+    camera->SetLocalEulerAngles({euler.x, euler.y, startRotZ});
+  }
 }
 
 void ResposiveCamera::HandleEventLoadLevel(const EventParam&) {

@@ -29,9 +29,9 @@ GAME_COMPONENT_IMPL(OutOfBulletPopup)
 
 namespace {
 
-// Over the play face (10) and the end panel (20), under the flying coins (30) and the toasts (45), so that
-// "Video not available" shows over it.
-constexpr int POPUP_SORTING_ORDER = 25;
+// Over the play face (10) and the end panel (20), under the offers that open after a level load (24 and up)
+// and the toasts (45), so that "Video not available" shows over it.
+constexpr int POPUP_SORTING_ORDER = 22;
 // The refill pauses play this long, so that the tap on the button cannot also fire.
 constexpr int TAP_PAUSE_MILLISECONDS = 100;
 constexpr const char* RELOAD_POSITION = "ReloadAmmo";

@@ -36,7 +36,7 @@ SceneObject* NewRoot(const char* name, int sortingOrder) {
 }
 
 Frame FramePopup(PopupBase& popup, SceneObject& root, Vector2 boardSize, Vector2 position, Color ribbon,
-                 const std::string& title) {
+                 const std::string& title, bool withClose) {
   using namespace ui_look;
   Frame frame;
   frame.popup = &popup;
@@ -51,6 +51,7 @@ Frame FramePopup(PopupBase& popup, SceneObject& root, Vector2 boardSize, Vector2
   art::AddSliced(*frame.board, art::Panel(200, 200, 48, Color::FromBytes(255, 246, 226),
                                           Color::FromBytes(247, 216, 160), Color::FromBytes(120, 70, 36)));
   AddRibbon(frame.board, ribbon, title);
+  if (!withClose) return frame;
   popup.xButton = AddIconButton("CloseButton", frame.board, {1.0f, 1.0f}, {-20, -20}, CLOSE_BUTTON_SIZE,
                                 Color::FromBytes(236, 86, 72), art::IconKind::Close);
   return frame;

@@ -40,9 +40,9 @@ struct Frame {
 /// A root NAME, inactive, with its canvas at SORTINGORDER and its hidden group.
 SceneObject* NewRoot(const char* name, int sortingOrder);
 /// Frames POPUP (a component of ROOT): the backdrop, a board of BOARDSIZE centred POSITION from the screen's
-/// centre, the ribbon in RIBBON with TITLE, and the close button.
+/// centre, the ribbon in RIBBON with TITLE, and the close button unless WITHCLOSE is false.
 Frame FramePopup(PopupBase& popup, SceneObject& root, Vector2 boardSize, Vector2 position, Color ribbon,
-                 const std::string& title);
+                 const std::string& title, bool withClose = true);
 /// A small raised button with a label only, centred POSITION above the middle of PARENT's bottom edge.
 Button* AddTextButton(Transform* parent, const char* name, Vector2 position, const std::string& label);
 
@@ -51,10 +51,10 @@ Button* AddTextButton(Transform* parent, const char* name, Vector2 position, con
 /// A popup of kind T in the shared frame; see popup_look::FramePopup.
 template <class T>
 popup_look::Frame BuildPopupFrame(const char* name, int sortingOrder, Vector2 boardSize, Vector2 position, Color ribbon,
-                                  const std::string& title) {
+                                  const std::string& title, bool withClose = true) {
   SceneObject* root = popup_look::NewRoot(name, sortingOrder);
   T* popup = root->AddComponent<T>();
-  return popup_look::FramePopup(*popup, *root, boardSize, position, ribbon, title);
+  return popup_look::FramePopup(*popup, *root, boardSize, position, ribbon, title, withClose);
 }
 
 }  // namespace game

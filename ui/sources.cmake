@@ -18,6 +18,8 @@ list(APPEND GAME_SOURCES
   ui/guns/try_out_button.cpp
   ui/guns/try_out_look.cpp
   ui/guns/try_out_panel.cpp
+  ui/limited_offer_panel.cpp
+  ui/new_limited_offer_panel.cpp
   ui/out_of_bullet_popup.cpp
   ui/popup_base.cpp
   ui/popup_look.cpp

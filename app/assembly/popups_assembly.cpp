@@ -4,6 +4,8 @@
 #include "app/assembly/bullet_templates.h"
 #include "platform/base/data_reader.h"
 #include "services/prefs/game_sdk_settings.h"
+#include "shooting/guns/gun_manager.h"
+#include "ui/new_limited_offer_panel.h"
 #include "ui/rate_popup.h"
 #include "ui/setting_popup.h"
 
@@ -17,6 +19,11 @@ void ReadPopupValues(DataRecord& root, PopupValues& values) {
   root.Object("RatePopup", [&values](DataRecord& rate) {
     // Asking more than a few times in one sitting only annoys.
     rate.Read("appearAmountInSession", values.rateAppearAmountInSession, NumberLimits::Between(0, 10));
+  });
+  root.Object("NewLimitedOfferPanel", [&values](DataRecord& offer) {
+    offer.Read("appearCountInSession", values.offerAppearCountInSession, NumberLimits::Between(0, 10));
+    // Seconds of the day: more than a day apart would never offer twice, nor once after midnight.
+    offer.Read("delayInterval", values.offerDelayInterval, NumberLimits::Between(0.0, 86400.0));
   });
 }
 
@@ -36,6 +43,16 @@ PopupScreens BuildSettingsAndRating(const PopupValues& values, const SDKDataAsse
   // The switches were drawn as the popup woke, in the look's colours: drawn again in the scene's.
   screens.settingPopup->UpdateUI();
   return screens;
+}
+
+NewLimitedOfferPanel* BuildLimitedOffer(const PopupValues& values, GunManager& gunManager) {
+  NewLimitedOfferPanel* offer = BuildNewLimitedOfferPanel();
+  offer->appearCountInSession = values.offerAppearCountInSession;
+  offer->delayInterval = values.offerDelayInterval;
+  offer->gunManager = &gunManager;
+  offer->rewardedVideos = AskRewardedVideos();
+  offer->interstitials = AskInterstitials();
+  return offer;
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace game {
 namespace {
@@ -11,8 +12,12 @@ namespace {
 constexpr int SHAPE_SIZE = 128;
 
 // A white texture whose alpha is COVERAGE(distance from the centre / radius,
-// angle), averaged over 4x4 samples a pixel so the edge is smooth.
-std::shared_ptr<Texture2D> Make(const std::function<float(float, float)>& coverage) {
+// angle), averaged over 4x4 samples a pixel so the edge is smooth. A shape
+// known to be solid within SOLIDWITHIN and empty beyond EMPTYBEYOND (of the
+// radius) is only asked about the ring between: the masks are made at start,
+// and the angle and the rim's harmonics are most of their cost.
+std::shared_ptr<Texture2D> Make(const std::function<float(float, float)>& coverage, float solidWithin = -1.0f,
+                                float emptyBeyond = std::numeric_limits<float>::infinity()) {
   auto texture = std::make_shared<Texture2D>(SHAPE_SIZE, SHAPE_SIZE);
   const float half = SHAPE_SIZE * 0.5f;
   for (int y = 0; y < SHAPE_SIZE; ++y) {
@@ -22,7 +27,12 @@ std::shared_ptr<Texture2D> Make(const std::function<float(float, float)>& covera
         for (int sx = 0; sx < 4; ++sx) {
           const float px = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f - half) / half;
           const float py = (half - static_cast<float>(y) - (static_cast<float>(sy) + 0.5f) / 4.0f) / half;
-          sum += coverage(std::sqrt(px * px + py * py), std::atan2(py, px));
+          const float r = std::sqrt(px * px + py * py);
+          if (r < solidWithin) {
+            sum += 1.0f;
+          } else if (!(r > emptyBeyond)) {
+            sum += coverage(r, std::atan2(py, px));
+          }
         }
       }
       std::uint8_t* p = texture->Pixel(x, y);
@@ -69,16 +79,21 @@ const std::shared_ptr<Texture2D>& DestructibleShapes::BlastMask(int variant) {
     float phase;
   };
   static constexpr std::array<Rim, BLAST_MASK_COUNT> RIMS{{{5, 9, 17, 0.3f}, {4, 11, 19, 1.7f}, {6, 13, 23, 2.9f}}};
+  // The rim's reach, with room for the rounding of its sum: no sample nearer is outside, none farther inside.
+  constexpr float RIM_INNERMOST = 0.89f - 0.05f - 0.035f - 0.025f - 0.01f;
+  constexpr float RIM_OUTERMOST = 0.89f + 0.05f + 0.035f + 0.025f + 0.01f;
   static const std::array<std::shared_ptr<Texture2D>, BLAST_MASK_COUNT> masks = [] {
     std::array<std::shared_ptr<Texture2D>, BLAST_MASK_COUNT> made;
     for (std::size_t i = 0; i < made.size(); ++i) {
       const Rim rim = RIMS[i];
-      made[i] = Make([rim](float r, float angle) {
-        const float edge = 0.89f + 0.05f * std::sin(static_cast<float>(rim.a) * angle + rim.phase) +
-                           0.035f * std::sin(static_cast<float>(rim.b) * angle + 2.0f * rim.phase) +
-                           0.025f * std::sin(static_cast<float>(rim.c) * angle + 3.0f * rim.phase);
-        return r <= edge ? 1.0f : 0.0f;
-      });
+      made[i] = Make(
+          [rim](float r, float angle) {
+            const float edge = 0.89f + 0.05f * std::sin(static_cast<float>(rim.a) * angle + rim.phase) +
+                               0.035f * std::sin(static_cast<float>(rim.b) * angle + 2.0f * rim.phase) +
+                               0.025f * std::sin(static_cast<float>(rim.c) * angle + 3.0f * rim.phase);
+            return r <= edge ? 1.0f : 0.0f;
+          },
+          RIM_INNERMOST, RIM_OUTERMOST);
     }
     return made;
   }();

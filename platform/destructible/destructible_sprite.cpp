@@ -5,6 +5,7 @@
 #include "platform/destructible/detail/destructible_kernels.h"
 #include "platform/destructible/detail/destructible_sampling.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "util/affine2.h"
@@ -570,8 +571,28 @@ Box PaintBox(Vector2 center, Vector2 axisX, Vector2 axisY, Vector2 size) {
 struct RegistryCopies {
   static constexpr std::size_t KEPT = 4;
   std::array<std::vector<DestructibleSprite*>, KEPT> copies;
+  std::vector<DestructibleSprite*> ordered;
   std::size_t depth = 0;
 };
+
+// The registry holds the sprites in the order they were last switched on, which depends on everything that ran
+// before (a pooled platform reused from an earlier level stands before the new level's ground). Carving each
+// sprite rebuilds its shapes in the physics world, and the order of those rebuilds decides the order of the
+// contacts that follow, so a change reaches the sprites in the order of the loaded scenes' hierarchy: a level
+// then plays the same after any history. Enabled sprites outside that hierarchy follow in the registry's order.
+void OrderByHierarchy(std::vector<DestructibleSprite*>& sprites, std::vector<DestructibleSprite*>& ordered) {
+  const Engine* engine = Engine::CurrentOrNull();
+  if (sprites.size() < 2 || !engine) return;
+  ordered.clear();
+  engine->ForEachObject([&](SceneObject& o) {
+    DestructibleSprite* s = o.GetComponent<DestructibleSprite>();
+    if (s && std::find(sprites.begin(), sprites.end(), s) != sprites.end()) ordered.push_back(s);
+  });
+  for (DestructibleSprite* s : sprites) {
+    if (std::find(ordered.begin(), ordered.end(), s) == ordered.end()) ordered.push_back(s);
+  }
+  sprites.swap(ordered);
+}
 
 template <class Fn>
 int ForEachSprite(int layerMask, const Box& area, Fn&& fn) {
@@ -580,6 +601,7 @@ int ForEachSprite(int layerMask, const Box& area, Fn&& fn) {
   std::vector<DestructibleSprite*> deeper;
   std::vector<DestructibleSprite*>& sprites = kept.depth < RegistryCopies::KEPT ? kept.copies[kept.depth] : deeper;
   sprites.assign(Registry().begin(), Registry().end());
+  OrderByHierarchy(sprites, kept.ordered);
   ++kept.depth;
   struct Leave {
     std::size_t& depth;

@@ -1,5 +1,6 @@
 #include "shooting/projectiles/bullet_apache_child.h"
 
+#include "core/event_dispatcher.h"
 #include "feedback/bullet_fx_component.h"
 #include "feedback/bullet_physic_component.h"
 #include "feedback/d2d_explosion_hdx.h"
@@ -9,6 +10,21 @@
 namespace game {
 
 GAME_COMPONENT_IMPL(BulletApacheChild)
+
+void BulletApacheChild::OnEnable() {
+  BulletBaseD2D::OnEnable();
+  subscriptions_.Register(this, EventID::ResetDataLevel, &BulletApacheChild::HandleEventResetDataLevel);
+}
+
+void BulletApacheChild::OnDisable() {
+  subscriptions_.RemoveAll();
+  BulletBaseD2D::OnDisable();
+}
+
+void BulletApacheChild::HandleEventResetDataLevel(const EventParam& /*param*/) {
+  EnableBullet(false);
+  Destroy(&gameObject());
+}
 
 void BulletApacheChild::Explode(Vector3 explodePos) {
   BulletBaseD2D::Explode(explodePos);

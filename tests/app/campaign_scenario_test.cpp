@@ -40,9 +40,6 @@ constexpr const char* CLOSE_INTERSTITIAL = "wait 3.2\ntap 970 1810\n";
 // How the game's log tells of an interstitial asked for after continue, and of one that was shown.
 constexpr const char* CONTINUE_INTERSTITIAL_ASKED = "Show Inter at Continue";
 constexpr const char* INTERSTITIAL_SHOWN = "test ad network shows an interstitial";
-// After continue, the interstitial that the ads' pacing may allow: its close button, in the upper right
-// corner, can be pressed after 3 s. Without an ad the tap falls on the coin total, which does nothing.
-constexpr const char* CLOSE_ANY_INTERSTITIAL = "wait 3.2\ntap 970 1810\nwait 0.3\n";
 // Continue builds the next level in the frame of its release; the plan's first
 // wait then starts a frame later than on a fresh start, where it starts in the
 // frame that builds the level.

@@ -62,6 +62,83 @@ TEST(LevelSimulation, AForkedRunPlaysExactlyAsARunOfItsOwn) {
   EXPECT_EQ(missed.shotsUsed, 1);
 }
 
+// Three shots into the ground behind the player: the level is neither won nor lost, and the offer that opens once
+// the shots are spent is still open when the run ends.
+LevelSolution SpentShots(int level) {
+  return {level, 0, {{-150.0f, 0.0f}, {-150.0f, 3.0f}, {-150.0f, 3.0f}}, 0.0f, 0.0f};
+}
+
+// Every stored plan, in the order a reset worker plays them: by gun, then by level, with a plan of another level
+// between two plans of the same level, one played first, and now and then a run that spends its shots in vain, so
+// that each run builds its level in the scene a different level left, won, lost or undecided, with whatever gun
+// that level was played with.
+std::vector<LevelSolution> PlansAfterOtherLevels(std::vector<LevelSolution> plans) {
+  std::stable_sort(plans.begin(), plans.end(), [](const LevelSolution& a, const LevelSolution& b) {
+    return std::pair(a.gunID, a.level) < std::pair(b.gunID, b.level);
+  });
+  std::vector<LevelSolution> order;
+  for (const LevelSolution& s : plans) {
+    if (order.empty() || order.back().level == s.level) {
+      const auto other = std::find_if(plans.rbegin(), plans.rend(),
+                                      [&](const LevelSolution& o) { return o.level != s.level && o.gunID != s.gunID; });
+      if (other != plans.rend()) order.push_back(*other);
+    }
+    if (order.size() % 10 == 1) order.push_back(SpentShots(s.level == 0 ? 1 : 0));
+    order.push_back(s);
+  }
+  return order;
+}
+
+class ResetRun : public ::testing::TestWithParam<std::uint64_t> {};
+
+// A worker that builds each level in the scene the last run left plays a plan exactly as a fresh start does: the
+// same outcome after as many frames and physics steps, in the same state, whatever level, gun and seed came before.
+// Otherwise the solver's reset workers would prove plans the game does not play.
+TEST_P(ResetRun, PlaysEveryStoredPlanAsAFreshStartDoes) {
+  LevelSolutions stored;
+  std::string error;
+  ASSERT_TRUE(LevelSolutions::Load(DataFolder::PathOf("solutions.json"), stored, error)) << error;
+  const std::vector<LevelSolution> order = PlansAfterOtherLevels(stored.solutions);
+  ASSERT_GT(order.size(), stored.solutions.size()) << "at least the first run comes after another level";
+  SimulationSettings settings;
+  // Each seed also plays the levels before in another seed of its own, so no run repeats the one before it.
+  const std::uint64_t seed = GetParam();
+  const auto settingsOf = [&](const LevelSolution& s, std::size_t i) {
+    settings.gunID = s.gunID;
+    settings.seed = seed + (i % 2);
+    return settings;
+  };
+
+  std::vector<LevelOutcome> fresh;
+  {
+    // A fork of the built scene starts where a process of its own starts.
+    LevelSimulator forking(LevelSimulator::Isolation::ForkPerRun);
+    for (std::size_t i = 0; i < order.size(); ++i)
+      fresh.push_back(forking.Play(order[i].level, order[i].shots, settingsOf(order[i], i)));
+  }
+  LevelSimulator resetting(LevelSimulator::Isolation::Reset);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const LevelSolution& s = order[i];
+    SCOPED_TRACE("level " + std::to_string(s.level) + " gun " + std::to_string(s.gunID) + " seed " +
+                 std::to_string(settingsOf(s, i).seed) +
+                 (i > 0 ? " after level " + std::to_string(order[i - 1].level) : ""));
+    const LevelOutcome reset = resetting.Play(s.level, s.shots, settingsOf(s, i));
+    EXPECT_GT(fresh[i].frames, 0);
+    EXPECT_EQ(reset.won, fresh[i].won);
+    EXPECT_EQ(reset.lost, fresh[i].lost);
+    EXPECT_EQ(reset.enemiesLeft, fresh[i].enemiesLeft);
+    EXPECT_EQ(reset.shotsUsed, fresh[i].shotsUsed);
+    EXPECT_EQ(reset.frames, fresh[i].frames);
+    EXPECT_EQ(reset.physicsSteps, fresh[i].physicsSteps);
+    EXPECT_EQ(reset.stateHash, fresh[i].stateHash);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ResetRun, ::testing::Values(1, 4, 7),
+                         [](const ::testing::TestParamInfo<std::uint64_t>& info) {
+                           return "Seed" + std::to_string(info.param);
+                         });
+
 // The catalogue opens with levels that almost any sensible shot wins, and several later levels are built around a
 // gun other than the starting one: that gun wins them with fewer shots, or with a wider spread of single-shot angles.
 TEST(LevelSolutions, TheShippedCurveOpensGentlyAndLaterLevelsFavourOtherGuns) {

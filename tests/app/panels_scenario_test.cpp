@@ -271,6 +271,14 @@ TEST(PanelsWithAds, TheOutOfAmmunitionPopupSkipsTheLevelWithoutAVideoAndItsNoTha
   }
 }
 
+TEST(PanelsWithAds, ALastShotThatWinsOpensNoOutOfAmmunitionPopup) {
+  AdsGame game(QuickNetwork("Test Network A"));
+  game.Play(Joined({START_LEVEL, SHOOT_A_MISS, SHOOT_A_MISS, WINNING_SHOT, "wait 4\n"}));
+  EXPECT_EQ(game.player().currentBulletAmount, 0);
+  EXPECT_TRUE(game.panel().isShowing() && game.panel().isWin());
+  EXPECT_FALSE(game.popup().isShowing()) << "6 s after the last shot the level is already won";
+}
+
 TEST(PanelsWithAds, TheReloadButtonRefillsForFreeOnTheFirstLevelAndByAVideoFromTheSecond) {
   AdsGame game(QuickNetwork("Test Network A"));
   game.Play(Joined({START_LEVEL, SHOOT_A_MISS}));
@@ -317,6 +325,16 @@ TEST(PanelsWithAds, ADoubledRewardStoresTheCoinsTwiceAndBuildsTheNextLevelWithou
   EXPECT_FALSE(game.panel().isShowing());
   EXPECT_EQ(UserData::CurrentLevelID(), 1) << "the next level is built";
   EXPECT_EQ(game.AdShown().id, 0u) << "no interstitial after a doubled reward";
+}
+
+TEST(PanelsWithAds, TheEndPanelsSettingsButtonOpensTheSettingsOverThePanel) {
+  AdsGame game(QuickNetwork("Test Network A"));
+  WinTheFirstLevel(game);
+  ASSERT_TRUE(game.panel().settingPopup) << "the scene hands the panel its settings popup";
+  game.Play(Joined({TapOn(*game.panel().settingButton), "wait 0.5\n"}));
+  EXPECT_TRUE(game.panel().settingPopup->isShowing());
+  EXPECT_TRUE(game.panel().isShowing()) << "the panel stays under it";
+  EXPECT_EQ(game.gameManager().currentAmountPopupShowing(), 2);
 }
 
 TEST(PanelsWithAds, AnInterstitialFollowsContinueExactlyWhenItsPacingAllowsOne) {

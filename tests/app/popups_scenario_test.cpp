@@ -20,10 +20,13 @@
 #include "platform/ui_toolkit/canvas_group.h"
 #include "platform/ui_toolkit/image.h"
 #include "platform/ui_toolkit/rect_transform.h"
+#include "platform/ui_toolkit/text.h"
+#include "shooting/player/player.h"
 #include "tests/ads/ads_test_support.h"
 #include "tests/support/core_test_support.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
+#include "ui/new_limited_offer_panel.h"
 #include "ui/rate_popup.h"
 #include "ui/setting_popup.h"
 
@@ -59,6 +62,18 @@ const char* const WIN_LEVEL_ONE =
 
 // An interstitial shows its close button in the top-right corner after 3 s.
 const char* const CLOSE_THE_AD = "wait 3.2\ntap 970 1810\nwait 0.5\n";
+
+// A video watched to its end, and one closed after a second; the close button sits in the top-right corner. A
+// video closed early is called forfeited a second after it closed, in case its reward comes late.
+const char* const WATCH_THE_VIDEO = "wait 5.3\ntap 970 1810\nwait 0.5\n";
+const char* const CLOSE_THE_VIDEO_EARLY = "wait 1\ntap 970 1810\nwait 1.3\n";
+
+// A test-ad network that always fills at once, with rewarded videos of 5 s.
+TestAdNetworkSettings QuickAds() {
+  TestAdNetworkSettings settings = testing::PromptNetwork("Test Network A");
+  settings.rewardedSeconds = 5.0f;
+  return settings;
+}
 
 // 14:00 on a day in March, on this machine's local clock.
 std::chrono::system_clock::time_point AfternoonOfADay() {
@@ -97,9 +112,9 @@ struct Phone {
 /// wall clock and moves with the frames.
 class Sitting {
  public:
-  explicit Sitting(Phone& phone)
+  explicit Sitting(Phone& phone, TestAdNetworkSettings ads = QuickAds())
       : phone_(phone),
-        network_(testing::PromptNetwork()),
+        network_(std::move(ads)),
         dates_(
             [start = phone.wallClock] { return start; },
             [this] {
@@ -148,6 +163,13 @@ class Sitting {
   bool AdShown() const { return FindObjectOfType<TestAdScreen>()->covering(); }
   SettingPopup& settings() const { return *FindObjectOfType<SettingPopup>(); }
   RatePopup& rating() const { return *FindObjectOfType<RatePopup>(); }
+  NewLimitedOfferPanel& offer() const { return *FindObjectOfType<NewLimitedOfferPanel>(true); }
+  EndLevelPanel& panel() const { return *GameManager::instance()->_endLevelPanel; }
+  std::string Toast() const { return hud().toastGO->activeSelf() ? hud().toastText->text : std::string(); }
+  /// The user closes the interstitial a choice may have brought.
+  void CloseAdIfShown() {
+    if (AdShown()) Play(CLOSE_THE_AD);
+  }
   /// Sounds that started less than a tenth of a second ago: the click of the tap just played.
   int FreshSounds() const {
     int count = 0;
@@ -306,6 +328,117 @@ INSTANTIATE_TEST_SUITE_P(Levels, RatingPopupOnLevelLoad,
                            return "Level" + std::to_string(info.param.levelNumber) + "Stars" +
                                   std::to_string(info.param.starsStored);
                          });
+
+// A new user watches the free-coins video on the home face and wins the first level. The next level, in the
+// first sitting of the day, offers the best gun those coins half pay for; a watched video gives it for good.
+TEST(PopupsScenario, ANewUserTakesTheDaysGunOfferForAWatchedVideo) {
+  Phone phone;
+  Sitting game(phone);
+  game.Play("wait 3\n" + TapOn(*game.hud().freeCoinsButton) + WATCH_THE_VIDEO);
+  ASSERT_EQ(UserData::CoinsNumber(), 500);
+  EXPECT_FALSE(game.offer().isShowing()) << "the first level came before the coins";
+  game.Play(WIN_LEVEL_ONE);
+  ASSERT_TRUE(game.panel().isShowing());
+  game.Play("wait 3\n" + TapOn(*game.panel().continueButton) + "wait 0.2\n");
+  game.CloseAdIfShown();
+  game.Play("wait 1.2\n");
+  ASSERT_TRUE(game.offer().isShowing()) << "level 2 offers a gun";
+  const int coins = UserData::CoinsNumber();
+  EXPECT_EQ(game.offer().currentGunInfoSuggest.gunID, 2) << coins << " coins half pay for the shotgun (1000)";
+  EXPECT_EQ(game.offer().itemName->text, "ShotGun");
+
+  game.Play(TapOn(*game.offer().getItButton) + WATCH_THE_VIDEO);
+  EXPECT_FALSE(game.offer().isShowing());
+  EXPECT_EQ(UserData::GunsLockState(), (std::vector<std::int32_t>{1, 0, 1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(UserData::GunsUnlockedOrder(), (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(UserData::CurrentGunID(), 2);
+  EXPECT_EQ(GameManager::instance()->_player->currentGun.gunID, 2) << "the gun is in the player's hands";
+  EXPECT_EQ(UserData::CoinsNumber(), coins) << "the offer costs no coins";
+}
+
+// A player who has saved 1000 coins opens the game: the offer comes once, and after a decline not again before
+// its delay, nor in a later sitting the same day; the next day's first sitting offers again.
+TEST(PopupsScenario, TheGunOfferComesInTheDaysFirstSittingAndAgainTheNextDay) {
+  Phone phone;
+  UserData::SetCoinsNumber(1000);
+  {
+    Sitting game(phone);
+    game.Play("wait 2\n");
+    ASSERT_TRUE(game.offer().isShowing());
+    EXPECT_EQ(game.offer().currentGunInfoSuggest.gunID, 3) << "the digger: 1500 halved is within 1000 coins";
+    game.Play(TapOn(*game.offer().nothanksButton) + "wait 0.5\n");
+    EXPECT_TRUE(game.offer().isShowing()) << "no thanks cannot be pressed in the first 3 s";
+    game.Play("wait 2.5\n" + TapOn(*game.offer().nothanksButton) + "wait 0.2\n");
+    EXPECT_FALSE(game.offer().isShowing());
+    game.CloseAdIfShown();
+    game.Play(WIN_LEVEL_ONE + std::string("wait 3\n") + TapOn(*game.panel().continueButton) + "wait 0.2\n");
+    game.CloseAdIfShown();
+    game.Play("wait 1.5\n");
+    EXPECT_EQ(UserData::LevelNumber(), 2);
+    EXPECT_FALSE(game.offer().isShowing()) << "the next level comes within the offer's delay";
+  }
+  {
+    Sitting game(phone);
+    game.Play("wait 2\n");
+    EXPECT_FALSE(game.offer().isShowing()) << "a later sitting the same day offers nothing";
+  }
+  phone.wallClock += std::chrono::hours(24);
+  {
+    Sitting game(phone);
+    game.Play("wait 2\n");
+    EXPECT_TRUE(game.offer().isShowing()) << "the next day offers again";
+  }
+  EXPECT_EQ(UserData::GunsLockState(), (std::vector<std::int32_t>{1, 0, 0, 0, 0, 0, 0, 0, 0})) << "nothing taken";
+}
+
+// Ways a video yields no reward; each leaves the offer open with the toast, and nothing stored.
+struct NoRewardCase {
+  const char* name;
+  void (*network)(TestAdNetworkSettings&);
+  const char* afterTheRequest;
+};
+
+void PrintTo(const NoRewardCase& c, std::ostream* out) { *out << c.name; }
+
+class GunOfferWithoutReward : public ::testing::TestWithParam<NoRewardCase> {};
+
+TEST_P(GunOfferWithoutReward, LeavesTheOfferOpenAndGrantsNothing) {
+  const NoRewardCase& c = GetParam();
+  Phone phone;
+  UserData::SetCoinsNumber(1000);
+  TestAdNetworkSettings ads = QuickAds();
+  c.network(ads);
+  Sitting game(phone, ads);
+  game.Play("wait 2\n");
+  ASSERT_TRUE(game.offer().isShowing());
+  game.Play(TapOn(*game.offer().getItButton) + c.afterTheRequest);
+  EXPECT_TRUE(game.offer().isShowing());
+  EXPECT_EQ(game.Toast(), "Video not available");
+  EXPECT_EQ(UserData::GunsLockState(), (std::vector<std::int32_t>{1, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(UserData::CurrentGunID(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Videos, GunOfferWithoutReward,
+    ::testing::Values(NoRewardCase{"ClosedEarly", [](TestAdNetworkSettings&) {}, CLOSE_THE_VIDEO_EARLY},
+                      NoRewardCase{"NoFill", [](TestAdNetworkSettings& s) { s.rewardedFillRate = 0.0f; }, "wait 0.5\n"},
+                      NoRewardCase{"DisplayFails", [](TestAdNetworkSettings& s) { s.displayFailureRate = 1.0f; },
+                                   "wait 0.5\n"}),
+    [](const ::testing::TestParamInfo<NoRewardCase>& info) { return std::string(info.param.name); });
+
+// The game is closed while the video plays: nothing is granted, and nothing stored before is lost.
+TEST(PopupsScenario, ClosingTheGameDuringTheOffersVideoGrantsNothing) {
+  Phone phone;
+  UserData::SetCoinsNumber(1000);
+  {
+    Sitting game(phone);
+    game.Play("wait 2\n" + TapOn(*game.offer().getItButton) + "wait 2\n");
+    ASSERT_TRUE(game.AdShown());
+  }
+  EXPECT_EQ(UserData::GunsLockState(), (std::vector<std::int32_t>{1, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(UserData::CurrentGunID(), 0);
+  EXPECT_EQ(UserData::CoinsNumber(), 1000);
+}
 
 }  // namespace
 }  // namespace game

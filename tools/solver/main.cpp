@@ -74,7 +74,9 @@ struct Options {
   int level = 0;
   std::uint64_t seed = 1;
   std::vector<PlannedShot> shots;
-  LevelSimulator::Isolation isolation = LevelSimulator::Isolation::ForkPerRun;
+  // Workers build each level in the scene their last run left, which plays as a fresh run would: no copy of the
+  // scene per run. --isolation fork forks the built scene for each run instead.
+  LevelSimulator::Isolation isolation = LevelSimulator::Isolation::Reset;
   std::string levelsFile;
   bool progressLines = false;
 };
@@ -87,7 +89,8 @@ const char* const USAGE =
     "       solver --level N [--gun ID] [--seed S] --shot ANGLE[@WAIT] ...\n"
     "       solver --bench [--summary]\n"
     "  levels are catalogue indices from 0; angles in degrees from -360 to 360; waits in seconds from 0 to 3600;\n"
-    "  at most 3 shots; --jobs from 1 to 256; --isolation fork|reset chooses how workers start each run\n"
+    "  at most 3 shots; --jobs from 1 to 256; --isolation reset|fork: workers build each level in the scene the\n"
+    "  last run left (the default) or start each run from a fork of the built scene\n"
     "  --levels-file FILE plays that catalogue instead of data/levels.json; --progress prints progress lines\n";
 
 template <typename Int>

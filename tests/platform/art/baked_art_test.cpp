@@ -152,12 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
                              }},
                       Damage{"IndexCutShort",
                              [](std::vector<char>& b) {
-                               b.resize(30);
+                               b.erase(b.begin() + 30, b.end());
                                return true;
                              }},
                       Damage{"PixelsCutShort",
                              [](std::vector<char>& b) {
-                               b.resize(b.size() - 40);
+                               b.erase(b.end() - 40, b.end());
                                return true;
                              }},
                       // The last bytes are the checksum of the second picture's frame.
