@@ -357,8 +357,9 @@ TEST(PanelsWithAds, AnInterstitialFollowsContinueExactlyWhenItsPacingAllowsOne) 
   // counts those after continue alone.
   KeepSelfOpeningPopupsClosed();
   WinTheFirstLevel(game);
-  // A new user has never seen one: the first continue may show it.
-  game.Play(Joined({WAIT_FOR_CONTINUE, TapOn(*game.panel().continueButton), "wait 0.5\n"}));
+  // A new user has never seen one, and sees none in the first minute after the install: the first continue
+  // past that minute may show it.
+  game.Play(Joined({WAIT_FOR_CONTINUE, Wait(61.0 - game.now()), TapOn(*game.panel().continueButton), "wait 0.5\n"}));
   ASSERT_EQ(game.AdShown().format, AdFormat::Interstitial);
   ASSERT_NE(game.AdShown().id, 0u);
   EXPECT_EQ(UserData::CurrentLevelID(), 1) << "the next level is built behind the ad";
