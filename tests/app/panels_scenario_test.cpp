@@ -303,6 +303,8 @@ TEST(PanelsWithAds, TheReloadButtonRefillsForFreeOnTheFirstLevelAndByAVideoFromT
   EXPECT_EQ(game.player().currentBulletAmount, 2);
   game.Play(Joined({Wait(WATCH_TO_THE_END), CLOSE_AD, "wait 1.5\n"}));
   EXPECT_EQ(game.player().currentBulletAmount, 3);
+  game.Play(Joined({TapOn(reload), "wait 0.5\n"}));
+  EXPECT_EQ(game.AdShown().id, 0u) << "a full load asks for no video";
 }
 
 // A won first level on its panel: 40 coins stored.
