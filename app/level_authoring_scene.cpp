@@ -104,7 +104,7 @@ void BuildLevelAuthoringScene(Scene&) {
     Engine::Current().RequestQuit(1);
     return;
   }
-  if (session.catalogue->levelInfos.empty()) session.catalogue->AddLevelData(LevelInfo{});
+  if (session.catalogue->levelInfos.empty()) session.catalogue->AddLevelData(StarterLevel());
   if (session.index >= static_cast<int>(session.catalogue->levelInfos.size())) session.index = 0;
   instance->LoadRecord(session.index);
   BuildLevelEditor(*instance, *camera);

@@ -140,6 +140,9 @@ class EditorReturn : public Component {
  public:
   GAME_COMPONENT_INLINE(EditorReturn)
 
+  // The author plays the level alone, as the solver proves it: the offers that open on their own stay closed. Woken
+  // with the scene, before its first level loads.
+  void Awake() override { KeepSelfOpeningPopupsClosed(); }
   void OnEnable() override { subscriptions_.Register(this, EventID::EndLevel, &EditorReturn::HandleEventEndLevel); }
   void OnDisable() override { subscriptions_.RemoveAll(); }
   void Update() override {
@@ -177,6 +180,17 @@ bool LevelEditorSession::Open(std::string& error) {
   catalogue = std::move(read);
   index = 0;
   return true;
+}
+
+LevelInfo StarterLevel() {
+  LevelInfo level;
+  const std::vector<GroundShape>& shapes = GroundShapes::All();
+  const bool flat = GroundShapes::Find("ground_flat") != nullptr;
+  level.groundInfo = {{0.0f, -4.2f}, flat ? std::string("ground_flat") : (shapes.empty() ? "" : shapes.front().name)};
+  level.playerPos = {-3.0f, -2.6f};
+  level.enemies.push_back({EnemyType::Normal, {2.5f, -2.6f}});
+  level.oneShotPos = {2.5f, -2.4f, 0.0f};
+  return level;
 }
 
 LevelEditorSession& CurrentLevelEditorSession() {
@@ -275,14 +289,7 @@ void LevelEditor::StepRecord(int step) {
 
 void LevelEditor::NewRecord() {
   LevelEditorSession& session = CurrentLevelEditorSession();
-  LevelInfo level;
-  const std::vector<GroundShape>& shapes = GroundShapes::All();
-  const bool flat = GroundShapes::Find("ground_flat") != nullptr;
-  level.groundInfo = {{0.0f, -4.2f}, flat ? std::string("ground_flat") : (shapes.empty() ? "" : shapes.front().name)};
-  level.playerPos = {-3.0f, -2.6f};
-  level.enemies.push_back({EnemyType::Normal, {2.5f, -2.6f}});
-  level.oneShotPos = {2.5f, -2.4f, 0.0f};
-  session.catalogue->AddLevelData(level);
+  session.catalogue->AddLevelData(StarterLevel());
   const int index = static_cast<int>(session.catalogue->levelInfos.size()) - 1;
   session.unproven.insert(index);
   ShowRecord(index);

@@ -60,6 +60,10 @@ struct LevelEditorSession {
   bool Open(std::string& error);
 };
 
+/// The record a new level starts from: a flat ground (else the first shape there is), the player on the left, one
+/// enemy on the right with the one-shot marker on it.
+LevelInfo StarterLevel();
+
 /// The session of the current run (one made on first use when the run made none).
 LevelEditorSession& CurrentLevelEditorSession();
 

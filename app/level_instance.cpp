@@ -87,7 +87,12 @@ bool LevelInstance::LoadLevelToScene() {
     ground = created->GetComponent<Ground>();
     if (Ground* shaped = ground.Get()) {
       const std::string& shape = level.groundInfo.groundSpriteShape;
-      shaped->SetShape(GroundShapes::GroundSprite(shape));
+      if (std::shared_ptr<Sprite> picture = GroundShapes::GroundSprite(shape)) {
+        shaped->SetShape(std::move(picture));
+      } else {
+        Log::Error("level instance: record " + std::to_string(indexLevelToChange) + " names no known ground shape \"" +
+                   shape + "\"");
+      }
       shaped->shapeName = shape;
       // The prepared grounds of the game carry their earth below; an edited one is shown the same.
       if (Transform* under = shaped->underGroundTransform.Get()) {

@@ -125,6 +125,10 @@ class TextureMirrors {
 class BatchSink final : public GeometrySink {
  public:
   BatchSink(SDL_Renderer* renderer, TextureMirrors& mirrors) : renderer_(renderer), mirrors_(mirrors) {
+    // Room for a busy batch from the start (a blast's burst of particles at the screen's edge, clipped), so that
+    // the first busier frame of a level does not grow them in the middle of an explosion.
+    vertices_.reserve(BATCH_VERTICES);
+    indices_.reserve(BATCH_VERTICES * 3 / 2);
     SDL_RendererInfo info;
     softwareLimits_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
@@ -354,6 +358,7 @@ class BatchSink final : public GeometrySink {
   float textureExtent_ = 0.0f;
   SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
   bool softwareLimits_ = false;
+  static constexpr std::size_t BATCH_VERTICES = 8192;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   int frame_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/destructible/destructible_sprite.h"
 
 #include "platform/destructible/destructible_collider.h"
+#include "platform/destructible/destructible_observer.h"
 #include "platform/destructible/destructible_shapes.h"
 #include "platform/physics/physics2d.h"
 #include "tests/support/physics_test_support.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,36 @@ TEST(Destructible, StampAllReachesOnlySpritesOnLayersInTheMask) {
   EXPECT_EQ(b.sprite->solidPixelCount(), whole);
   EXPECT_EQ(DestructibleSprite::SliceAll(PaintMode::Cut, {-1.0f, 0.0f}, {1.0f, 0.0f}, 0.1f, nullptr), 2);
   EXPECT_EQ(DestructibleSprite::StampAll(PaintMode::Cut, {5.0f, 5.0f}, {0.3f, 0.3f}, 0.0f, nullptr), 0);
+}
+
+// Every change a blast makes is heard in the order of the scene's hierarchy, not in the order the sprites were last
+// switched on: each carved sprite rebuilds its shapes, and the order of those rebuilds decides the order of the
+// contacts after them, so a level whose platform was hidden and shown again by an earlier level plays as a fresh one.
+TEST(Destructible, StampAllCarvesInTheHierarchysOrderWhateverWasSwitchedOnLast) {
+  struct Heard final : DestructibleObserver {
+    explicit Heard(std::vector<std::string>& order) : order(order) {}
+    void OnChunksChanged(DestructibleSprite& sprite, std::span<const int>) override {
+      order.push_back(sprite.gameObject().name());
+    }
+    void OnRebuilt(DestructibleSprite&) override {}
+    void OnSpriteDestroyed(DestructibleSprite&) override {}
+    std::vector<std::string>& order;
+  };
+  PhysicsFixture f;
+  Platform first = MakePlatform("first", 100, 100, {}, false);
+  Platform second = MakePlatform("second", 100, 100, {}, false);
+  // Hidden and shown again, as a pooled platform is between levels: it is the last switched on.
+  first.object->SetActive(false);
+  first.object->SetActive(true);
+  std::vector<std::string> order;
+  Heard heardFirst(order);
+  Heard heardSecond(order);
+  first.sprite->AddObserver(heardFirst);
+  second.sprite->AddObserver(heardSecond);
+  EXPECT_EQ(DestructibleSprite::StampAll(PaintMode::Cut, {0.0f, 0.0f}, {0.3f, 0.3f}, 0.0f, nullptr), 2);
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+  first.sprite->RemoveObserver(heardFirst);
+  second.sprite->RemoveObserver(heardSecond);
 }
 
 // ---- colliders ----
