@@ -3,6 +3,7 @@ list(APPEND GAME_SOURCES
   ads/ads_controller.cpp
   ads/ads_inter_behavior.cpp
   ads/ads_types.cpp
+  ads/app_back_checker.cpp
   ads/audience_ads_manager.cpp
   ads/audience_manager.cpp
   ads/base_ads.cpp

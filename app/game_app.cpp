@@ -17,6 +17,9 @@
 #include "platform/display/display.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
+#include "platform/system/analytics_platform.h"
+#include "platform/system/attribution_service.h"
+#include "platform/system/connectivity_probe.h"
 #include "platform/system/event_outbox.h"
 #include "platform/system/outbox_sender.h"
 #include "platform/system/service_client.h"
@@ -181,6 +184,10 @@ bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::
       ++i;
       continue;
     }
+    if (std::string_view(argv[i]) == "--offline") {
+      out.offline = true;
+      continue;
+    }
     if (std::string_view(argv[i]) == "--no-offers") {
       out.noOffers = true;
       continue;
@@ -225,6 +232,7 @@ std::string GameUsage() {
   return HarnessUsage() + "  --level INDEX   start the main scene on this catalogue record (from 0)\n" +
          "  --show-ad KIND  show a test ad (interstitial or rewarded) as soon as one is ready\n" +
          "  --services ADDRESS  use the service server at ADDRESS (http only to this machine)\n" +
+         "  --offline       play as a device without internet: every connectivity check fails\n" +
          "  --no-offers     keep the offers that open on their own closed, as the solver plays\n" +
          "  --levels-file PATH  play (and, in the level editor, save) the level catalogue at PATH\n";
 }
@@ -371,6 +379,21 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
       senderOptions.requestTimeout = serviceSettings.requestTimeout;
       senderOptions.connectTimeout = serviceSettings.connectTimeout;
       OutboxSender sender(outbox, senderOptions);
+      // The analytics family and the attribution service of this machine, reporting through the outbox.
+      ServiceRemoteConfigSource remoteConfig;
+      LocalAnalyticsPlatform analytics(&remoteConfig);
+      const ScopedService<AnalyticsPlatform> providedAnalytics(&analytics);
+      LocalAttributionService attribution;
+      const ScopedService<AttributionService> providedAttribution(&attribution);
+      HttpConnectivityProbe probePage(engine.mainThreadQueue(), serviceSettings.ProbeUrl(),
+                                      serviceSettings.requestTimeout);
+      FixedConnectivityProbe noInternet(false);
+      std::optional<ScopedService<ConnectivityProbe>> providedProbe;
+      if (gameOptions.offline) {
+        providedProbe.emplace(&noInternet);
+      } else if (!options.fixedDt) {
+        providedProbe.emplace(&probePage);
+      }
       std::unique_ptr<ScriptInputSource> scriptInput;
       std::unique_ptr<ScriptedFrames> scriptedFrames;
       if (!options.scriptPath.empty()) {
@@ -389,8 +412,20 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
       }
 
       GameScenes scenes(engine);
-      if (!scenes.LoadFirstScene(options.scene)) engine.RequestQuit(2);
-      if (gameOptions.noOffers) KeepSelfOpeningPopupsClosed();
+      // A level asked for on the command line is played as the solver plays it: from the frame that builds it,
+      // with no splash before it.
+      const std::string firstScene = options.scene.empty() && gameOptions.level ? PERSISTENT_SCENE : options.scene;
+      if (!scenes.LoadFirstScene(firstScene)) engine.RequestQuit(2);
+      // The offers are closed as soon as the main scene is there, at once or once the splash has let it in,
+      // before its first frame queues them.
+      bool offersClosed = !gameOptions.noOffers;
+      const auto closeOffersOnce = [&offersClosed] {
+        const Scene* active = SceneManager::GetActiveScene();
+        if (offersClosed || !active || active->name() != PERSISTENT_SCENE) return;
+        KeepSelfOpeningPopupsClosed();
+        offersClosed = true;
+      };
+      closeOffersOnce();
 
       FramePacer pacer;
       while (!engine.quitRequested() && (!options.frames || result.frames < *options.frames)) {
@@ -401,6 +436,7 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
         }
         if (options.fixedDt) fixedClock.Advance(FIXED_FRAME_SECONDS);
         engine.Tick();
+        closeOffersOnce();
         showAd.Poll();
         if (++result.frames == 1) {
           result.firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

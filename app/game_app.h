@@ -30,6 +30,10 @@ struct GameOptions {
   std::string showAd;
   /// --services ADDRESS: the service server to use instead of data/services.json's (scripts/play --server).
   std::string servicesAddress;
+  /// The device reaches no internet: every connectivity check fails at once. Without it a fixed-step run
+  /// checks nothing (answers from the network would come at other frames on each run), and other runs ask
+  /// the probe page.
+  bool offline = false;
   /// --no-offers: the popups that open on their own after a level load (the gun try-out offer) stay closed,
   /// so that a play script meets the level alone, as the solver plays it. Development only.
   bool noOffers = false;
@@ -47,7 +51,9 @@ std::string GameUsage();
 /// Runs the game until it quits, its frame budget ends or its script quits.
 GameRunResult RunGameSession(const GameOptions& options);
 inline GameRunResult RunGameSession(const HarnessOptions& options) {
-  return RunGameSession(GameOptions{options, {}, {}, {}, {}, {}});
+  GameOptions game;
+  game.harness = options;
+  return RunGameSession(game);
 }
 
 /// Runs the game with the desktop harness options in ARGV; answers the process exit code.

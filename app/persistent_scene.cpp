@@ -7,6 +7,7 @@
 #include "app/assembly/human_templates.h"
 #include "app/assembly/map_templates.h"
 #include "app/assembly/popups_assembly.h"
+#include "app/assembly/services_assembly.h"
 #include "characters/enemy.h"
 #include "characters/enemy_manager.h"
 #include "characters/human_rig.h"
@@ -187,6 +188,7 @@ struct SceneValues {
   int tryOutAppearAmountInSession = 0;
   AdsValues ads;
   PopupValues popups;
+  ServicesValues services;
 };
 
 // Levels that fire along a preset when the press does not move, and levels with the aim-assist line.
@@ -294,6 +296,7 @@ void ReadSceneValues(DataRecord& root, SceneValues& values) {
   });
   ReadAdsValues(root, values.ads);
   ReadPopupValues(root, values.popups);
+  ReadServicesValues(root, values.services);
 }
 
 template <class T>
@@ -744,11 +747,14 @@ void BuildPersistentScene(Scene&) {
   initializer->mapObjectManager = mapObjectManager;
   initializer->uiManager = uiManager;
 
+  // The keys in force from the start: the attribution service starts before the ads copy them again.
+  sdkSettings->ParseData();
   // Every rewarded video and interstitial of the screens goes through the ads controller.
-  BuildAds(values.ads, std::move(sdkSettings));
+  AdsController* ads = BuildAds(values.ads, std::move(sdkSettings));
   endLevelPanel->rewardedVideos = AskRewardedVideos();
   endLevelPanel->interstitials = AskInterstitials();
   outOfBulletPopup->rewardedVideos = AskRewardedVideos();
+  BuildServices(values.services, ads);
 }
 
 void KeepSelfOpeningPopupsClosed() {

@@ -8,6 +8,7 @@ list(APPEND GAME_SOURCES
   app/level_instance.cpp
   app/level_prover.cpp
   app/level_session.cpp
+  app/loading_scene.cpp
   app/level_simulation.cpp
   app/level_solutions.cpp
   app/level_solver.cpp

@@ -63,6 +63,14 @@ constexpr std::array<std::string_view, 5> CLOCK_DATE_KEYS = {UserData::Last_Day_
                                                              PREF_REWARDED_LAST_SHOWN, KelvariPrefs::PREF_FIRST_OPEN,
                                                              SDKLogsPrefs::PREF_FIRST_OPENTIME};
 
+// What the services count apart from play: the ad revenue added up for its reports, which grows with the
+// impressions an ad SDK pays for (so only where there is one: the game's runs, not the solver's, and as the
+// SDK's loads fall); and the start-up's count of the app's starts and days, made once per start of the app,
+// 1.7 s in, not once per level (a level built after another in the same run counts nothing).
+constexpr std::array<std::string_view, 5> SERVICE_COUNT_KEYS = {
+    "roas_ad_word_by_threshold", SDKLogsPrefs::PREF_FIRST_RUN, SDKLogsPrefs::PREF_SESSION_ID,
+    SDKLogsPrefs::PREF_ENGAGE_DAY, SDKLogsPrefs::PREF_DAY_FROM_INSTALL};
+
 // Whether the object is no part of play, with everything below it:
 // - a free object of a pool (a map object, a human, a projectile waiting to be taken again): hidden and out of the
 //   simulation, it stays for the rest of the run, so a level played after others holds some that a fresh start
@@ -104,6 +112,7 @@ void VisitGameState(const Engine& engine, const SettingsStore& store, ObjectVisi
       true);
   store.ForEachEntry([&](std::string_view key, char type, std::string_view value) {
     if (std::find(CLOCK_DATE_KEYS.begin(), CLOCK_DATE_KEYS.end(), key) != CLOCK_DATE_KEYS.end()) return;
+    if (std::find(SERVICE_COUNT_KEYS.begin(), SERVICE_COUNT_KEYS.end(), key) != SERVICE_COUNT_KEYS.end()) return;
     entry(key, type, value);
   });
 }

@@ -65,7 +65,7 @@ const std::vector<GameFolder> GAME_ORDER = {
     {"presentation"},
     {"ui"},
     {"ads"},
-    {"analytics", true},
+    {"analytics"},
     // The services that start things: remote configuration, start-up, the REST client.
     {"services"},
     // The builders of the templates and the initialiser, which wire the folders below.

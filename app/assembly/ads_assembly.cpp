@@ -10,8 +10,6 @@
 #include "platform/base/data_reader.h"
 #include "platform/base/log.h"
 #include "platform/base/service_locator.h"
-#include "platform/scene/component.h"
-#include "platform/scene/routine.h"
 #include "platform/scene/scene_object.h"
 #include "services/prefs/game_sdk_settings.h"
 
@@ -25,23 +23,6 @@ namespace {
 constexpr std::array<const char*, 2> CONFIG_MODE_NAMES = {"SERVER_KELVARI", "REMOTE_CONFIG"};
 constexpr std::array<const char*, 4> ADAPTER_NAMES = {MaxInstances::SOURCE, IronSourceIntances::SOURCE,
                                                       MopubInstances::SOURCE, GoogleAdsInstances::SOURCE};
-
-// The start-up step that sets the ads up, until the services' start-up sequence takes it over: a routine
-// started when the scene first runs, since one started while the scene is built would not outlive its activation.
-class AdsStartUpStep : public Component {
- public:
-  GAME_COMPONENT_INLINE(AdsStartUpStep)
-  void Start() override { StartCoroutine(Run(controller, delay)); }
-
-  Ref<AdsController> controller;
-  float delay = 0.0f;
-
- private:
-  static Routine Run(Ref<AdsController> controller, float delay) {
-    co_await WaitForSeconds(delay);
-    if (AdsController* ads = controller.Get()) ads->InitAllAdsNetwork();
-  }
-};
 
 BaseAds* AddAdapter(SceneObject& object, const std::string& source) {
   if (source == MaxInstances::SOURCE) return object.AddComponent<MaxInstances>();
@@ -62,8 +43,6 @@ void ReadAdsValues(DataRecord& root, AdsValues& values) {
       adapter.Choice("source", kind, ADAPTER_NAMES);
       values.baseadsList.emplace_back(ADAPTER_NAMES[kind]);
     });
-    // The start-up runs its steps within two seconds; later than a minute is a typing slip.
-    ads.Read("initAllAdsNetworkAfter", values.initAllAdsNetworkAfter, NumberLimits::Between(0.0, 60.0));
   });
 }
 
@@ -79,10 +58,6 @@ AdsController* BuildAds(const AdsValues& values, std::shared_ptr<const SDKDataAs
   for (const std::string& source : values.baseadsList) {
     controller->baseadsList.emplace_back(AddAdapter(*SceneObject::Create(source, &object->transform()), source));
   }
-  // Until the services' start-up sequence exists, the ads are set up when it would set them up.
-  auto* startUp = object->AddComponent<AdsStartUpStep>();
-  startUp->controller = controller;
-  startUp->delay = values.initAllAdsNetworkAfter;
   return controller;
 }
 

@@ -21,16 +21,14 @@ struct AdsValues {
   bool ShowBannerAfterInit = true;
   /// Source names of the candidate adapters, in scene order.
   std::vector<std::string> baseadsList;
-  /// Seconds after start at which the start-up sets the ads up.
-  float initAllAdsNetworkAfter = 1.2f;
 };
 
 /// Reads the "AdsController" object of the scene values.
 void ReadAdsValues(DataRecord& root, AdsValues& values);
 
 /// Builds the ads controller with its candidate adapters, and the test-ad
-/// screen when the device's ad SDK is the local test network; the controller
-/// sets itself up VALUES.initAllAdsNetworkAfter seconds from now.
+/// screen when the device's ad SDK is the local test network; the start-up
+/// sequence sets the controller up.
 AdsController* BuildAds(const AdsValues& values, std::shared_ptr<const SDKDataAssets> sdkSettings);
 
 /// How the screens ask the ads controller of the run for a rewarded video by its position's name. A name that

@@ -7,4 +7,5 @@ list(APPEND GAME_SOURCES
   app/assembly/map_template_creator.cpp
   app/assembly/map_templates.cpp
   app/assembly/popups_assembly.cpp
+  app/assembly/services_assembly.cpp
 )

@@ -390,6 +390,9 @@ class SdlInput final : public InputSource {
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(events, true);
           if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(events, false);
+          // A desktop window that loses the focus is left the way a phone's app goes to the background.
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetPaused(events, true);
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetPaused(events, false);
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) events.quitRequested = true;
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) pointer_.SetWindowSize(e.window.data1, e.window.data2);
           break;

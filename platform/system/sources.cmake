@@ -1,5 +1,8 @@
 list(APPEND ENGINE_SOURCES
   platform/system/detail/sha256.cpp
+  platform/system/analytics_platform.cpp
+  platform/system/attribution_service.cpp
+  platform/system/connectivity_probe.cpp
   platform/system/device.cpp
   platform/system/event_outbox.cpp
   platform/system/haptics.cpp

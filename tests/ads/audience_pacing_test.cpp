@@ -1,6 +1,5 @@
 #include "ads/audience_ads_manager.h"
 #include "ads/audience_manager.h"
-
 #include "tests/support/core_test_support.h"
 
 #include <gtest/gtest.h>
@@ -44,14 +43,25 @@ struct AnswerCase {
 
 TEST(AudiencePacing, ServerAnswersApplyWholeElementsAndTheLastOneWins) {
   const AnswerCase cases[] = {
-      {"two positions", R"({"interstitials": [)" + Element(2, 40) + "," + Element(5, 50, R"(, "intervalInGame": 90)") +
-                            "]}",
-       true, {Position::Continue, Position::TryAgain}, 50, 90},
-      {"a repeated position is stored once", R"({"interstitials": [)" + Element(2, 40) + "," + Element(2, 45) + "]}",
-       true, {Position::Continue}, 45, 120},
-      {"an unreadable element is skipped", R"({"interstitials": [)" + Element(2, 40) +
-                                               R"(, {"positionId": "two"}, {"positionId": 99, "interval": 1}])" + "}",
-       true, {Position::Continue}, 40, 120},
+      {"two positions",
+       R"({"interstitials": [)" + Element(2, 40) + "," + Element(5, 50, R"(, "intervalInGame": 90)") + "]}",
+       true,
+       {Position::Continue, Position::TryAgain},
+       50,
+       90},
+      {"a repeated position is stored once",
+       R"({"interstitials": [)" + Element(2, 40) + "," + Element(2, 45) + "]}",
+       true,
+       {Position::Continue},
+       45,
+       120},
+      {"an unreadable element is skipped",
+       R"({"interstitials": [)" + Element(2, 40) + R"(, {"positionId": "two"}, {"positionId": 99, "interval": 1}])" +
+           "}",
+       true,
+       {Position::Continue},
+       40,
+       120},
       {"an empty array changes nothing", R"({"interstitials": []})", false, {}, 25, 0},
       {"no array changes nothing", R"({"something": 1})", false, {}, 25, 0},
       {"text that is not JSON changes nothing", R"({"interstitials": [)", false, {}, 25, 0},

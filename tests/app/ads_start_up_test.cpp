@@ -17,7 +17,7 @@
 namespace game {
 namespace {
 
-// The game sets its ads up when the services' start-up would, 1.2 s after start, over the test-ad network.
+// The start-up sequence sets the ads up 1.2 s after the main scene starts, over the test-ad network.
 TEST(AdsStartUp, TheMainSceneSetsTheAdsUpAfterOnePointTwoSeconds) {
   testing::TempDir dir("ads-start-up");
   std::ofstream(dir.path / "play.txt") << "wait 3\nquit\n";
@@ -27,6 +27,7 @@ TEST(AdsStartUp, TheMainSceneSetsTheAdsUpAfterOnePointTwoSeconds) {
   options.harness.seed = 3;
   options.harness.userDir = (dir.path / "user").string();
   options.harness.scriptPath = (dir.path / "play.txt").string();
+  options.harness.scene = "PersistentScene";
 
   std::mutex mutex;
   std::vector<std::string> lines;

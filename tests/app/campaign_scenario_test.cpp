@@ -117,9 +117,11 @@ TEST(Campaign, ANewUserWinsEveryLevelInOneRunWithTheStoredPlans) {
   for (int run = 0; run <= levels; ++run) {
     fs::remove_all(user);
     std::ofstream(path) << campaign(closeAfter);
+    // The plans are timed from the frame that builds the level, as the solver plays them: the game is opened
+    // on its main scene, past the splash, whose own tests show that it leads there.
     Program game(GAME_EXE_PATH,
-                 {"--headless", "--fixed-dt", "--no-offers", "--seed", "1", "--script", path.string(), "--user-dir",
-                  user.string()},
+                 {"--headless", "--fixed-dt", "--no-offers", "--seed", "1", "--scene", "PersistentScene", "--script",
+                  path.string(), "--user-dir", user.string()},
                  dir.path / "out.txt");
     ASSERT_EQ(game.Wait(600), 0) << game.Output();
     output = game.Output();

@@ -109,5 +109,42 @@ TEST(LevelEditorScenario, AMovedEnemyIsProvenSavedAndPlayedWhereItWasPut) {
   SetLevelCatalogueFile({});
 }
 
+// The author plays the edited level in the game and comes back with the editor's button (bottom right, outside the
+// play area): the edit is still there to save, and the game played it from the edited catalogue.
+TEST(LevelEditorScenario, PlayingTheEditedLevelComesBackToTheEditorWithTheEditKept) {
+  testing::TempDir dir("level-editor-play");
+  const fs::path catalogue = dir.path / "levels.json";
+  fs::copy_file(DataFolder::PathOf("levels.json"), catalogue);
+  const fs::path script = dir.path / "play.txt";
+  std::ofstream(script) << "wait 0.3\ntap 960 1850\ndrag 764 850 809 850 0.3\ntap 190 115\nwait 1.5\n"
+                        << "tap 975 80\nwait 0.5\ntap 890 115\nwait 0.3\nquit\n";
+  GameOptions options;
+  options.harness.headless = true;
+  options.harness.fixedDt = true;
+  options.harness.seed = 1;
+  options.harness.frames = 1200;
+  options.harness.userDir = (dir.path / "user").string();
+  options.harness.scriptPath = script.string();
+  options.harness.scene = "LevelAuthoring";
+  options.levelsFile = catalogue.string();
+  testing::LogCapture log;
+  ASSERT_EQ(RunGameSession(options).exitCode, 0);
+  EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+  EXPECT_NE(std::find(log.infos.begin(), log.infos.end(), "level editor: playing level 1"), log.infos.end());
+  const auto opened = std::count(log.infos.begin(), log.infos.end(),
+                                 "level editor: drag objects; pick one to turn, resize or delete it");
+  EXPECT_EQ(opened, 2) << "the editor opened, and opened again after the play";
+
+  LevelInfoSO saved;
+  std::string error;
+  ASSERT_TRUE(LevelInfoSO::LoadFile(catalogue.string(), saved, error)) << error;
+  ASSERT_EQ(saved.levelInfos[0].enemies.size(), 1u);
+  EXPECT_EQ(saved.levelInfos[0].enemies[0].pos, (Vector2{3.0f, -2.5f}));
+  const std::string savedLine =
+      "level editor: saved " + std::to_string(saved.levelInfos.size()) + " levels; not proven: level 1";
+  EXPECT_NE(std::find(log.infos.begin(), log.infos.end(), savedLine), log.infos.end())
+      << "saved without a proof, the changed level is named";
+}
+
 }  // namespace
 }  // namespace game

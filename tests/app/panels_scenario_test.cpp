@@ -303,6 +303,8 @@ TEST(PanelsWithAds, TheReloadButtonRefillsForFreeOnTheFirstLevelAndByAVideoFromT
   EXPECT_EQ(game.player().currentBulletAmount, 2);
   game.Play(Joined({Wait(WATCH_TO_THE_END), CLOSE_AD, "wait 1.5\n"}));
   EXPECT_EQ(game.player().currentBulletAmount, 3);
+  game.Play(Joined({TapOn(reload), "wait 0.5\n"}));
+  EXPECT_EQ(game.AdShown().id, 0u) << "a full load asks for no video";
 }
 
 // A won first level on its panel: 40 coins stored.
@@ -355,8 +357,9 @@ TEST(PanelsWithAds, AnInterstitialFollowsContinueExactlyWhenItsPacingAllowsOne) 
   // counts those after continue alone.
   KeepSelfOpeningPopupsClosed();
   WinTheFirstLevel(game);
-  // A new user has never seen one: the first continue may show it.
-  game.Play(Joined({WAIT_FOR_CONTINUE, TapOn(*game.panel().continueButton), "wait 0.5\n"}));
+  // A new user has never seen one, and sees none in the first minute after the install: the first continue
+  // past that minute may show it.
+  game.Play(Joined({WAIT_FOR_CONTINUE, Wait(61.0 - game.now()), TapOn(*game.panel().continueButton), "wait 0.5\n"}));
   ASSERT_EQ(game.AdShown().format, AdFormat::Interstitial);
   ASSERT_NE(game.AdShown().id, 0u);
   EXPECT_EQ(UserData::CurrentLevelID(), 1) << "the next level is built behind the ad";

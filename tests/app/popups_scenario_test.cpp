@@ -216,7 +216,8 @@ TEST(PopupsScenario, TheSettingsSwitchesAreStoredAndHonouredInTheNextSitting) {
   Phone phone;
   {
     Sitting game(phone);
-    game.Play("wait 1\n" + TapOn(*game.hud().settingsButton) + "wait 0.5\n");
+    // Past the install's first minute, in which no interstitial shows, so that the one closing the settings can.
+    game.Play("wait 61\n" + TapOn(*game.hud().settingsButton) + "wait 0.5\n");
     ASSERT_TRUE(game.settings().isShowing());
     EXPECT_GT(KnobX(game.settings().soundToggleRound), 0.0f) << "a new user's sound is on";
 

@@ -197,7 +197,7 @@ class FaultyServer {
           res.set_content(R"({"playerId": 7, "deviceId": "d)", "application/json");
           return true;
         case Fault::HugeBody:
-          res.set_content(std::string(10 * 1024 * 1024, ' ') + R"({"playerId":7,"deviceId":"d","name":"n"})",
+          res.set_content(std::string(std::size_t{10} << 20, ' ') + R"({"playerId":7,"deviceId":"d","name":"n"})",
                           "application/json");
           return true;
         case Fault::CutMidAnswer:
@@ -210,7 +210,7 @@ class FaultyServer {
       }
       return false;
     };
-    server_.Post("/v3/games/players", [this, faulty](const httplib::Request&, httplib::Response& res) {
+    server_.Post("/v3/games/players", [faulty](const httplib::Request&, httplib::Response& res) {
       if (faulty(res)) return;
       res.set_content(R"({"playerId": 7, "deviceId": "dev-7", "name": "Player7"})", "application/json");
     });

@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/analytics/game_analytics_test.cpp
+)
