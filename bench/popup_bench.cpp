@@ -5,6 +5,8 @@
 #include "platform/scene/find.h"
 #include "ui/end_level_panel.h"
 #include "ui/out_of_bullet_popup.h"
+#include "ui/rate_popup.h"
+#include "ui/setting_popup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,11 +24,13 @@ constexpr int SETTLE_FRAMES = 90;
 // Past a popup's fade-out, so every opening starts from a hidden panel.
 constexpr int HIDE_FRAMES = 30;
 
-// The popups that open over play, in the order the benchmark takes them: the end-of-level panel's two faces
-// and the out-of-ammunition popup.
-enum class Opening { PanelWon, PanelLost, OutOfAmmunition };
-constexpr std::array<Opening, 3> OPENINGS = {Opening::PanelWon, Opening::PanelLost, Opening::OutOfAmmunition};
-constexpr std::array<const char*, 3> OPENING_NAMES = {"panel_won", "panel_lost", "out_of_ammunition"};
+// The popups that open over play, in the order the benchmark takes them: the end-of-level panel's two faces,
+// the out-of-ammunition popup, the settings and the rating popup (as the settings' rate button opens it).
+enum class Opening { PanelWon, PanelLost, OutOfAmmunition, Settings, Rating };
+constexpr std::array<Opening, 5> OPENINGS = {Opening::PanelWon, Opening::PanelLost, Opening::OutOfAmmunition,
+                                             Opening::Settings, Opening::Rating};
+constexpr std::array<const char*, 5> OPENING_NAMES = {"panel_won", "panel_lost", "out_of_ammunition", "settings",
+                                                      "rating"};
 
 // From asking a popup to open to the end of the first frame that draws it: the popup's set-up, the fade's first
 // step, the screen's layout and the drawing of the whole frame, headless. The popups take turns; the figure is
@@ -46,8 +50,10 @@ void BM_PopupOpenToFirstFrame(benchmark::State& state) {
   for (int i = 0; i < SETTLE_FRAMES; ++i) scene.TimedFrame();
   EndLevelPanel* panel = scene.gameManager->_endLevelPanel.Get();
   auto* outOfAmmunition = FindObjectOfType<OutOfBulletPopup>();
-  if (!panel || !outOfAmmunition) {
-    state.SkipWithError("the main scene has no end panel or no out-of-ammunition popup");
+  auto* settings = FindObjectOfType<SettingPopup>();
+  auto* rating = FindObjectOfType<RatePopup>();
+  if (!panel || !outOfAmmunition || !settings || !rating) {
+    state.SkipWithError("the main scene lacks one of the popups");
     return;
   }
   // As after the first win: the panel names level 1.
@@ -58,13 +64,18 @@ void BM_PopupOpenToFirstFrame(benchmark::State& state) {
   std::size_t turn = 0;
   for (auto _ : state) {
     const Opening opening = OPENINGS[turn % OPENINGS.size()];
-    PopupBase& popup = opening == Opening::OutOfAmmunition ? static_cast<PopupBase&>(*outOfAmmunition) : *panel;
+    PopupBase* popup = panel;
+    if (opening == Opening::OutOfAmmunition) popup = outOfAmmunition;
+    if (opening == Opening::Settings) popup = settings;
+    if (opening == Opening::Rating) popup = rating;
     display->RequestFrame();
     const auto start = std::chrono::steady_clock::now();
-    if (opening == Opening::OutOfAmmunition) {
-      outOfAmmunition->ShowPopup();
-    } else {
+    if (opening == Opening::PanelWon || opening == Opening::PanelLost) {
       panel->ShowPopupEndLevel(opening == Opening::PanelWon);
+    } else if (opening == Opening::Rating) {
+      rating->PopupBase::ShowPopup();
+    } else {
+      popup->ShowPopup();
     }
     scene.TimedFrame();
     if (!display->lastFrameDrawn()) {
@@ -75,7 +86,7 @@ void BM_PopupOpenToFirstFrame(benchmark::State& state) {
     openings.push_back(ms);
     byPopup[turn % OPENINGS.size()].push_back(ms);
     state.SetIterationTime(ms / 1000.0);
-    popup.HidePopup();
+    popup->HidePopup();
     for (int i = 0; i < HIDE_FRAMES; ++i) scene.TimedFrame();
     // The same frame drawn with no popup opening, for comparison.
     display->RequestFrame();
