@@ -3,4 +3,5 @@ list(APPEND GAME_SOURCES
   analytics/button_click_log.cpp
   analytics/game_analytics.cpp
   analytics/gameplay_tracking.cpp
+  analytics/screen_analytics.cpp
 )

@@ -1,6 +1,7 @@
 #include "app/persistent_scene.h"
 
 #include "ads/audience_manager.h"
+#include "analytics/screen_analytics.h"
 #include "app/assembly/ads_assembly.h"
 #include "app/assembly/game_initializer.h"
 #include "app/assembly/gun_data_so.h"
@@ -755,6 +756,12 @@ void BuildPersistentScene(Scene&) {
   endLevelPanel->interstitials = AskInterstitials();
   outOfBulletPopup->rewardedVideos = AskRewardedVideos();
   BuildServices(values.services, ads);
+  // The screens' shows, purchases and offers taken are analytics events.
+  ScreenReports& reports = ScreenAnalytics::Instance();
+  popups.ratePopup->reports = &reports;
+  gunShop->reports = &reports;
+  tryOutPanel->reports = &reports;
+  if (NewLimitedOfferPanel* offer = uiManager->newLimitedOfferPanel.Get()) offer->reports = &reports;
   LogClicks(gamePlayUI->settingsButton.Get(), "GamePlay", "Settings");
   LogClicks(gamePlayUI->selectGunButton.Get(), "GamePlay", "Shop");
   LogClicks(gamePlayUI->unlimitedAmmoButton.Get(), "GamePlay", "UnlimitedAmmo");

@@ -184,8 +184,8 @@ void NewLimitedOfferPanel::Grant(int gunID) {
     guns->ChangeGun(gunID, true, false);
   }
   HidePopup();
-  Log::Info("limited offer: " + currentGunInfoSuggest.gunName + " taken at LEVEL " +
-            std::to_string(UserData::LevelNumber()));
+  // The gun granted is the one the video was asked for, whatever the panel suggests by now.
+  if (reports) reports->LogGetLimitedOffer(UserData::LevelNumber(), guns->GetGunInfoByID(gunID).gunName);
 }
 
 void NewLimitedOfferPanel::NoThanksButtonOnClick() {

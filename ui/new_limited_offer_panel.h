@@ -8,6 +8,7 @@
 #include "ui/interstitial_request.h"
 #include "ui/popup_base.h"
 #include "ui/rewarded_video_request.h"
+#include "ui/screen_reports.h"
 
 #include <vector>
 
@@ -85,6 +86,8 @@ class NewLimitedOfferPanel : public PopupBase {
   /// interstitial follows a decline.
   RewardedVideoRequest rewardedVideos;
   InterstitialRequest interstitials;
+  /// Where the screen's reports go; without one it reports nothing. Not owned.
+  ScreenReports* reports = nullptr;
 
  private:
   void HandleEventLoadLevel(const EventParam& param);

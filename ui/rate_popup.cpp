@@ -4,7 +4,6 @@
 #include "core/user_data.h"
 #include "feedback/audio_manager.h"
 #include "platform/art/art_kit.h"
-#include "platform/base/log.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -96,7 +95,7 @@ void RatePopup::CheckShowRatePopup() {
   if (level == previousLevelShown) return;
   if (hasRateInSession || cachedAppearAmount <= 0) return;
   ShowPopupWithValidate();
-  Log::Info("rating popup: offered at LEVEL " + std::to_string(level));
+  if (reports) reports->LogRateUsShow();
   previousLevelShown = level;
 }
 
@@ -127,8 +126,8 @@ void RatePopup::UpdateRateState() {
 void RatePopup::RateButtonOnClick() {
   PlayButtonClick();
   UserData::SetStarRateAmount(starRated + 1);
-  Log::Info("rating popup: rated " + std::to_string(starRated + 1) + " stars");
   if (starRated == FIVE_STARS_INDEX) {
+    if (reports) reports->LogRateUs5Stars();
     Device::OpenURL(StorePageUrl());
     Async::Run(UpdateRateStateAfter(this, THANKS_DELAY));
   } else {

@@ -6,6 +6,7 @@
 #include "platform/scene/routine.h"
 #include "ui/interstitial_request.h"
 #include "ui/popup_base.h"
+#include "ui/screen_reports.h"
 
 #include <array>
 #include <memory>
@@ -72,6 +73,8 @@ class RatePopup : public PopupBase {
   int previousLevelShown = 0;
   /// The way to interstitials; without it closing shows none.
   InterstitialRequest interstitials;
+  /// Where the screen's reports go; without one it reports nothing. Not owned.
+  ScreenReports* reports = nullptr;
 
  private:
   void HandleEventLoadLevel(const EventParam& param);

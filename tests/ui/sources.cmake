@@ -7,5 +7,6 @@ list(APPEND TEST_SOURCES
   tests/ui/new_limited_offer_panel_test.cpp
   tests/ui/popup_base_test.cpp
   tests/ui/rate_popup_test.cpp
+  tests/ui/screen_reports_test.cpp
   tests/ui/tutorial_test.cpp
 )

@@ -82,6 +82,7 @@ void GunButtonManager::ShowPopup() {
   UpdateDataGunShop();
   if (coinsTextUI) coinsTextUI->text = std::to_string(UserData::CoinsNumber());
   PopupBase::ShowPopup();
+  if (reports) reports->LogOpenShop(UserData::LevelNumber());
 }
 
 void GunButtonManager::CloseButtonOnClick() {
@@ -191,16 +192,19 @@ void GunButtonManager::HandleEventGunButtonOnClick(const EventParam& param) {
     const SDKPrefs::Transaction purchase;
     gunManager->UnlockGun(gunID);
     button->SetLockState(false);
-    if (button->isButtonOfShop())
+    // Reported before the coins are taken: the report tells the coins the player paid from.
+    if (button->isButtonOfShop()) {
       SelectGun(gunID, false);
-    else
+      if (reports) reports->LogBuyInShop(UserData::LevelNumber(), cachedGunInfo.gunName);
+    } else {
       SelectGunEndLevel(*button);
+      if (reports) reports->LogBuyInEndLevelPanel(UserData::LevelNumber(), cachedGunInfo.gunName);
+    }
     if (PlayerResourcesController* resources = PlayerResourcesController::instance())
       resources->DecreaseCoins(cachedGunInfo.price);
     else
       UserData::SetCoinsNumber(UserData::CoinsNumber() - cachedGunInfo.price);
   }
-  Log::Info("gun shop: bought " + cachedGunInfo.gunName + " for " + std::to_string(cachedGunInfo.price) + " coins");
   // The dot follows the coins that are left.
   gunManager->CheckHasGunCanBuy();
 }

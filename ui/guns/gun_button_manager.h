@@ -8,6 +8,7 @@
 #include "shooting/guns/gun_manager.h"
 #include "ui/interstitial_request.h"
 #include "ui/popup_base.h"
+#include "ui/screen_reports.h"
 
 #include <vector>
 
@@ -76,6 +77,8 @@ class GunButtonManager : public PopupBase, public GunShopView {
   int gunNameFontSize = GUN_NAME_FONT_SIZE_STANDARD;
   /// How the close asks for its interstitial; without it none is asked for.
   InterstitialRequest interstitials;
+  /// Where the shop's opening and the purchases of both lists are reported; without one nothing is. Not owned.
+  ScreenReports* reports = nullptr;
   /// The player's coin total, over the shop's dimmed backdrop, following every count; may be unset.
   Ref<Text> coinsTextUI;
 

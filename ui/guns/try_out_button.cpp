@@ -2,7 +2,6 @@
 
 #include "core/event_dispatcher.h"
 #include "core/user_data.h"
-#include "platform/base/log.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui_toolkit/button.h"
 #include "platform/ui_toolkit/image.h"
@@ -66,7 +65,7 @@ void TryOutButton::ButtonOnClick() {
 
 void TryOutButton::Complete() {
   if (onclickCallBack) onclickCallBack();
-  Log::Info("try-out offer taken: " + itemSuggestedName + " on level " + std::to_string(UserData::LevelNumber()));
+  if (reports) reports->LogUseTryOut(UserData::LevelNumber(), itemSuggestedName);
   if (isTryGun) {
     EventDispatcherExtension::PostEvent(this, EventID::TryGun, gunID);
   } else if (GamePlayUI* screen = GamePlayUI::instance()) {

@@ -3,6 +3,7 @@
 #include "platform/base/object.h"
 #include "platform/scene/component.h"
 #include "ui/rewarded_video_request.h"
+#include "ui/screen_reports.h"
 
 #include <functional>
 #include <memory>
@@ -43,6 +44,8 @@ class TryOutButton : public Component {
   std::string itemSuggestedName;
   /// How the offer asks for its video; set by the panel. Without it every request fails.
   RewardedVideoRequest rewardedVideos;
+  /// Where the offer reports being taken; set by the panel. Without one nothing is reported. Not owned.
+  ScreenReports* reports = nullptr;
 
  private:
   void Complete();

@@ -104,6 +104,7 @@ void TryOutPanel::SetupInfoToShow() {
   if (gunInfoListToShow.empty()) {
     if (first) {
       first->rewardedVideos = rewardedVideos;
+      first->reports = reports;
       Ref<TryOutPanel> self(this);
       first->Init(
           -1, unlimitedAmmoSprite, false,
@@ -134,6 +135,7 @@ void TryOutPanel::SetupInfoToShow() {
 
 void TryOutPanel::Offer(TryOutButton& button, const GunInfo& gun) {
   button.rewardedVideos = rewardedVideos;
+  button.reports = reports;
   Ref<TryOutPanel> self(this);
   button.Init(
       gun.gunID, gun.icon, true,

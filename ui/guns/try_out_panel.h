@@ -9,6 +9,7 @@
 #include "ui/interstitial_request.h"
 #include "ui/popup_base.h"
 #include "ui/rewarded_video_request.h"
+#include "ui/screen_reports.h"
 
 #include <memory>
 #include <vector>
@@ -68,6 +69,8 @@ class TryOutPanel : public PopupBase {
   Ref<CanvasGroup> nothanksCanvasGroup;
   /// How the offers ask for their videos; handed to the buttons.
   RewardedVideoRequest rewardedVideos;
+  /// Where the offers report what is taken, handed to each offer; without one nothing is reported. Not owned.
+  ScreenReports* reports = nullptr;
   /// How the decline asks for its interstitial; without it none is asked for.
   InterstitialRequest interstitials;
 
