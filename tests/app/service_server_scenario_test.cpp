@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -264,6 +265,7 @@ struct NetworkFault {
   FaultyFront::Mode mode;
   // Whether the fault is over before the run ends, so that its warning must show; a stall outlives the run.
   bool warned;
+  friend void PrintTo(const NetworkFault& fault, std::ostream* out) { *out << fault.name; }
 };
 
 class ServiceServerFault : public ServiceServerScenario, public ::testing::WithParamInterface<NetworkFault> {};
