@@ -8,8 +8,10 @@
 #include "platform/scene/find.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/settings_store.h"
+#include "services/game_services.h"
 #include "services/prefs/kelvari_prefs.h"
 #include "services/prefs/sdk_logs_prefs.h"
+#include "services/services_init.h"
 #include "shooting/projectiles/bullet_base_d2d.h"
 #include "shooting/projectiles/bullet_manager.h"
 #include "world/object_base.h"
@@ -71,10 +73,18 @@ constexpr std::array<std::string_view, 5> SERVICE_COUNT_KEYS = {
     "roas_ad_word_by_threshold", SDKLogsPrefs::PREF_FIRST_RUN, SDKLogsPrefs::PREF_SESSION_ID,
     SDKLogsPrefs::PREF_ENGAGE_DAY, SDKLogsPrefs::PREF_DAY_FROM_INSTALL};
 
+// Who the services know this installation as: the player the server registered and the ids it was told. A run
+// that reached the server holds them and an offline one does not, yet both played alike.
+constexpr std::array<std::string_view, 4> SERVICE_IDENTITY_KEYS = {
+    KelvariPrefs::PREF_PLAYER_ID, KelvariPrefs::PREF_PLAYER_NAME, KelvariPrefs::PREF_DEVICE_ID,
+    KelvariPrefs::PREF_ADVERTISING_ID};
+
 // Whether the object is no part of play, with everything below it:
 // - a free object of a pool (a map object, a human, a projectile waiting to be taken again): hidden and out of the
 //   simulation, it stays for the rest of the run, so a level played after others holds some that a fresh start
 //   never made;
+// - the makers' services (their starter and the services it starts): made only when a service server is set, they
+//   talk to it and hold nothing of play, so a run with a server and one offline play alike;
 // - what the test-ad network draws over the game: the outside ad SDK's own screen, there only where an SDK is (the
 //   game's runs have one, the solver's none), and timed by the SDK's loads rather than by play. Play that an ad
 //   pauses shows in the play state itself.
@@ -86,6 +96,7 @@ bool OutOfPlay(const SceneObject& o, const std::vector<const SceneObject*>& adCa
     const Transform* pool = o.transform().parent();
     if (pool && pool->gameObject().GetComponent<BulletManager>()) return true;
   }
+  if (o.GetComponent<ServicesInit>() || o.GetComponent<GameServices>()) return true;
   return o.GetComponent<TestAdScreen>() || std::find(adCanvases.begin(), adCanvases.end(), &o) != adCanvases.end();
 }
 
@@ -113,6 +124,9 @@ void VisitGameState(const Engine& engine, const SettingsStore& store, ObjectVisi
   store.ForEachEntry([&](std::string_view key, char type, std::string_view value) {
     if (std::find(CLOCK_DATE_KEYS.begin(), CLOCK_DATE_KEYS.end(), key) != CLOCK_DATE_KEYS.end()) return;
     if (std::find(SERVICE_COUNT_KEYS.begin(), SERVICE_COUNT_KEYS.end(), key) != SERVICE_COUNT_KEYS.end()) return;
+    if (std::find(SERVICE_IDENTITY_KEYS.begin(), SERVICE_IDENTITY_KEYS.end(), key) != SERVICE_IDENTITY_KEYS.end()) {
+      return;
+    }
     entry(key, type, value);
   });
 }

@@ -17,6 +17,7 @@
 #include "services/prefs/sdk_prefs.h"
 #include "shooting/player/player_resources_controller.h"
 #include "ui/adaptation/rotate_self_ui.h"
+#include "ui/button_bindings.h"
 #include "ui/common_functions.h"
 #include "ui/guns/gun_button_manager.h"
 #include "ui/ui_look.h"
@@ -64,31 +65,14 @@ void EndLevelPanel::OnDisable() {
 }
 
 void EndLevelPanel::AttachButtons(bool attach) {
-  const std::pair<Ref<Button>*, void (EndLevelPanel::*)()> bindings[] = {
+  const ButtonBinding<EndLevelPanel> bindings[] = {
       {&getX2Button, &EndLevelPanel::GetX2ButtonOnClick},
       {&continueButton, &EndLevelPanel::ContinueButtonOnClick},
       {&tryAgainButton, &EndLevelPanel::TryAgainButtonOnClick},
       {&skipLevelButton, &EndLevelPanel::SkipLevelButtonOnClick},
       {&settingButton, &EndLevelPanel::SettingButtonOnClick},
   };
-  if (!attach) {
-    for (std::size_t i = 0; i < buttonListeners_.size(); ++i) {
-      if (Button* button = bindings[i].first->Get()) button->onClick.RemoveListener(buttonListeners_[i]);
-    }
-    buttonListeners_.clear();
-    return;
-  }
-  buttonListeners_.clear();
-  Ref<EndLevelPanel> self(this);
-  for (const auto& binding : bindings) {
-    int id = 0;
-    if (Button* button = binding.first->Get()) {
-      id = button->onClick.AddListener([self, handler = binding.second] {
-        if (EndLevelPanel* panel = self.Get()) (panel->*handler)();
-      });
-    }
-    buttonListeners_.push_back(id);
-  }
+  AttachButtonBindings(*this, bindings, attach, buttonListeners_);
 }
 
 void EndLevelPanel::ShowPopupEndLevel(bool isWin) {

@@ -18,6 +18,7 @@
 #include "platform/ui_toolkit/ui_tweens.h"
 #include "shooting/player/player.h"
 #include "shooting/player/player_resources_controller.h"
+#include "ui/button_bindings.h"
 #include "ui/common_functions.h"
 #include "ui/end_level_panel.h"
 #include "ui/popup_base.h"
@@ -87,30 +88,13 @@ void GamePlayUI::ListenToEvents(bool listen) {
 }
 
 void GamePlayUI::AttachButtons(bool attach) {
-  const std::pair<Ref<Button>*, void (GamePlayUI::*)()> bindings[] = {
+  const ButtonBinding<GamePlayUI> bindings[] = {
       {&settingsButton, &GamePlayUI::SettingsButtonOnClick},
       {&unlimitedAmmoButton, &GamePlayUI::UnlimitedAmmoButtonOnClick},
       {&selectGunButton, &GamePlayUI::SelectGunButtonOnClick},
       {&freeCoinsButton, &GamePlayUI::FreeCoinsButtonOnClick},
   };
-  if (!attach) {
-    for (std::size_t i = 0; i < buttonListeners_.size(); ++i) {
-      if (Button* button = bindings[i].first->Get()) button->onClick.RemoveListener(buttonListeners_[i]);
-    }
-    buttonListeners_.clear();
-    return;
-  }
-  buttonListeners_.clear();
-  Ref<GamePlayUI> self(this);
-  for (const auto& binding : bindings) {
-    int id = 0;
-    if (Button* b = binding.first->Get()) {
-      id = b->onClick.AddListener([self, handler = binding.second] {
-        if (GamePlayUI* ui = self.Get()) (ui->*handler)();
-      });
-    }
-    buttonListeners_.push_back(id);
-  }
+  AttachButtonBindings(*this, bindings, attach, buttonListeners_);
 }
 
 void GamePlayUI::Init() {

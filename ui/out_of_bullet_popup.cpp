@@ -16,6 +16,7 @@
 #include "platform/ui_toolkit/text.h"
 #include "platform/ui_toolkit/ui_elements.h"
 #include "shooting/player/player.h"
+#include "ui/button_bindings.h"
 #include "ui/common_functions.h"
 #include "ui/game_play_ui.h"
 #include "ui/ui_look.h"
@@ -62,30 +63,13 @@ void OutOfBulletPopup::OnDisable() {
 }
 
 void OutOfBulletPopup::AttachButtons(bool attach) {
-  const std::pair<Ref<Button>*, void (OutOfBulletPopup::*)()> bindings[] = {
+  const ButtonBinding<OutOfBulletPopup> bindings[] = {
       {&_reloadBulletButton, &OutOfBulletPopup::ReloadBulletButtonPanelOnClick},
       {&_reloadBulletInLevelButton, &OutOfBulletPopup::ReloadBulletButtonInGameOnClick},
       {&_skipLevelButton, &OutOfBulletPopup::SkipLevelButtonOnClick},
       {&_noThanksButton, &OutOfBulletPopup::NoThanksButtonOnClick},
   };
-  if (!attach) {
-    for (std::size_t i = 0; i < buttonListeners_.size(); ++i) {
-      if (Button* button = bindings[i].first->Get()) button->onClick.RemoveListener(buttonListeners_[i]);
-    }
-    buttonListeners_.clear();
-    return;
-  }
-  buttonListeners_.clear();
-  Ref<OutOfBulletPopup> self(this);
-  for (const auto& binding : bindings) {
-    int id = 0;
-    if (Button* button = binding.first->Get()) {
-      id = button->onClick.AddListener([self, handler = binding.second] {
-        if (OutOfBulletPopup* popup = self.Get()) (popup->*handler)();
-      });
-    }
-    buttonListeners_.push_back(id);
-  }
+  AttachButtonBindings(*this, bindings, attach, buttonListeners_);
 }
 
 void OutOfBulletPopup::ShowPopup() {

@@ -13,6 +13,7 @@ list(APPEND TEST_SOURCES
   tests/app/panels_scenario_test.cpp
   tests/app/popups_scenario_test.cpp
   tests/app/screens_scenario_test.cpp
+  tests/app/service_server_scenario_test.cpp
   tests/app/shop_scenario_test.cpp
   tests/app/start_up_scenario_test.cpp
   tests/app/startup_art_test.cpp

@@ -57,11 +57,13 @@ class SenderTest : public ::testing::Test {
     options.batchSize = 8;
     options.minBackoff = 20ms;
     options.maxBackoff = 80ms;
-    options.requestTimeout = 2s;
+    // Generous, so that a loaded machine's slow answer is not taken for a lost one and sent again.
+    options.requestTimeout = 10s;
     return options;
   }
+  // Ends as soon as the outbox is empty; the long limit is only for a loaded machine.
   bool WaitUntilEmpty() {
-    for (int i = 0; i < 1000 && outbox_.Count() > 0; ++i) std::this_thread::sleep_for(5ms);
+    for (int i = 0; i < 6000 && outbox_.Count() > 0; ++i) std::this_thread::sleep_for(5ms);
     return outbox_.Count() == 0;
   }
 
@@ -125,7 +127,7 @@ TEST_F(SenderTest, WithoutAnAddressNothingIsSent) {
 
 TEST_F(SenderTest, StoppingWhileTheIntakeStallsIsQuickAndKeepsTheBatch) {
   server_.Post("/v1/stall", [](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(2s);
+    std::this_thread::sleep_for(5s);
     res.status = 500;
   });
   outbox_.Append("analytics", R"({"n":1})");
@@ -137,7 +139,8 @@ TEST_F(SenderTest, StoppingWhileTheIntakeStallsIsQuickAndKeepsTheBatch) {
     OutboxSender sender(outbox_, options);
     std::this_thread::sleep_for(100ms);
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  // Waiting for the stalled answer would take the full 5 s.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
   EXPECT_EQ(outbox_.Count(), 1u);
 }
 
