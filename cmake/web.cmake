@@ -21,7 +21,7 @@ if(NOT GAME_BAKE_ART OR NOT EXISTS "${GAME_BAKE_ART}")
 endif()
 add_custom_command(
   OUTPUT ${GAME_WEB_BAKED_STAMP}
-  COMMAND ${GAME_BAKE_ART} ${CMAKE_SOURCE_DIR}/data/grounds.json ${GAME_WEB_BAKED_DIR} ${GAME_WEB_BAKED_STAMP}
+  COMMAND ${GAME_BAKE_ART} --compress ${CMAKE_SOURCE_DIR}/data/grounds.json ${GAME_WEB_BAKED_DIR} ${GAME_WEB_BAKED_STAMP}
   DEPENDS ${GAME_BAKE_ART} ${DATA_FILES}
   BYPRODUCTS ${GAME_WEB_BAKED_DIR}/art.pack
   COMMENT "Baking the ground pictures, the skies and the start's art for the browser"
