@@ -209,7 +209,13 @@ TEST(GroundShapes, EveryInputOfThePicturesChangesTheKey) {
 }
 
 // Raw for the native start, compressed for a download: either way a file is read only whole and for its own key.
-class BakedFile : public ::testing::TestWithParam<BakedStorage> {};
+struct StorageCase {
+  const char* name;
+  BakedStorage storage;
+};
+void PrintTo(const StorageCase& c, std::ostream* out) { *out << c.name; }
+
+class BakedFile : public ::testing::TestWithParam<StorageCase> {};
 
 TEST_P(BakedFile, IsReadOnlyWholeAndForItsOwnKey) {
   TempDataFolder folder;
@@ -217,7 +223,7 @@ TEST_P(BakedFile, IsReadOnlyWholeAndForItsOwnKey) {
   Texture2D texture(3, 2);
   for (int i = 0; i < 3 * 2 * 4; ++i) texture.data()[i] = static_cast<std::uint8_t>(i * 7);
   const GroundPicture picture{std::make_shared<Texture2D>(texture), {0.25f, 0.75f}};
-  ASSERT_TRUE(WriteBakedPicture(path, 42, picture, GetParam()));
+  ASSERT_TRUE(WriteBakedPicture(path, 42, picture, GetParam().storage));
   const GroundPicture read = ReadBakedPicture(path, 42);
   ASSERT_NE(read.texture, nullptr);
   EXPECT_TRUE(SamePixels(*read.texture, texture));
@@ -226,15 +232,15 @@ TEST_P(BakedFile, IsReadOnlyWholeAndForItsOwnKey) {
   EXPECT_EQ(ReadBakedPicture((folder.path / "none.rgba").string(), 42).texture, nullptr) << "missing";
   fs::resize_file(path, fs::file_size(path) - 1);
   EXPECT_EQ(ReadBakedPicture(path, 42).texture, nullptr) << "cut short";
-  ASSERT_TRUE(WriteBakedPicture(path, 42, picture, GetParam()));
+  ASSERT_TRUE(WriteBakedPicture(path, 42, picture, GetParam().storage));
   std::ofstream(path, std::ios::app | std::ios::binary) << "x";
   EXPECT_EQ(ReadBakedPicture(path, 42).texture, nullptr) << "trailing bytes";
 }
 
-INSTANTIATE_TEST_SUITE_P(GroundShapes, BakedFile, ::testing::Values(BakedStorage::Raw, BakedStorage::Compressed),
-                         [](const ::testing::TestParamInfo<BakedStorage>& info) {
-                           return info.param == BakedStorage::Raw ? "Raw" : "Compressed";
-                         });
+INSTANTIATE_TEST_SUITE_P(GroundShapes, BakedFile,
+                         ::testing::Values(StorageCase{"Raw", BakedStorage::Raw},
+                                           StorageCase{"Compressed", BakedStorage::Compressed}),
+                         [](const ::testing::TestParamInfo<StorageCase>& info) { return info.param.name; });
 
 TEST(GroundShapes, ACompressedBakeIsSmallAndDamageInItsPixelsIsCaught) {
   TempDataFolder folder;
