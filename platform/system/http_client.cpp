@@ -1,8 +1,11 @@
 #include "platform/system/http_client.h"
 
 #include "platform/base/main_thread_queue.h"
+#include "platform/system/detail/http_checks.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -14,41 +17,22 @@
 #include <unordered_map>
 
 namespace game {
+
+// The browser build has its own backend on the browser's fetch (http_client_fetch.cpp).
+#ifndef __EMSCRIPTEN__
 namespace {
+
+using detail::KnownMethod;
+using detail::Trim;
+using detail::ValidHeader;
 
 inline constexpr long MAX_REDIRECTS = 5;
 inline constexpr int IDLE_POLL_MS = 1000;
 inline constexpr const char* USER_AGENT = "physicsshooter-http/1";
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
-std::string_view Trim(std::string_view text) {
-  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// A CR or LF in a header would let a caller's value smuggle extra header lines.
-bool ValidHeader(const std::pair<std::string, std::string>& header) {
-  const auto hasBreak = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
-  return !header.first.empty() && header.first.find(':') == std::string::npos && !hasBreak(header.first) &&
-         !hasBreak(header.second);
-}
-
 void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool KnownMethod(const std::string& method) {
-  return method == "GET" || method == "POST" || method == "PUT" || method == "DELETE";
 }
 
 struct Request {
@@ -182,13 +166,6 @@ void Conclude(Request& request, CURLcode result) {
 }
 
 }  // namespace
-
-std::string HttpResponse::Header(std::string_view name) const {
-  for (const auto& [key, value] : headers) {
-    if (EqualsIgnoringCase(key, name)) return value;
-  }
-  return {};
-}
 
 struct HttpClient::Impl {
   MainThreadQueue& queue;
@@ -362,6 +339,15 @@ HttpResponse HttpClient::SendBlocking(const HttpRequest& request, std::chrono::m
   }
   Conclude(pending, curl_easy_perform(pending.easy));
   return std::move(pending.response);
+}
+
+#endif  // __EMSCRIPTEN__
+
+std::string HttpResponse::Header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (detail::EqualsIgnoringCase(key, name)) return value;
+  }
+  return {};
 }
 
 std::string HttpClient::BuildQuery(const HttpFields& fields) {
