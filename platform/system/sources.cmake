@@ -7,7 +7,6 @@ list(APPEND ENGINE_SOURCES
   platform/system/event_outbox.cpp
   platform/system/haptics.cpp
   platform/system/http_client.cpp
-  platform/system/http_client_fetch.cpp
   platform/system/outbox_sender.cpp
   platform/system/service_client.cpp
   platform/system/settings_store.cpp
