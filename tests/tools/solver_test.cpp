@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -89,6 +90,41 @@ TEST(Solver, SearchRefusesASolutionsFileItCannotRead) {
   EXPECT_EQ(ReadAll(file), broken) << "the file is left as it was";
 }
 
+// A level the player cannot win: they stand high above the ground and die of the fall as play starts, so each run
+// is over in moments and no first shot leads anywhere.
+constexpr const char* UNWINNABLE_CATALOGUE = R"({"levelInfos": [{"levelID": 0, "levelType": "Campaign",
+  "groundInfo": {"centerPos": [0.0, -4.2], "groundSpriteShape": "ground_flat"}, "stones": [], "roundStones": [],
+  "woods": [], "enemies": [{"type": "Normal", "pos": [2.5, -2.6]}], "bombMapPositions": [],
+  "oneShotPos": [2.5, -2.4, 0], "playerPos": [-3, 40]}]})";
+
+// A search without --gun renews every gun stored for the level; where a plan no longer proves, it names the level
+// and gun NOT SOLVED, fails, and writes nothing, so no stored plan is lost on the way.
+TEST(Solver, ASearchThatCannotProveAStoredPlanWritesNothing) {
+  TempDir dir("solver-not-solved");
+  const fs::path catalogue = dir.path / "levels.json";
+  std::ofstream(catalogue) << UNWINNABLE_CATALOGUE;
+  const fs::path file = dir.path / "solutions.json";
+  const std::string before =
+      "{\"solutions\": [\n"
+      "  {\"level\": 0, \"gunID\": 0, \"shots\": [{\"angle\": 10.0, \"wait\": 0.0}], \"difficulty\": 0.1, "
+      "\"forgiveness\": 0.9},\n"
+      "  {\"level\": 0, \"gunID\": 7, \"shots\": [{\"angle\": 12.0, \"wait\": 0.0}], \"difficulty\": 0.1, "
+      "\"forgiveness\": 0.9}\n]}\n";
+  std::ofstream(file) << before;
+  Program solver(SOLVER_EXE_PATH,
+                 {"--search", "--jobs", "4", "--levels-file", catalogue.string(), "--solutions", file.string()},
+                 dir.path / "out.txt");
+  EXPECT_EQ(solver.Wait(240), 1) << solver.Output();
+  const std::string output = solver.Output();
+  for (const char* gun : {"0 ", "7 "}) {
+    SCOPED_TRACE(gun);
+    const std::regex row(std::string("\\n0 +") + gun + " +- +- +- +NOT SOLVED");
+    EXPECT_TRUE(std::regex_search(output, row)) << output;
+  }
+  EXPECT_EQ(ReadAll(file), before) << "the stored plans are kept as they were";
+  EXPECT_FALSE(fs::exists(dir.path / "solutions.json.tmp"));
+}
+
 // SIGTERM (as `timeout` sends it) ends a search and every worker it started, and leaves the solutions as they were.
 TEST(Solver, AStopSignalEndsTheSearchAndItsWorkersLeavingTheSolutionsWhole) {
   TempDir dir("solver-stop");
@@ -114,6 +150,58 @@ TEST(Solver, AStopSignalEndsTheSearchAndItsWorkersLeavingTheSolutionsWhole) {
   EXPECT_FALSE(left) << "a worker outlived the solver";
   EXPECT_EQ(ReadAll(file), before);
   EXPECT_FALSE(fs::exists(dir.path / "solutions.json.tmp"));
+}
+
+// The state a run's last line names: the solver's "..., state H, ..." or the game's "run ended after N frames, state
+// H".
+std::string StateIn(const std::string& output) {
+  const std::size_t at = output.rfind("state ");
+  if (at == std::string::npos) return {};
+  const std::size_t end = output.find_first_not_of("0123456789", at + 6);
+  return output.substr(at + 6, end == std::string::npos ? std::string::npos : end - (at + 6));
+}
+
+// The scripts the solver writes are its plans as the game plays them: each stored plan gets one, and the game given
+// it ends on the very state the solver's own run of the plan ends on, a plan of two shots with their waits as well.
+TEST(Solver, WritesEachStoredPlanAsTheScriptTheGamePlaysItBy) {
+  TempDir dir("solver-scripts");
+  const fs::path solutions = dir.path / "solutions.json";
+  std::ofstream(solutions) << R"({"solutions": [
+    {"level": 0, "gunID": 0, "shots": [{"angle": -8.5, "wait": 0.0}], "difficulty": 0.1, "forgiveness": 1.0},
+    {"level": 1, "gunID": 0, "shots": [{"angle": 30.0, "wait": 0.25}, {"angle": 12.5, "wait": 1.5}],
+     "difficulty": 0.2, "forgiveness": 0.5}]})";
+  const fs::path scripts = dir.path / "scripts";
+  Program writer(SOLVER_EXE_PATH, {"--scripts", scripts.string(), "--solutions", solutions.string()},
+                 dir.path / "writer.txt");
+  ASSERT_EQ(writer.Wait(120), 0) << writer.Output();
+  EXPECT_NE(writer.Output().find("wrote 2 play scripts"), std::string::npos) << writer.Output();
+
+  struct Case {
+    const char* file;
+    std::vector<std::string> plan;
+  };
+  for (const Case& c : {Case{"level0-gun0.txt", {"--level", "0", "--shot", "-8.5@0"}},
+                        Case{"level1-gun0.txt", {"--level", "1", "--shot", "30@0.25", "--shot", "12.5@1.5"}}}) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(fs::exists(scripts / c.file));
+    std::vector<std::string> play = c.plan;
+    play.insert(play.end(), {"--seed", "1"});
+    Program solver(SOLVER_EXE_PATH, play, dir.path / "solver.txt");
+    solver.Wait(120);
+    const std::string solved = StateIn(solver.Output());
+    ASSERT_FALSE(solved.empty()) << solver.Output();
+    // The game plays on after its script: it is stopped on the frame the solver's run ended on.
+    std::smatch frames;
+    const std::string solverOutput = solver.Output();
+    ASSERT_TRUE(std::regex_search(solverOutput, frames, std::regex("(\\d+) frames"))) << solverOutput;
+    Program game(GAME_EXE_PATH,
+                 {"--headless", "--fixed-dt", "--no-offers", "--seed", "1", "--level", c.plan[1], "--user-dir",
+                  (dir.path / c.file).replace_extension(".user").string(), "--script", (scripts / c.file).string(),
+                  "--frames", frames[1].str()},
+                 dir.path / "game.txt");
+    ASSERT_EQ(game.Wait(120), 0) << game.Output();
+    EXPECT_EQ(StateIn(game.Output()), solved) << game.Output();
+  }
 }
 
 }  // namespace
