@@ -7,6 +7,8 @@
 //   solver --level N [--gun ID] [--seed S] --shot ANGLE[@WAIT] ...
 //                                                    play one plan and print its outcome
 //   solver --bench [--summary]                       measure the workers' speed alone and side by side
+//   solver --scripts DIR [--solutions FILE]          write each stored plan as the play script the game is given
+//                                                    (DIR/level<N>-gun<ID>.txt), for runs of the game itself
 //   --levels-file FILE plays that catalogue in place of data/levels.json; --progress prints the search's progress
 //   as "progress STAGE DONE TOTAL" lines on stdout, for a program that runs the solver (the level editor)
 //
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,7 +71,8 @@ constexpr int BENCH_WORKERS = 14;
 int DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency() - 1); }
 
 struct Options {
-  enum class Mode { None, Replay, Search, Play, Bench } mode = Mode::None;
+  enum class Mode { None, Replay, Search, Play, Bench, Scripts } mode = Mode::None;
+  std::string scriptsDir;
   std::string solutionsPath;
   std::optional<std::pair<int, int>> levels;
   int gunID = 0;
@@ -93,6 +97,7 @@ const char* const USAGE =
     "       solver --search [--levels A-B] [--gun ID] [--solutions FILE] [--jobs N] [--summary]\n"
     "       solver --level N [--gun ID] [--seed S] --shot ANGLE[@WAIT] ...\n"
     "       solver --bench [--summary]\n"
+    "       solver --scripts DIR [--solutions FILE]\n"
     "  levels are catalogue indices from 0; angles in degrees from -360 to 360; waits in seconds from 0 to 3600;\n"
     "  at most 3 shots; a search without --gun renews gun 0 and every other gun with a stored plan for a level in\n"
     "  range, with --gun only that gun; --jobs from 1 to 256; --isolation reset|fork: workers build each level in the "
@@ -139,6 +144,11 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       out.mode = Options::Mode::Bench;
     } else if (arg == "--summary") {
       summary = true;
+    } else if (arg == "--scripts") {
+      const auto v = value();
+      if (!v || v->empty()) return error = "--scripts needs a folder", false;
+      out.mode = Options::Mode::Scripts;
+      out.scriptsDir = *v;
     } else if (arg == "--levels-file") {
       const auto v = value();
       if (!v || v->empty()) return error = "--levels-file needs a file", false;
@@ -196,7 +206,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       return error = "unknown option " + arg, false;
     }
   }
-  if (out.mode == Options::Mode::None) return error = "say --replay, --search, --level or --bench", false;
+  if (out.mode == Options::Mode::None) return error = "say --replay, --search, --level, --bench or --scripts", false;
   if (static_cast<int>(out.shots.size()) > PLAN_MAX_SHOTS) return error = "a plan holds at most 3 shots", false;
   if (summary && out.mode != Options::Mode::Bench && out.mode != Options::Mode::Search) {
     return error = "--summary goes with --bench or --search", false;
@@ -428,6 +438,34 @@ int PlayOne(const Options& options) {
   return outcome.won ? 0 : 1;
 }
 
+// Writes every stored plan as the play script the game plays it from, aimed from the built scene's anchor: what
+// another build of the game (the browser's) is given to show it plays the plans as this one does.
+int WriteScripts(const Options& options) {
+  LevelSolutions stored;
+  std::string error;
+  if (!LevelSolutions::Load(options.solutionsPath, stored, error)) {
+    std::fprintf(stderr, "solver: %s\n", error.c_str());
+    return 1;
+  }
+  const LevelSimulator simulator(LevelSimulator::Isolation::Reset);
+  const PointerAim anchor = simulator.aimAnchor();
+  const std::filesystem::path dir(options.scriptsDir);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  for (const LevelSolution& s : stored.solutions) {
+    const std::filesystem::path file =
+        dir / ("level" + std::to_string(s.level) + "-gun" + std::to_string(s.gunID) + ".txt");
+    std::ofstream out(file, std::ios::trunc);
+    out << PlanScriptText(anchor, s.shots);
+    if (!out.flush()) {
+      std::fprintf(stderr, "solver: cannot write %s\n", file.string().c_str());
+      return 1;
+    }
+  }
+  std::printf("wrote %zu play scripts to %s\n", stored.solutions.size(), dir.string().c_str());
+  return 0;
+}
+
 // Plays the replay's plans with one worker and then with BENCH_WORKERS side by side: on a machine with the cores to
 // spare, a worker that shares nothing runs as fast beside the others as alone.
 int Bench(const Options& options) {
@@ -493,6 +531,8 @@ int main(int argc, char** argv) {
       return SearchAll(options, levels);
     case Options::Mode::Bench:
       return Bench(options);
+    case Options::Mode::Scripts:
+      return WriteScripts(options);
     case Options::Mode::None:
       break;
   }
