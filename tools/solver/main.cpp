@@ -30,9 +30,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -305,7 +307,8 @@ int SearchAll(const Options& options, int levels) {
   }
   const std::vector<SearchTarget> targets =
       SearchTargets(stored, first, last, options.gunGiven ? std::optional<int>(options.gunID) : std::nullopt);
-  SimulationPool pool(options.jobs, options.isolation);
+  auto ownPool = std::make_unique<SimulationPool>(options.jobs, options.isolation);
+  SimulationPool& pool = *ownPool;
   for (const SearchTarget& target : targets) {
     if (target.gunID < pool.gunCount()) continue;
     if (options.gunGiven) {
@@ -356,19 +359,38 @@ int SearchAll(const Options& options, int levels) {
     }
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  // The workers' processor time, once they have ended: what the search costs whatever else the machine runs.
+  const SimulationStats poolStats = pool.stats();
+  const int workers = pool.workers();
+  ownPool.reset();
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  const double workerSeconds = static_cast<double>(children.ru_utime.tv_sec + children.ru_stime.tv_sec) +
+                               static_cast<double>(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
   if (options.summary) {
-    PrintFigures(pool.stats(), pool.workers());
+    PrintFigures(poolStats, workers);
     const int searchedLevels = last - first + 1;
     std::printf("FIGURE solver_seconds_per_level %.1f s\n", seconds / searchedLevels);
     std::printf("FIGURE solver_catalogue_search_seconds %.1f s\n", seconds);
     std::printf("FIGURE solver_search_pairs %zu pairs\n", targets.size());
-    std::printf("FIGURE solver_search_workers %d workers\n", pool.workers());
+    std::printf("FIGURE solver_search_workers %d workers\n", workers);
+    std::printf("FIGURE solver_worker_cpu_seconds %.1f s\n", workerSeconds);
+    // As long as the search would take with every worker on a core of its own.
+    std::printf("FIGURE solver_catalogue_search_seconds_on_idle_cores %.1f s\n", workerSeconds / workers);
     std::printf("FIGURE solver_simulations_per_pair %.0f runs\n",
                 static_cast<double>(searchStats.simulations) / static_cast<double>(targets.size()));
     std::printf("FIGURE solver_forgiveness_share_of_simulations %.3f ratio\n",
                 searchStats.simulations ? static_cast<double>(searchStats.forgivenessSimulations) /
                                               static_cast<double>(searchStats.simulations)
                                         : 0.0);
+    std::printf("FIGURE solver_frames_per_simulation %.0f frames\n",
+                searchStats.simulations
+                    ? static_cast<double>(searchStats.frames) / static_cast<double>(searchStats.simulations)
+                    : 0.0);
+    std::printf("FIGURE solver_forgiveness_share_of_frames %.3f ratio\n",
+                searchStats.frames
+                    ? static_cast<double>(searchStats.forgivenessFrames) / static_cast<double>(searchStats.frames)
+                    : 0.0);
     std::printf("FIGURE solver_candidates_cut_short %lld of %lld candidates\n",
                 static_cast<long long>(searchStats.candidatesCutShort), static_cast<long long>(searchStats.candidates));
     std::printf("FIGURE solver_simulations_played_after_the_answer %lld runs\n",
