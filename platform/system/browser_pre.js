@@ -36,6 +36,8 @@ if (!Module['ENVIRONMENT_IS_PTHREAD'] && typeof window === 'object' && typeof do
       });
     }
     Module['gameSaveUserFolder'] = save;
+    // Whether every save asked for so far has ended (for checks that reload the page).
+    Module['gameUserFolderSaved'] = function () { return !saving && !saveAgain; };
 
     Module['preRun'] = Module['preRun'] || [];
     Module['preRun'].push(function () {
