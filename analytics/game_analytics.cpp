@@ -6,6 +6,7 @@
 #include "core/user_data.h"
 #include "platform/base/log.h"
 #include "platform/base/main_thread_queue.h"
+#include "platform/base/number_text.h"
 #include "platform/base/service_locator.h"
 #include "platform/system/attribution_service.h"
 #include "platform/system/device.h"
@@ -13,7 +14,6 @@
 #include "services/prefs/sdk_prefs.h"
 
 #include <atomic>
-#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -70,11 +70,7 @@ AnalyticsParameter Text(const char* name, std::string_view value) { return {name
 
 void LevelEvent(const char* eventName, int level) { GameAnalytics::LogEventFirebase(eventName, {Int("level", level)}); }
 
-std::string Decimal(double value) {
-  char buffer[40];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  return std::string(buffer, end);
-}
+std::string Decimal(double value) { return ShortestText(value); }
 
 std::string StageKey(int level, const char* what) { return "stage_" + std::to_string(level) + "_" + what; }
 
@@ -180,14 +176,13 @@ void GameAnalytics::LogAdRevenue(std::string_view adId, std::string_view sourcrM
 void GameAnalytics::LogRoasAd(double ad_revenue, std::string_view currency) {
   OnStoreThread([ad_revenue, currency = std::string(currency)] {
     const std::string stored = SDKPrefs::GetString(ROAS_TOTAL_KEY, "0");
-    double total = 0.0;
-    const auto [end, problem] = std::from_chars(stored.data(), stored.data() + stored.size(), total);
-    if (problem != std::errc() || end != stored.data() + stored.size()) {
+    const std::optional<double> parsed = ParseDoubleText(stored);
+    if (!parsed) {
       // The stored total stays as it was, for whoever can read it.
       Log::Error("LogRoasAd: the stored revenue total \"" + stored + "\" is not a number");
       return;
     }
-    total += ad_revenue;
+    double total = *parsed + ad_revenue;
     const double threshold = AnalyticsRemoteSettings::GetDouble(KPI_THRESHOLD, KPI_THRESHOLD_DEFAULT);
     Log::Info("Total Revenue " + Decimal(total) + " kpi " + Decimal(threshold));
     if (threshold < total) {

@@ -2,11 +2,11 @@
 
 #include "platform/base/data_reader.h"
 #include "platform/base/log.h"
+#include "platform/base/number_text.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <charconv>
 #include <cstdlib>
 #include <utility>
 
@@ -75,11 +75,7 @@ void ReadCatalogue(DataRecord& root, LevelInfoSO& catalogue) {
 
 // The shortest decimal that reads back as the same float, so the written
 // catalogue says 2.6 where the author wrote 2.6.
-double Authored(float value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::strtod(std::string(text, result.ptr).c_str(), nullptr);
-}
+double Authored(float value) { return std::strtod(ShortestText(value).c_str(), nullptr); }
 
 json Vec(Vector2 v) { return json::array({Authored(v.x), Authored(v.y)}); }
 

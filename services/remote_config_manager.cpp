@@ -2,6 +2,7 @@
 
 #include "ads/ads_types.h"
 #include "platform/base/log.h"
+#include "platform/base/number_text.h"
 #include "platform/base/service_locator.h"
 #include "platform/system/analytics_platform.h"
 #include "services/string_constants.h"
@@ -31,20 +32,11 @@ std::vector<std::function<void()>>& Listeners() {
 std::string TextOf(const RemoteConfigManager::Value& value) {
   if (const bool* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
   if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
-  if (const float* f = std::get_if<float>(&value)) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, *f).ptr;
-    return std::string(buffer, end);
-  }
+  if (const float* f = std::get_if<float>(&value)) return ShortestText(*f);
   return std::get<std::string>(value);
 }
 
-std::optional<double> ParseDouble(std::string_view text) {
-  double out = 0.0;
-  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), out);
-  if (problem != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return out;
-}
+std::optional<double> ParseDouble(std::string_view text) { return ParseDoubleText(text); }
 
 // The service's conversions: a text that is not of the type reads as the type's zero.
 std::int64_t ToLong(std::string_view text) {

@@ -1,11 +1,11 @@
 #include "platform/base/data_reader.h"
 
 #include "platform/base/log.h"
+#include "platform/base/number_text.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -40,11 +40,7 @@ std::string Shown(const Json& value) {
 }
 
 // The shortest text that reads back as the same number: 0.1 stays 0.1, 10000 stays 10000.
-std::string Format(double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
+std::string Format(double value) { return ShortestText(value); }
 
 std::string LimitsText(NumberLimits limits) {
   constexpr double FLOAT_MAX = std::numeric_limits<float>::max();

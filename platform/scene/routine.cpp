@@ -25,15 +25,15 @@ void Suspend(RoutineState& state, WaitKind kind, double until, std::function<boo
 }
 }  // namespace detail
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
   promise_type& promise = finished.promise();
   if (promise.continuation) {
     // Back to the routine that awaited this one.
     promise.state->current = promise.continuation;
-    return promise.continuation;
+    promise.state->handedOver = true;
+    return;
   }
   promise.state->finished = true;
-  return std::noop_coroutine();
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -61,12 +61,12 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+void Routine::await_suspend(Handle parent) noexcept {
   promise_type& child = handle_.promise();
   child.state = parent.promise().state;
   child.continuation = parent;
   child.state->current = handle_;
-  return handle_;
+  child.state->handedOver = true;
 }
 
 WaitAwaiter<WaitKind::GameTime> WaitForSeconds::operator co_await() const {
@@ -158,7 +158,11 @@ void RoutineScheduler::Resume(RoutineState& state) {
   ++depth_;
   state.wait = WaitKind::Immediate;
   state.predicate = nullptr;
-  state.current.resume();
+  // Runs until the routine waits or ends, through every hand-over between nested routines.
+  do {
+    state.handedOver = false;
+    state.current.resume();
+  } while (state.handedOver);
   --depth_;
   activeScheduler = previous;
 }

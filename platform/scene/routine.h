@@ -1,6 +1,7 @@
 #pragma once
 
-#include <coroutine>
+#include "platform/scene/coroutine_support.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -19,11 +20,14 @@ struct RoutineState;
 class Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
+  // A routine that awaits another, or ends inside one, only names the next to run on its
+  // entry and suspends; the scheduler's resume loop runs it. That needs no tail calls,
+  // which some targets cannot make, and keeps the stack flat however deep the nesting.
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle finished) noexcept;
+    void await_suspend(Handle finished) noexcept;
     void await_resume() const noexcept {}
   };
 
@@ -31,10 +35,10 @@ class Routine {
     /// The scheduler entry of the outermost routine; shared by nested ones.
     RoutineState* state = nullptr;
     /// The routine awaiting this one, when nested.
-    std::coroutine_handle<> continuation;
+    coro::coroutine_handle<> continuation;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
@@ -51,7 +55,7 @@ class Routine {
 
   // Awaiting a routine runs it nested inside the awaiting one.
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  void await_suspend(Handle parent) noexcept;
   void await_resume() const noexcept {}
 
  private:
@@ -67,7 +71,9 @@ struct RoutineState {
   std::uint64_t id = 0;
   const void* owner = nullptr;
   Routine root;
-  std::coroutine_handle<> current;
+  coro::coroutine_handle<> current;
+  /// Set when the running coroutine suspended only to hand over to `current`.
+  bool handedOver = false;
   WaitKind wait = WaitKind::Immediate;
   double until = 0.0;
   std::function<bool()> predicate;
