@@ -17,6 +17,7 @@
 #include "platform/display/display.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/system/analytics_platform.h"
 #include "platform/system/attribution_service.h"
 #include "platform/system/connectivity_probe.h"
@@ -66,6 +67,10 @@ bool ReadFile(const std::string& path, std::string& out) {
 std::uint64_t SeedFromClock() {
   return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
          static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+void LogRunEnded(const GameRunResult& result) {
+  Log::Info("run ended after " + std::to_string(result.frames) + " frames, state " + std::to_string(result.stateHash));
 }
 
 // Sleeps what is left of this frame's share of a second at the target rate.
@@ -428,11 +433,13 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
       closeOffersOnce();
 
       FramePacer pacer;
-      while (!engine.quitRequested() && (!options.frames || result.frames < *options.frames)) {
+      FrameLoop loop;
+      loop.frame = [&] {
+        if (engine.quitRequested() || (options.frames && result.frames >= *options.frames)) return false;
         if (stopSignal != 0) {
           Log::Info("stopping on signal " + std::to_string(static_cast<int>(stopSignal)));
           engine.RequestQuit();
-          break;
+          return false;
         }
         if (options.fixedDt) fixedClock.Advance(FIXED_FRAME_SECONDS);
         engine.Tick();
@@ -441,18 +448,26 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
         if (++result.frames == 1) {
           result.firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         }
-        // Fixed steps and headless runs go as fast as they can; a window keeps the target rate.
-        if (!options.fixedDt && !options.headless) pacer.Wait(engine.targetFrameRate());
-      }
-      result.stateHash = HashGameState(engine, store);
-      // As when the app is killed: an ad on screen goes without a word to the game.
-      adNetwork.Shutdown();
-      if (engine.exitCode() != 0) result.exitCode = engine.exitCode();
-      engine.SetInputSource(nullptr);
-      engine.SetRenderer(display.get());
+        return true;
+      };
+      // Fixed steps and headless runs go as fast as they can; a window keeps the target rate.
+      loop.followsDisplay = !options.fixedDt && !options.headless;
+      if (loop.followsDisplay) loop.betweenFrames = [&] { pacer.Wait(engine.targetFrameRate()); };
+      loop.finish = [&] {
+        result.stateHash = HashGameState(engine, store);
+        // As when the app is killed: an ad on screen goes without a word to the game.
+        adNetwork.Shutdown();
+        if (engine.exitCode() != 0) result.exitCode = engine.exitCode();
+        engine.SetInputSource(nullptr);
+        engine.SetRenderer(display.get());
+        LogRunEnded(result);
+        return result.exitCode;
+      };
+      RunFrameLoop(std::move(loop));
+      return result;
     }
   }
-  Log::Info("run ended after " + std::to_string(result.frames) + " frames, state " + std::to_string(result.stateHash));
+  LogRunEnded(result);
   return result;
 }
 

@@ -45,6 +45,7 @@ bool LevelProver::Start(const LevelInfoSO& catalogue, int level, const std::stri
   stage_.clear();
   stageProgress_ = 0.0f;
   pending_.clear();
+  notSolved_ = false;
   std::error_code ec;
   fs::create_directories(workDir, ec);
   // A fresh file: the search keeps what it finds there, and only this level's answer is wanted.
@@ -101,6 +102,8 @@ void LevelProver::ReadLines(const std::string& text) {
   for (std::size_t end = pending_.find('\n'); end != std::string::npos; end = pending_.find('\n')) {
     const std::string line = pending_.substr(0, end);
     pending_.erase(0, end + 1);
+    // The search's table names a level it could not win; it then writes no solutions at all.
+    if (line.find("NOT SOLVED") != std::string::npos) notSolved_ = true;
     if (line.rfind("progress ", 0) != 0) continue;
     // "progress STAGE DONE TOTAL", the stage possibly holding spaces.
     const std::size_t totalAt = line.rfind(' ');
@@ -148,6 +151,7 @@ void LevelProver::Finish(int status) {
     Log::Error("level editor: " + verdict_.failure);
     return;
   }
+  if (code == 1 && notSolved_) return;  // searched to the end: no plan wins the level
   LevelSolutions found;
   std::string error;
   if (!LevelSolutions::Load((fs::path(workDir_) / WORK_SOLUTIONS).string(), found, error)) {

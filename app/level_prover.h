@@ -57,6 +57,7 @@ class LevelProver {
   int level_ = -1;
   std::string workDir_;
   std::string pending_;
+  bool notSolved_ = false;
   std::string stage_;
   float stageProgress_ = 0.0f;
   ProofVerdict verdict_;

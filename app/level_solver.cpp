@@ -11,6 +11,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace game {
 namespace {
@@ -215,33 +216,82 @@ void SimulationPool::Stop() {
   workers_.clear();
 }
 
+namespace {
+
+// The jobs of one batch, handed out in order, each answer written into its job.
+class SpanFeed : public JobFeed {
+ public:
+  SpanFeed(std::span<SimulationJob> jobs, const std::function<void(std::size_t done)>& progress)
+      : jobs_(jobs), progress_(progress) {}
+  const SimulationJob* Next(std::uint64_t& ticket) override {
+    if (next_ >= jobs_.size()) return nullptr;
+    ticket = next_;
+    return &jobs_[next_++];
+  }
+  void Answer(std::uint64_t ticket, const LevelOutcome& outcome) override {
+    jobs_[ticket].outcome = outcome;
+    ++done_;
+    if (progress_) progress_(done_);
+  }
+  bool allAnswered() const { return done_ == jobs_.size(); }
+
+ private:
+  std::span<SimulationJob> jobs_;
+  const std::function<void(std::size_t)>& progress_;
+  std::size_t next_ = 0;
+  std::size_t done_ = 0;
+};
+
+}  // namespace
+
 bool SimulationPool::Run(std::span<SimulationJob> jobs, const std::function<void(std::size_t done)>& progress,
                          const volatile std::sig_atomic_t* stop) {
   if (workers_.empty()) return jobs.empty();
+  SpanFeed feed(jobs, progress);
+  return Serve(feed, stop) && feed.allAnswered();
+}
+
+bool SimulationPool::Serve(JobFeed& feed, const volatile std::sig_atomic_t* stop) {
+  if (workers_.empty()) {
+    std::uint64_t ticket = 0;
+    return feed.Next(ticket) == nullptr;
+  }
   const auto start = Clock::now();
   // One queue for all: a worker that finishes early takes the next job instead of idling.
-  std::size_t next = 0;
-  std::size_t done = 0;
-  std::vector<std::optional<std::size_t>> running(workers_.size());
+  std::vector<std::optional<std::uint64_t>> running(workers_.size());
+  bool drained = false;
   const auto hand = [&](std::size_t w) {
-    if (next >= jobs.size()) return true;
-    const SimulationJob& job = jobs[next];
+    if (running[w] || drained) return true;
+    std::uint64_t ticket = 0;
+    const SimulationJob* job = feed.Next(ticket);
+    if (!job) {
+      drained = true;
+      return true;
+    }
     Request request;
-    request.level = job.level;
-    request.gunID = job.gunID;
-    request.seed = job.seed;
-    request.shotCount = static_cast<int>(std::min<std::size_t>(job.shots.size(), PLAN_MAX_SHOTS));
-    std::copy_n(job.shots.begin(), request.shotCount, request.shots);
-    request.stillTap = job.stillTap.has_value();
-    if (job.stillTap) request.tapAt = *job.stillTap;
+    request.level = job->level;
+    request.gunID = job->gunID;
+    request.seed = job->seed;
+    request.shotCount = static_cast<int>(std::min<std::size_t>(job->shots.size(), PLAN_MAX_SHOTS));
+    std::copy_n(job->shots.begin(), request.shotCount, request.shots);
+    request.stillTap = job->stillTap.has_value();
+    if (job->stillTap) request.tapAt = *job->stillTap;
     if (!WriteAll(workers_[w].toWorker, &request, sizeof request)) return false;
-    running[w] = next++;
+    running[w] = ticket;
     return true;
   };
-  bool ok = true;
-  for (std::size_t w = 0; w < workers_.size() && ok; ++w) ok = hand(w);
+  const auto handAll = [&] {
+    // An answer may have made a whole batch ready: every free worker asks the feed again.
+    drained = false;
+    for (std::size_t w = 0; w < workers_.size(); ++w) {
+      if (!hand(w)) return false;
+    }
+    return true;
+  };
+  bool ok = handAll();
   std::vector<pollfd> fds(workers_.size());
-  while (ok && done < jobs.size()) {
+  while (ok) {
+    if (std::none_of(running.begin(), running.end(), [](const auto& r) { return r.has_value(); })) break;
     if (stop && *stop != 0) {
       ok = false;
       break;
@@ -260,14 +310,13 @@ bool SimulationPool::Run(std::span<SimulationJob> jobs, const std::function<void
         ok = false;
         break;
       }
-      jobs[*running[w]].outcome = outcome;
       stats_.steps += outcome.physicsSteps;
       ++stats_.simulations;
+      const std::uint64_t ticket = *running[w];
       running[w].reset();
-      ++done;
-      if (progress) progress(done);
-      ok = hand(w);
+      feed.Answer(ticket, outcome);
     }
+    if (ok) ok = handAll();
   }
   stats_.seconds += std::chrono::duration<double>(Clock::now() - start).count();
   // Workers still busy with a job of a stopped batch cannot take the next batch's first job in turn.
@@ -314,34 +363,6 @@ int SeedsWon(std::span<const SimulationJob> jobs, const LevelSolution& solution)
   const auto seeds = jobs.subspan(middle, PROOF_SEEDS);
   return static_cast<int>(
       std::count_if(seeds.begin(), seeds.end(), [](const SimulationJob& j) { return j.outcome.won; }));
-}
-
-// Tries the winning stretches of SWEPT, longest first, across the seeds and the forgiveness span.
-std::optional<LevelSolution> PickSolution(SimulationPool& pool, int level, int gunID,
-                                          std::span<const SimulationJob> swept, float step,
-                                          const std::function<void(const char*, std::size_t, std::size_t)>& progress,
-                                          const volatile std::sig_atomic_t* stop, bool& stopped) {
-  if (swept.empty()) return std::nullopt;
-  const std::size_t last = swept.front().shots.size() - 1;
-  int tried = 0;
-  for (const AngleRun& run : WinningRuns(swept, last, step)) {
-    if (tried++ == RUNS_TRIED) break;
-    LevelSolution candidate{level, gunID, swept.front().shots, 0.0f, 0.0f};
-    candidate.shots.back().angle = run.middle(step);
-    std::vector<SimulationJob> jobs = ForgivenessJobs(candidate);
-    if (!pool.Run(
-            jobs,
-            [&](std::size_t done) {
-              if (progress) progress("forgive", done, jobs.size());
-            },
-            stop)) {
-      stopped = true;
-      return std::nullopt;
-    }
-    candidate.forgiveness = WinShare(jobs);
-    if (HoldsAcrossSeeds(jobs, candidate) && candidate.forgiveness >= FORGIVENESS_FLOOR) return candidate;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -435,41 +456,297 @@ ReplayReport ReplaySolutions(SimulationPool& pool, const LevelSolutions& stored,
   return report;
 }
 
+namespace {
+
+// The search of one level with one gun, as a chain of batches of jobs, each chosen from what the last ones showed:
+// one shot swept finely (its share of wins is the level's difficulty); the longest winning stretches tried across
+// the seeds and the forgiveness span; then, failing that, the first shots that leave the fewest enemies, each swept
+// for a second shot and tried the same way, and the best two-shot plans for a third.
+class LevelSearch {
+ public:
+  LevelSearch(int level, int gunID) : level_(level), gunID_(gunID) {
+    SetBatch(SweepNext(level_, gunID_, {}, Sweep(FINE_STEP)), Stage::FirstShot);
+  }
+
+  bool finished() const { return finished_; }
+  const std::optional<LevelSolution>& solution() const { return solution_; }
+  /// How far along its chain the search is: a search several shots deep has the longest way left to go.
+  int depth() const { return shot_; }
+  const char* stage() const {
+    if (stage_ == Stage::Forgive) return "forgive";
+    return shot_ == 1 ? "shot 1" : shot_ == 2 ? "shot 2" : "shot 3";
+  }
+  std::size_t batchDone() const { return answered_; }
+  std::size_t batchSize() const { return batch_.size(); }
+  std::uint64_t generation() const { return generation_; }
+  bool hasJobToHand() const { return !finished_ && handed_ < order_.size(); }
+
+  /// The next job of the running batch not handed out yet, with its index; null when all are out.
+  const SimulationJob* Next(std::size_t& index) {
+    if (finished_ || handed_ >= order_.size()) return nullptr;
+    index = order_[handed_++];
+    return &batch_[index];
+  }
+
+  /// The outcome of job INDEX of the batch of GENERATION; answers of a batch given up already are dropped (and
+  /// counted in STATS).
+  void Answer(std::uint64_t generation, std::size_t index, const LevelOutcome& outcome, SearchStats& stats) {
+    ++stats.simulations;
+    if (stage_ == Stage::Forgive || generation != generation_) ++stats.forgivenessSimulations;
+    if (generation != generation_ || finished_) {
+      ++stats.simulationsWasted;
+      return;
+    }
+    batch_[index].outcome = outcome;
+    ++answered_;
+    if (stage_ == Stage::Forgive) {
+      if (outcome.won) ++wins_;
+      if (!outcome.won && IsUnchangedPlan(index)) ++unchangedLost_;
+      if (CandidateFails()) {
+        // The answer is known: the runs not yet played cannot bring it back over the floor.
+        ++stats.candidates;
+        if (answered_ < batch_.size()) ++stats.candidatesCutShort;
+        NextCandidate();
+        return;
+      }
+    }
+    if (answered_ < batch_.size()) return;
+    switch (stage_) {
+      case Stage::FirstShot:
+        difficulty_ = WinShare(batch_);
+        first_ = std::move(batch_);
+        BeginPick(first_, FINE_STEP);
+        break;
+      case Stage::NextShot:
+        swept_ = std::move(batch_);
+        BeginPick(swept_, COARSE_STEP);
+        break;
+      case Stage::Forgive:
+        ++stats.candidates;
+        candidate_.forgiveness = WinShare(batch_);
+        candidate_.difficulty = difficulty_;
+        solution_ = candidate_;
+        Finish();
+        break;
+    }
+  }
+
+ private:
+  enum class Stage { FirstShot, NextShot, Forgive };
+
+  void SetBatch(std::vector<SimulationJob> jobs, Stage stage) {
+    batch_ = std::move(jobs);
+    stage_ = stage;
+    ++generation_;
+    handed_ = 0;
+    answered_ = 0;
+    wins_ = 0;
+    unchangedLost_ = 0;
+    order_.resize(batch_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    if (stage == Stage::Forgive) {
+      // The unchanged plan's runs first: three seeds lost there and the candidate is out.
+      std::stable_partition(order_.begin(), order_.end(), [&](std::size_t i) { return IsUnchangedPlan(i); });
+    }
+  }
+
+  // Whether job INDEX of a forgiveness batch is the plan unchanged, as SeedsWon counts it: the middle sample of the
+  // first shot's span.
+  static bool IsUnchangedPlan(std::size_t index) {
+    const std::size_t middle = static_cast<std::size_t>(ForgivenessSamples() / 2) * PROOF_SEEDS;
+    return index >= middle && index < middle + PROOF_SEEDS;
+  }
+
+  // The candidate can no longer pass, whatever its runs not yet answered show.
+  bool CandidateFails() const {
+    if (unchangedLost_ > static_cast<int>(PROOF_SEEDS - WINNING_SEEDS)) return true;
+    const std::size_t possible = wins_ + (batch_.size() - answered_);
+    return static_cast<float>(possible) / static_cast<float>(batch_.size()) < FORGIVENESS_FLOOR;
+  }
+
+  // Tries the winning stretches of SWEPT, longest first, across the seeds and the forgiveness span.
+  void BeginPick(const std::vector<SimulationJob>& swept, float step) {
+    pickShots_ = swept.front().shots;
+    runs_ = WinningRuns(swept, pickShots_.size() - 1, step);
+    if (static_cast<int>(runs_.size()) > RUNS_TRIED) runs_.resize(RUNS_TRIED);
+    nextRun_ = 0;
+    pickStep_ = step;
+    NextCandidate();
+  }
+
+  void NextCandidate() {
+    if (nextRun_ < runs_.size()) {
+      candidate_ = {level_, gunID_, pickShots_, 0.0f, 0.0f};
+      candidate_.shots.back().angle = runs_[nextRun_++].middle(pickStep_);
+      SetBatch(ForgivenessJobs(candidate_), Stage::Forgive);
+      return;
+    }
+    // No stretch of this sweep holds: one shot more.
+    if (shot_ == 1) {
+      prefixes_ = BestPrefixes(first_, SECOND_SHOT_CANDIDATES, FINE_STEP);
+      shot_ = 2;
+      nextPrefix_ = 0;
+      next_.clear();
+    } else {
+      next_.insert(next_.end(), swept_.begin(), swept_.end());
+    }
+    NextSweep();
+  }
+
+  void NextSweep() {
+    while (nextPrefix_ >= prefixes_.size()) {
+      prefixes_ = BestPrefixes(next_, THIRD_SHOT_CANDIDATES, COARSE_STEP);
+      ++shot_;
+      nextPrefix_ = 0;
+      next_.clear();
+      if (shot_ > PLAN_MAX_SHOTS || prefixes_.empty()) {
+        Finish();
+        return;
+      }
+    }
+    SetBatch(SweepNext(level_, gunID_, prefixes_[nextPrefix_++], Sweep(COARSE_STEP)), Stage::NextShot);
+  }
+
+  void Finish() {
+    finished_ = true;
+    ++generation_;
+    batch_.clear();
+    order_.clear();
+    first_.clear();
+    swept_.clear();
+    next_.clear();
+  }
+
+  int level_;
+  int gunID_;
+  bool finished_ = false;
+  std::optional<LevelSolution> solution_;
+  float difficulty_ = 0.0f;
+  // The running batch, the order its jobs are handed out in, and what has come back of it.
+  std::vector<SimulationJob> batch_;
+  Stage stage_ = Stage::FirstShot;
+  std::uint64_t generation_ = 0;
+  std::vector<std::size_t> order_;
+  std::size_t handed_ = 0;
+  std::size_t answered_ = 0;
+  std::size_t wins_ = 0;
+  int unchangedLost_ = 0;
+  // The sweep of the first shot, and of the next shot after the prefix in hand.
+  std::vector<SimulationJob> first_;
+  std::vector<SimulationJob> swept_;
+  // The winning stretches of the last sweep still to try, and the candidate being tried.
+  std::vector<PlannedShot> pickShots_;
+  std::vector<AngleRun> runs_;
+  std::size_t nextRun_ = 0;
+  float pickStep_ = FINE_STEP;
+  LevelSolution candidate_;
+  // The shot being searched, the plans it follows, and every sweep of it so far.
+  int shot_ = 1;
+  std::vector<std::vector<PlannedShot>> prefixes_;
+  std::size_t nextPrefix_ = 0;
+  std::vector<SimulationJob> next_;
+};
+
+// Hands out the jobs of many searches: first those of the search deepest in its chain, which has the most batches
+// left to run one after another, then by the targets' order.
+class SearchFeed : public JobFeed {
+ public:
+  SearchFeed(std::span<const SearchTarget> targets,
+             const std::function<void(const char*, std::size_t, std::size_t)>& progress, SearchStats& stats)
+      : progress_(progress), stats_(stats) {
+    searches_.reserve(targets.size());
+    for (const SearchTarget& target : targets) searches_.emplace_back(target.level, target.gunID);
+    for (const LevelSearch& search : searches_) finished_ += search.finished() ? 1 : 0;
+  }
+
+  const SimulationJob* Next(std::uint64_t& ticket) override {
+    LevelSearch* best = nullptr;
+    for (LevelSearch& search : searches_) {
+      if (search.hasJobToHand() && (!best || search.depth() > best->depth())) best = &search;
+    }
+    if (!best) return nullptr;
+    std::size_t index = 0;
+    const SimulationJob* job = best->Next(index);
+    ticket = nextTicket_++;
+    out_[ticket] = {static_cast<std::size_t>(best - searches_.data()), best->generation(), index};
+    return job;
+  }
+
+  void Answer(std::uint64_t ticket, const LevelOutcome& outcome) override {
+    const auto found = out_.find(ticket);
+    if (found == out_.end()) return;
+    const Slot slot = found->second;
+    out_.erase(found);
+    LevelSearch& search = searches_[slot.search];
+    const bool wasFinished = search.finished();
+    search.Answer(slot.generation, slot.index, outcome, stats_);
+    if (!wasFinished && search.finished()) ++finished_;
+    if (!progress_) return;
+    if (searches_.size() == 1) {
+      if (!search.finished()) progress_(search.stage(), search.batchDone(), search.batchSize());
+    } else {
+      progress_("search", finished_, searches_.size());
+    }
+  }
+
+  bool allFinished() const { return finished_ == searches_.size(); }
+  const std::vector<LevelSearch>& searches() const { return searches_; }
+
+ private:
+  struct Slot {
+    std::size_t search = 0;
+    std::uint64_t generation = 0;
+    std::size_t index = 0;
+  };
+
+  std::vector<LevelSearch> searches_;
+  const std::function<void(const char*, std::size_t, std::size_t)>& progress_;
+  SearchStats& stats_;
+  std::size_t finished_ = 0;
+  std::uint64_t nextTicket_ = 0;
+  std::unordered_map<std::uint64_t, Slot> out_;
+};
+
+}  // namespace
+
+std::vector<SearchTarget> SearchTargets(const LevelSolutions& stored, int first, int last, std::optional<int> gun) {
+  std::vector<SearchTarget> targets;
+  for (int level = first; level <= last; ++level) {
+    if (gun) {
+      targets.push_back({level, *gun});
+      continue;
+    }
+    std::vector<int> guns{0};
+    for (const LevelSolution& s : stored.solutions) {
+      if (s.level == level) guns.push_back(s.gunID);
+    }
+    std::sort(guns.begin(), guns.end());
+    guns.erase(std::unique(guns.begin(), guns.end()), guns.end());
+    for (const int g : guns) targets.push_back({level, g});
+  }
+  return targets;
+}
+
+std::vector<SearchResult> SearchLevels(
+    SimulationPool& pool, std::span<const SearchTarget> targets,
+    const std::function<void(const char* stage, std::size_t done, std::size_t total)>& progress,
+    const volatile std::sig_atomic_t* stop, SearchStats* stats) {
+  SearchStats local;
+  SearchFeed feed(targets, progress, stats ? *stats : local);
+  const bool ran = pool.Serve(feed, stop) && feed.allFinished();
+  std::vector<SearchResult> results(targets.size());
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    results[i].stopped = !ran;
+    if (ran) results[i].solution = feed.searches()[i].solution();
+  }
+  return results;
+}
+
 SearchResult SearchLevel(SimulationPool& pool, int level, int gunID,
                          const std::function<void(const char* stage, std::size_t done, std::size_t total)>& progress,
                          const volatile std::sig_atomic_t* stop) {
-  SearchResult result;
-  const auto run = [&](std::vector<SimulationJob>& jobs, const char* stage) {
-    if (!pool.Run(
-            jobs,
-            [&](std::size_t done) {
-              if (progress) progress(stage, done, jobs.size());
-            },
-            stop)) {
-      result.stopped = true;
-    }
-    return !result.stopped;
-  };
-  // One shot, swept finely: its share of wins is the level's difficulty.
-  std::vector<SimulationJob> first = SweepNext(level, gunID, {}, Sweep(FINE_STEP));
-  if (!run(first, "shot 1")) return result;
-  const float difficulty = WinShare(first);
-  result.solution = PickSolution(pool, level, gunID, first, FINE_STEP, progress, stop, result.stopped);
-  std::vector<std::vector<PlannedShot>> prefixes = BestPrefixes(first, SECOND_SHOT_CANDIDATES, FINE_STEP);
-  for (int shot = 2; !result.stopped && !result.solution && shot <= PLAN_MAX_SHOTS && !prefixes.empty(); ++shot) {
-    std::vector<SimulationJob> next;
-    for (const auto& prefix : prefixes) {
-      std::vector<SimulationJob> swept = SweepNext(level, gunID, prefix, Sweep(COARSE_STEP));
-      if (!run(swept, shot == 2 ? "shot 2" : "shot 3")) return result;
-      result.solution = PickSolution(pool, level, gunID, swept, COARSE_STEP, progress, stop, result.stopped);
-      if (result.solution || result.stopped) break;
-      next.insert(next.end(), swept.begin(), swept.end());
-    }
-    prefixes = BestPrefixes(next, THIRD_SHOT_CANDIDATES, COARSE_STEP);
-  }
-  if (result.stopped) result.solution.reset();
-  if (result.solution) result.solution->difficulty = difficulty;
-  return result;
+  const SearchTarget target{level, gunID};
+  return SearchLevels(pool, std::span(&target, 1), progress, stop).front();
 }
 
 std::optional<float> SuggestPreset(SimulationPool& pool, int level, float firstShot,

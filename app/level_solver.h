@@ -47,6 +47,18 @@ struct SimulationStats {
   double seconds = 0.0;
 };
 
+/// Where a pool takes its jobs from when they are not all known at the start: each answer may make the next jobs
+/// ready (a search that decides what to play next from what it has seen).
+class JobFeed {
+ public:
+  virtual ~JobFeed() = default;
+  /// The next job to play and the ticket its answer comes back with; null when none is ready now. The job need
+  /// only stay valid until the next call.
+  virtual const SimulationJob* Next(std::uint64_t& ticket) = 0;
+  /// The outcome of the job handed out with TICKET.
+  virtual void Answer(std::uint64_t ticket, const LevelOutcome& outcome) = 0;
+};
+
 /// Worker processes that each hold the main scene built once and play the jobs handed to them one after another,
 /// taking the next from one shared queue as soon as they are free. Every job is seeded and starts from the state a
 /// fresh run starts from (see LevelSimulator::Isolation), so neither the split nor the order changes an outcome.
@@ -64,6 +76,9 @@ class SimulationPool {
   /// left undecided, when STOP (if given) was set or a worker died.
   bool Run(std::span<SimulationJob> jobs, const std::function<void(std::size_t done)>& progress = {},
            const volatile std::sig_atomic_t* stop = nullptr);
+  /// Plays what FEED hands out, a job to each worker that is free, until the feed has nothing more to hand and no
+  /// job is running. Answers false when STOP (if given) was set or a worker died.
+  bool Serve(JobFeed& feed, const volatile std::sig_atomic_t* stop = nullptr);
 
   int workers() const { return static_cast<int>(workers_.size()); }
   /// The aiming anchor of the built scene.
@@ -140,6 +155,40 @@ struct SearchResult {
   std::optional<LevelSolution> solution;
   bool stopped = false;
 };
+
+/// A level and the gun to win it with.
+struct SearchTarget {
+  int level = 0;
+  int gunID = 0;
+  friend bool operator==(const SearchTarget&, const SearchTarget&) = default;
+};
+
+/// The (level, gun) pairs a search of the levels FIRST to LAST renews: with GUN, that gun for every level (which
+/// adds a first plan where none is stored); without, the starting gun for every level and every other gun STORED
+/// holds a plan for on one of them. By level, then gun.
+std::vector<SearchTarget> SearchTargets(const LevelSolutions& stored, int first, int last, std::optional<int> gun);
+
+/// What the searches of a catalogue cost, for the figures.
+struct SearchStats {
+  /// Simulations played, and those of them played for a forgiveness candidate.
+  std::int64_t simulations = 0;
+  std::int64_t forgivenessSimulations = 0;
+  /// Forgiveness candidates tried, and those given up before all their runs were played because their answer was
+  /// already known.
+  std::int64_t candidates = 0;
+  std::int64_t candidatesCutShort = 0;
+  /// Simulations handed out for a candidate after its answer was known (the workers were already playing them).
+  std::int64_t simulationsWasted = 0;
+};
+
+/// Searches every target of TARGETS as SearchLevel does, all side by side: the pool takes the next job of any
+/// search as soon as a worker is free, so no worker waits for one level's stage to end. PROGRESS is called with
+/// the stage of the one search when there is one, otherwise with "search" and the targets done. Answers one result
+/// per target, in order; every result is stopped when the searches were.
+std::vector<SearchResult> SearchLevels(
+    SimulationPool& pool, std::span<const SearchTarget> targets,
+    const std::function<void(const char* stage, std::size_t done, std::size_t total)>& progress,
+    const volatile std::sig_atomic_t* stop = nullptr, SearchStats* stats = nullptr);
 
 /// Searches a plan with GUNID that wins LEVEL for at least WINNING_SEEDS of the proof seeds and forgives at least
 /// the floor: one shot swept over the aims a player can give, then two and three, keeping the first shots that leave

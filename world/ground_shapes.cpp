@@ -2,6 +2,7 @@
 
 #include "core/level_info_so.h"
 #include "platform/art/art_kit.h"
+#include "platform/art/baked_art.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/data_reader.h"
 #include "platform/base/log.h"
@@ -12,8 +13,10 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -398,11 +401,18 @@ std::string GroundBakedFileName(const GroundShape& shape, GroundPart part) {
   return shape.name + (part == GroundPart::Ground ? ".ground.rgba" : ".under.rgba");
 }
 
-bool WriteBakedPicture(const std::string& path, std::uint64_t key, const GroundPicture& picture) {
-  if (!picture.texture) return false;
+namespace {
+
+// A picture beyond the size limit of a ground is damage, not a picture.
+constexpr int MAX_BAKED_SIDE = static_cast<int>((GROUND_LIMIT + MAX_UNDERGROUND_DEPTH) * GROUND_PIXELS_PER_UNIT) + 256;
+constexpr std::size_t BAKED_HEADER_BYTES =
+    sizeof BAKED_MAGIC + sizeof(std::uint64_t) + 2 * sizeof(std::int32_t) + 2 * sizeof(float);
+// A compressed picture is written once by the build and read at every start: the strongest level that
+// keeps the bake within seconds.
+constexpr int COMPRESSION_LEVEL = 19;
+
+void WriteRawPicture(std::ostream& out, std::uint64_t key, const GroundPicture& picture) {
   const Texture2D& texture = *picture.texture;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
   const std::int32_t size[2] = {texture.width(), texture.height()};
   const float pivot[2] = {picture.pivot.x, picture.pivot.y};
   out.write(BAKED_MAGIC, sizeof BAKED_MAGIC);
@@ -411,12 +421,9 @@ bool WriteBakedPicture(const std::string& path, std::uint64_t key, const GroundP
   out.write(reinterpret_cast<const char*>(pivot), sizeof pivot);
   out.write(reinterpret_cast<const char*>(texture.data()),
             static_cast<std::streamsize>(texture.width()) * texture.height() * 4);
-  return static_cast<bool>(out);
 }
 
-GroundPicture ReadBakedPicture(const std::string& path, std::uint64_t key) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
+GroundPicture ReadRawPicture(std::istream& in, std::uint64_t key) {
   char magic[sizeof BAKED_MAGIC];
   std::uint64_t fileKey = 0;
   std::int32_t size[2] = {0, 0};
@@ -425,10 +432,8 @@ GroundPicture ReadBakedPicture(const std::string& path, std::uint64_t key) {
   in.read(reinterpret_cast<char*>(&fileKey), sizeof fileKey);
   in.read(reinterpret_cast<char*>(size), sizeof size);
   in.read(reinterpret_cast<char*>(pivot), sizeof pivot);
-  // A picture beyond the size limit of a ground is damage, not a picture.
-  constexpr int MAX_SIDE = static_cast<int>((GROUND_LIMIT + MAX_UNDERGROUND_DEPTH) * GROUND_PIXELS_PER_UNIT) + 256;
   if (!in || std::memcmp(magic, BAKED_MAGIC, sizeof magic) != 0 || fileKey != key || size[0] <= 0 || size[1] <= 0 ||
-      size[0] > MAX_SIDE || size[1] > MAX_SIDE || !std::isfinite(pivot[0]) || !std::isfinite(pivot[1])) {
+      size[0] > MAX_BAKED_SIDE || size[1] > MAX_BAKED_SIDE || !std::isfinite(pivot[0]) || !std::isfinite(pivot[1])) {
     return {};
   }
   auto texture = std::make_shared<Texture2D>(size[0], size[1]);
@@ -437,6 +442,42 @@ GroundPicture ReadBakedPicture(const std::string& path, std::uint64_t key) {
   if (in.gcount() != bytes || in.peek() != std::char_traits<char>::eof()) return {};
   texture->MarkAllDirty();
   return {texture, {pivot[0], pivot[1]}};
+}
+
+}  // namespace
+
+bool WriteBakedPicture(const std::string& path, std::uint64_t key, const GroundPicture& picture, BakedStorage storage) {
+  if (!picture.texture) return false;
+  if (storage == BakedStorage::Compressed) {
+    std::ostringstream raw(std::ios::binary);
+    WriteRawPicture(raw, key, picture);
+    return raw && art::WriteCompressedFile(path, raw.str(), COMPRESSION_LEVEL);
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  WriteRawPicture(out, key, picture);
+  return static_cast<bool>(out);
+}
+
+GroundPicture ReadBakedPicture(const std::string& path, std::uint64_t key) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  char start[sizeof BAKED_MAGIC] = {};
+  in.read(start, sizeof start);
+  if (!art::IsCompressedFrame(std::string_view(start, static_cast<std::size_t>(in.gcount())))) {
+    // Raw pixels, read straight into the texture: the native start reads these.
+    in.clear();
+    in.seekg(0);
+    return ReadRawPicture(in, key);
+  }
+  std::string frame(start, sizeof start);
+  frame.append(std::istreambuf_iterator<char>(in), {});
+  std::string raw;
+  constexpr std::size_t MAX_BYTES =
+      BAKED_HEADER_BYTES + static_cast<std::size_t>(MAX_BAKED_SIDE) * static_cast<std::size_t>(MAX_BAKED_SIDE) * 4;
+  if (in.bad() || !art::DecompressFrame(frame, MAX_BYTES, raw)) return {};
+  std::istringstream unpacked(raw, std::ios::binary);
+  return ReadRawPicture(unpacked, key);
 }
 
 }  // namespace game

@@ -92,10 +92,14 @@ std::string GroundBakedFileName(const GroundShape& shape, GroundPart part);
 /// The folder of the data folder the build bakes the ground pictures into.
 inline constexpr const char* GROUND_BAKED_FOLDER = "baked";
 
-/// Writes PICTURE raw with KEY to PATH; false when it cannot be written.
-bool WriteBakedPicture(const std::string& path, std::uint64_t key, const GroundPicture& picture);
-/// The picture of the baked file at PATH, or no texture when the file is missing, damaged
-/// or baked for another key (stale).
+/// How a baked picture is stored: raw pixels, the fastest to read, or compressed for a build that is
+/// downloaded before it starts.
+enum class BakedStorage { Raw, Compressed };
+/// Writes PICTURE with KEY to PATH; false when it cannot be written.
+bool WriteBakedPicture(const std::string& path, std::uint64_t key, const GroundPicture& picture,
+                       BakedStorage storage = BakedStorage::Raw);
+/// The picture of the baked file at PATH, raw or compressed, or no texture when the file is missing,
+/// damaged or baked for another key (stale).
 GroundPicture ReadBakedPicture(const std::string& path, std::uint64_t key);
 
 }  // namespace game

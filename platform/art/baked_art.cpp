@@ -322,6 +322,43 @@ bool WriteBakedArt(const std::string& path, const std::map<std::string, std::sha
   return static_cast<bool>(out);
 }
 
+bool WriteCompressedFile(const std::string& path, std::string_view bytes, int level) {
+  ZSTD_CCtx* context = ZSTD_createCCtx();
+  if (!context) return false;
+  ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, level);
+  ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
+  std::string frame(ZSTD_compressBound(bytes.size()), '\0');
+  const std::size_t size = ZSTD_compress2(context, frame.data(), frame.size(), bytes.data(), bytes.size());
+  ZSTD_freeCCtx(context);
+  if (ZSTD_isError(size)) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(frame.data(), static_cast<std::streamsize>(size));
+  return static_cast<bool>(out);
+}
+
+bool IsCompressedFrame(std::string_view bytes) {
+  std::uint32_t magic = 0;
+  if (bytes.size() < sizeof magic) return false;
+  std::memcpy(&magic, bytes.data(), sizeof magic);
+  return magic == ZSTD_MAGICNUMBER;
+}
+
+bool DecompressFrame(std::string_view frame, std::size_t maxBytes, std::string& bytes) {
+  const unsigned long long content = ZSTD_getFrameContentSize(frame.data(), frame.size());
+  // One frame and nothing after it: a second frame or trailing bytes are damage.
+  const std::size_t frameSize = ZSTD_findFrameCompressedSize(frame.data(), frame.size());
+  if (content == ZSTD_CONTENTSIZE_UNKNOWN || content == ZSTD_CONTENTSIZE_ERROR || content > maxBytes ||
+      ZSTD_isError(frameSize) || frameSize != frame.size()) {
+    return false;
+  }
+  std::string out(static_cast<std::size_t>(content), '\0');
+  const std::size_t got = ZSTD_decompress(out.data(), out.size(), frame.data(), frame.size());
+  if (ZSTD_isError(got) || got != out.size()) return false;
+  bytes = std::move(out);
+  return true;
+}
+
 BakedArtCounts BakedArtCountsSoFar() { return TheStore().Counts(); }
 
 void ForgetBakedArt() { TheStore().Forget(); }

@@ -64,6 +64,17 @@ class ArtRecorder {
 /// Writes PICTURES as a bake to PATH (compressed, tied to this build's painter); false when it cannot.
 bool WriteBakedArt(const std::string& path, const std::map<std::string, std::shared_ptr<const Texture2D>>& pictures);
 
+/// Writes BYTES to PATH as one zstd frame with its checksum, compressed at LEVEL (1 to 22); false when it cannot.
+/// A build for download writes its baked pictures so: slower to write, a fraction of the size to fetch.
+bool WriteCompressedFile(const std::string& path, std::string_view bytes, int level);
+
+/// Whether BYTES begin as a zstd frame does.
+bool IsCompressedFrame(std::string_view bytes);
+
+/// The bytes FRAME holds when it is one whole zstd frame of at most MAX_BYTES decompressed, its checksum
+/// right; false when it is cut short, damaged, followed by anything or larger.
+bool DecompressFrame(std::string_view frame, std::size_t maxBytes, std::string& bytes);
+
 /// What Baked has answered since the bake was last read, for checks and benchmarks.
 struct BakedArtCounts {
   int fromBake = 0;

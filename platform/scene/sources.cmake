@@ -4,6 +4,7 @@ list(APPEND ENGINE_SOURCES
   platform/scene/detail/engine_lifecycle.cpp
   platform/scene/engine.cpp
   platform/scene/engine_hooks.cpp
+  platform/scene/frame_loop.cpp
   platform/scene/input.cpp
   platform/scene/routine.cpp
   platform/scene/scene.cpp

@@ -22,6 +22,10 @@
 #include <unistd.h>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 extern char** environ;
 
 namespace game {
@@ -99,6 +103,35 @@ NetworkReachability ProbeInterfaces() {
   return result;
 }
 
+#ifdef __EMSCRIPTEN__
+// A store address the browser cannot follow is sent to the store's web page instead:
+// "market://details?id=X" opens the store's page for X.
+std::string BrowserAddress(const std::string& url) {
+  constexpr std::string_view MARKET = "market://";
+  if (url.rfind(MARKET, 0) != 0) return url;
+  return "https://play.google.com/store/apps/" + url.substr(MARKET.size());
+}
+
+// Opens the address in a new tab of the page's browser. It reaches the script as a string
+// argument, never as script text, and the new tab gets no handle on the game's page.
+bool SpawnSystemOpener(const std::string& url) {
+  const std::string address = BrowserAddress(url);
+  const int opened = MAIN_THREAD_EM_ASM_INT(
+      {
+        // With "noopener" the browser answers null even for a tab it opened, so only a
+        // thrown error (a page without window.open, a blocked call) counts as a failure.
+        try {
+          window.open(UTF8ToString($0), "_blank", "noopener");
+          return 1;
+        } catch (error) {
+          return 0;
+        }
+      },
+      address.c_str());
+  if (!opened) Log::Warning("Cannot open the address: the page refused to open a tab");
+  return opened != 0;
+}
+#else
 // Starts xdg-open with the address as its one argument: no shell ever parses it.
 bool SpawnSystemOpener(const std::string& url) {
   posix_spawn_file_actions_t actions;
@@ -122,6 +155,7 @@ bool SpawnSystemOpener(const std::string& url) {
   }).detach();
   return true;
 }
+#endif
 
 // Answers the address with its scheme in lower case, or "" when it may not be opened.
 std::string NormalisedAllowedUrl(const std::string& url) {

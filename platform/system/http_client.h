@@ -47,9 +47,9 @@ struct HttpRequest {
 };
 
 /// HTTP and HTTPS requests on libcurl, run by one worker thread owned by the
-/// client. Get and Post return at once; the callback runs later on the thread
-/// that runs the MainThreadQueue (the main thread). TLS peers and host names
-/// are always verified. Create, configure and destroy on the main thread.
+/// client (in the browser build, on the page's fetch, which the page runs). Get and Post return at once; the callback
+/// runs later on the thread that runs the MainThreadQueue (the main thread). TLS peers and host names are always
+/// verified. Create, configure and destroy on the main thread.
 class HttpClient {
  public:
   using Callback = std::function<void(const HttpResponse&)>;

@@ -4,6 +4,10 @@
 
 #include <sqlite3.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -214,6 +218,17 @@ bool MoveAside(const std::string& path, const std::string& aside, std::string* e
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page keeps the user folder in memory and copies it to its IndexedDB on request (the
+// script the build links before the game mounts and loads it, and logs a failed copy). The
+// copy runs on the main thread, where the file system lives, and nothing waits for it.
+void SaveUserFolderToBrowserStorage() {
+  MAIN_THREAD_ASYNC_EM_ASM({
+    if (Module['gameSaveUserFolder']) Module['gameSaveUserFolder']();
+  });
+}
+#endif
+
 }  // namespace
 
 struct SettingsStore::Impl {
@@ -239,8 +254,18 @@ struct SettingsStore::Impl {
   int groupDepth = 0;
   bool groupFailed = false;
   int groupChanges = 0;
+#ifdef __EMSCRIPTEN__
+  std::function<void()> committed = SaveUserFolderToBrowserStorage;
+#else
+  std::function<void()> committed;
+#endif
 
   ~Impl() { Close(); }
+
+  // Every commit that reached the file comes through here.
+  void Committed() const {
+    if (committed && db && !inMemory) committed();
+  }
 
   void Close() {
     // Closing rolls back an open group; scopes that end later find none.
@@ -533,7 +558,9 @@ struct SettingsStore::Impl {
       DropGroup();
       Log::Error("Settings store " + path + " cannot store a group of " + std::to_string(groupChanges) +
                  " changes: " + Describe(failure) + "; none of them is kept");
+      return;
     }
+    Committed();
   }
 
   // Runs a bound statement that changes the table; one statement outside a
@@ -541,7 +568,11 @@ struct SettingsStore::Impl {
   bool Change(sqlite3_stmt* statement, std::string_view key, const char* what) {
     ResetOnExit reset(statement);
     if (sqlite3_step(statement) == SQLITE_DONE) {
-      if (groupDepth > 0) ++groupChanges;
+      if (groupDepth > 0) {
+        ++groupChanges;
+      } else {
+        Committed();
+      }
       return true;
     }
     std::string line =
@@ -664,6 +695,8 @@ void SettingsStore::Close() {
 bool SettingsStore::IsOpen() const { return impl_->db != nullptr; }
 
 bool SettingsStore::IsInMemory() const { return impl_->inMemory; }
+
+void SettingsStore::SetCommitListener(std::function<void()> listener) { impl_->committed = std::move(listener); }
 
 const std::string& SettingsStore::Path() const { return impl_->path; }
 

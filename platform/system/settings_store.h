@@ -87,6 +87,13 @@ class SettingsStore {
   /// harness's state hash and for tools; not for game code.
   void ForEachEntry(const std::function<void(std::string_view key, char type, std::string_view value)>& visit) const;
 
+  /// LISTENER runs after every commit that reached the file (one per change
+  /// outside a Transaction, one per group), on the thread that made it; never
+  /// for a store in memory, a refused change or a dropped group. In the
+  /// browser build it starts as the copy of the user folder to the page's
+  /// storage, so progress survives a reload; an empty listener removes it.
+  void SetCommitListener(std::function<void()> listener);
+
   /// What Services::Current<SettingsStore>(), the store behind the game's
   /// static preference façades, answers until the app provides its opened
   /// store: an in-memory store (with a warning on first use), so that nothing

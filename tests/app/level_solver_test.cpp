@@ -1,7 +1,9 @@
 #include "app/level_solver.h"
 
+#include "app/level_prover.h"
 #include "app/level_simulation.h"
 #include "app/level_solutions.h"
+#include "core/level_info_so.h"
 #include "core/user_data.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/service_locator.h"
@@ -16,6 +18,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -107,6 +110,74 @@ TEST(LevelSolutions, AFileWithNoSolutionsIsWrittenWholeAndReadBack) {
   ASSERT_EQ(read.solutions.size(), 1u);
   EXPECT_EQ(read.solutions[0].level, 3);
   EXPECT_FALSE(fs::exists(path + ".tmp")) << "the temporary is renamed over the file";
+}
+
+// A search without a gun renews every plan stored for the levels in range, whatever its gun, and the starting gun's
+// even where none is stored; a gun given renews or adds that gun's alone. Levels out of range are not touched.
+TEST(SearchTargets, CoverTheStoredGunsOfTheLevelsInRange) {
+  LevelSolutions stored;
+  for (const auto& [level, gun] :
+       std::vector<std::pair<int, int>>{{0, 0}, {1, 7}, {1, 0}, {1, 3}, {1, 7}, {2, 5}, {5, 7}}) {
+    stored.solutions.push_back({level, gun, {{10.0f, 0.0f}}, 0.1f, 0.9f});
+  }
+  const std::vector<SearchTarget> every{{1, 0}, {1, 3}, {1, 7}, {2, 0}, {2, 5}, {3, 0}};
+  EXPECT_EQ(SearchTargets(stored, 1, 3, std::nullopt), every);
+  const std::vector<SearchTarget> gunFour{{1, 4}, {2, 4}, {3, 4}};
+  EXPECT_EQ(SearchTargets(stored, 1, 3, 4), gunFour);
+  const std::vector<SearchTarget> gunZero{{5, 0}};
+  EXPECT_EQ(SearchTargets(stored, 5, 5, 0), gunZero);
+}
+
+// The searches side by side, each taking a worker whenever one is free and giving up a candidate as soon as it can
+// no longer hold, find the very plans a search finds alone: the stored ones, to the forgiveness and difficulty.
+TEST(SearchLevels, SideBySideFindTheStoredPlans) {
+  const std::vector<LevelSolution> all = StoredSolutions();
+  std::vector<LevelSolution> expected;
+  // A level of the starting gun and one of another gun, each won with one shot.
+  for (const LevelSolution& s : all) {
+    const bool startingGun = s.gunID == 0 && s.shots.size() == 1 && expected.empty();
+    const bool otherGun = s.gunID != 0 && s.shots.size() == 1 && expected.size() == 1;
+    if (startingGun || otherGun) expected.push_back(s);
+  }
+  ASSERT_EQ(expected.size(), 2u);
+  std::vector<SearchTarget> targets;
+  for (const LevelSolution& s : expected) targets.push_back({s.level, s.gunID});
+  SimulationPool pool(4, LevelSimulator::Isolation::Reset);
+  const std::vector<SearchResult> found = SearchLevels(pool, targets, {});
+  ASSERT_EQ(found.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(::testing::PrintToString(expected[i]));
+    const LevelSolution& want = expected[i];
+    ASSERT_FALSE(found[i].stopped);
+    ASSERT_TRUE(found[i].solution.has_value());
+    const LevelSolution& got = *found[i].solution;
+    EXPECT_EQ(got.level, want.level);
+    EXPECT_EQ(got.gunID, want.gunID);
+    ASSERT_EQ(got.shots.size(), want.shots.size());
+    EXPECT_NEAR(got.shots[0].angle, want.shots[0].angle, 0.005f);
+    // The file keeps three decimals.
+    EXPECT_NEAR(got.forgiveness, want.forgiveness, 0.0005f);
+    EXPECT_NEAR(got.difficulty, want.difficulty, 0.0005f);
+  }
+}
+
+// The editor's proof of a level nobody can win says just that: the search writes no solutions then, which must not
+// read as a solver that failed. The player stands high above the ground and dies of the fall as play starts.
+TEST(LevelProver, ALevelNobodyCanWinIsNotWinnableRatherThanAFailure) {
+  LevelInfoSO catalogue;
+  std::string error;
+  ASSERT_TRUE(LevelInfoSO::Parse(R"({"levelInfos": [{"levelID": 0, "levelType": "Campaign",
+      "groundInfo": {"centerPos": [0.0, -4.2], "groundSpriteShape": "ground_flat"}, "stones": [], "roundStones": [],
+      "woods": [], "enemies": [{"type": "Normal", "pos": [2.5, -2.6]}], "bombMapPositions": [],
+      "oneShotPos": [2.5, -2.4, 0], "playerPos": [-3, 40]}]})",
+                                 "fixture", catalogue, error))
+      << error;
+  TempDir dir("prover-unwinnable");
+  LevelProver prover;
+  ASSERT_TRUE(prover.Start(catalogue, 0, SOLVER_EXE_PATH, (dir.path / "work").string(), 4, error)) << error;
+  ASSERT_TRUE(prover.Poll(true));
+  EXPECT_EQ(prover.verdict().failure, "");
+  EXPECT_FALSE(prover.verdict().solution.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredSolutions, SolverAndGame, ::testing::ValuesIn(StoredSolutions()), SolutionName);

@@ -5,6 +5,7 @@ list(APPEND TEST_SOURCES
   tests/app/game_app_test.cpp
   tests/app/level_editor_scenario_test.cpp
   tests/app/level_editor_test.cpp
+  tests/app/level_framing_test.cpp
   tests/app/level_history_test.cpp
   tests/app/level_instance_test.cpp
   tests/app/level_option_test.cpp

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -87,6 +88,41 @@ TEST(Solver, SearchRefusesASolutionsFileItCannotRead) {
   EXPECT_EQ(solver.Wait(60), 1) << solver.Output();
   EXPECT_NE(solver.Output().find("solutions.json"), std::string::npos) << solver.Output();
   EXPECT_EQ(ReadAll(file), broken) << "the file is left as it was";
+}
+
+// A level the player cannot win: they stand high above the ground and die of the fall as play starts, so each run
+// is over in moments and no first shot leads anywhere.
+constexpr const char* UNWINNABLE_CATALOGUE = R"({"levelInfos": [{"levelID": 0, "levelType": "Campaign",
+  "groundInfo": {"centerPos": [0.0, -4.2], "groundSpriteShape": "ground_flat"}, "stones": [], "roundStones": [],
+  "woods": [], "enemies": [{"type": "Normal", "pos": [2.5, -2.6]}], "bombMapPositions": [],
+  "oneShotPos": [2.5, -2.4, 0], "playerPos": [-3, 40]}]})";
+
+// A search without --gun renews every gun stored for the level; where a plan no longer proves, it names the level
+// and gun NOT SOLVED, fails, and writes nothing, so no stored plan is lost on the way.
+TEST(Solver, ASearchThatCannotProveAStoredPlanWritesNothing) {
+  TempDir dir("solver-not-solved");
+  const fs::path catalogue = dir.path / "levels.json";
+  std::ofstream(catalogue) << UNWINNABLE_CATALOGUE;
+  const fs::path file = dir.path / "solutions.json";
+  const std::string before =
+      "{\"solutions\": [\n"
+      "  {\"level\": 0, \"gunID\": 0, \"shots\": [{\"angle\": 10.0, \"wait\": 0.0}], \"difficulty\": 0.1, "
+      "\"forgiveness\": 0.9},\n"
+      "  {\"level\": 0, \"gunID\": 7, \"shots\": [{\"angle\": 12.0, \"wait\": 0.0}], \"difficulty\": 0.1, "
+      "\"forgiveness\": 0.9}\n]}\n";
+  std::ofstream(file) << before;
+  Program solver(SOLVER_EXE_PATH,
+                 {"--search", "--jobs", "4", "--levels-file", catalogue.string(), "--solutions", file.string()},
+                 dir.path / "out.txt");
+  EXPECT_EQ(solver.Wait(240), 1) << solver.Output();
+  const std::string output = solver.Output();
+  for (const char* gun : {"0 ", "7 "}) {
+    SCOPED_TRACE(gun);
+    const std::regex row(std::string("\\n0 +") + gun + " +- +- +- +NOT SOLVED");
+    EXPECT_TRUE(std::regex_search(output, row)) << output;
+  }
+  EXPECT_EQ(ReadAll(file), before) << "the stored plans are kept as they were";
+  EXPECT_FALSE(fs::exists(dir.path / "solutions.json.tmp"));
 }
 
 // SIGTERM (as `timeout` sends it) ends a search and every worker it started, and leaves the solutions as they were.

@@ -208,13 +208,22 @@ TEST(GroundShapes, EveryInputOfThePicturesChangesTheKey) {
   }
 }
 
-TEST(GroundShapes, ABakedFileIsReadOnlyWholeAndForItsOwnKey) {
+// Raw for the native start, compressed for a download: either way a file is read only whole and for its own key.
+struct StorageCase {
+  const char* name;
+  BakedStorage storage;
+};
+void PrintTo(const StorageCase& c, std::ostream* out) { *out << c.name; }
+
+class BakedFile : public ::testing::TestWithParam<StorageCase> {};
+
+TEST_P(BakedFile, IsReadOnlyWholeAndForItsOwnKey) {
   TempDataFolder folder;
   const std::string path = (folder.path / "t.rgba").string();
   Texture2D texture(3, 2);
   for (int i = 0; i < 3 * 2 * 4; ++i) texture.data()[i] = static_cast<std::uint8_t>(i * 7);
   const GroundPicture picture{std::make_shared<Texture2D>(texture), {0.25f, 0.75f}};
-  ASSERT_TRUE(WriteBakedPicture(path, 42, picture));
+  ASSERT_TRUE(WriteBakedPicture(path, 42, picture, GetParam().storage));
   const GroundPicture read = ReadBakedPicture(path, 42);
   ASSERT_NE(read.texture, nullptr);
   EXPECT_TRUE(SamePixels(*read.texture, texture));
@@ -223,9 +232,36 @@ TEST(GroundShapes, ABakedFileIsReadOnlyWholeAndForItsOwnKey) {
   EXPECT_EQ(ReadBakedPicture((folder.path / "none.rgba").string(), 42).texture, nullptr) << "missing";
   fs::resize_file(path, fs::file_size(path) - 1);
   EXPECT_EQ(ReadBakedPicture(path, 42).texture, nullptr) << "cut short";
-  ASSERT_TRUE(WriteBakedPicture(path, 42, picture));
+  ASSERT_TRUE(WriteBakedPicture(path, 42, picture, GetParam().storage));
   std::ofstream(path, std::ios::app | std::ios::binary) << "x";
   EXPECT_EQ(ReadBakedPicture(path, 42).texture, nullptr) << "trailing bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(GroundShapes, BakedFile,
+                         ::testing::Values(StorageCase{"Raw", BakedStorage::Raw},
+                                           StorageCase{"Compressed", BakedStorage::Compressed}),
+                         [](const ::testing::TestParamInfo<StorageCase>& info) { return info.param.name; });
+
+TEST(GroundShapes, ACompressedBakeIsSmallAndDamageInItsPixelsIsCaught) {
+  TempDataFolder folder;
+  const std::string raw = (folder.path / "raw.rgba").string();
+  const std::string packed = (folder.path / "packed.rgba").string();
+  // Mostly one colour, as a ground's margins and dirt are: compression must shrink it many times over.
+  Texture2D texture(64, 64);
+  for (int i = 0; i < 64 * 64 * 4; ++i) texture.data()[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : (i / 512) % 3);
+  const GroundPicture picture{std::make_shared<Texture2D>(texture), {0.5f, 0.5f}};
+  ASSERT_TRUE(WriteBakedPicture(raw, 7, picture, BakedStorage::Raw));
+  ASSERT_TRUE(WriteBakedPicture(packed, 7, picture, BakedStorage::Compressed));
+  EXPECT_LT(fs::file_size(packed) * 10, fs::file_size(raw));
+  // One byte changed inside the frame: its checksum (or its structure) refuses it, nothing half-read is shown.
+  const auto middle = static_cast<std::streamoff>(fs::file_size(packed) / 2);
+  std::fstream file(packed, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekg(middle);
+  const char byte = static_cast<char>(file.get());
+  file.seekp(middle);
+  file.put(static_cast<char>(~byte));
+  file.close();
+  EXPECT_EQ(ReadBakedPicture(packed, 7).texture, nullptr);
 }
 
 TEST(GroundShapes, AMissingOrStaleBakeIsPaintedAtRunTimeWithOneWarning) {

@@ -4,6 +4,8 @@
 // whenever the data or the painter's code changes; the game checks each ground file's key and the
 // art's fingerprint, and paints what is stale itself.
 //
+// With --compress the grounds and skies are written compressed, for a build that is downloaded.
+//
 // With --preview it draws every level of a catalogue instead, as the portrait camera would
 // frame it (painted ground, platforms, stones and stand-ins for the humans), so a level's
 // author sees at a glance whether it fits the view and whether anything floats or overlaps.
@@ -49,7 +51,8 @@ struct Job {
 // The build shares its cores with other jobs: a few threads are enough to hide the painting.
 constexpr unsigned MAX_THREADS = 4;
 
-int Bake(const std::string& groundsFile, const std::filesystem::path& outDir, const std::filesystem::path& stamp) {
+int Bake(const std::string& groundsFile, const std::filesystem::path& outDir, const std::filesystem::path& stamp,
+         game::BakedStorage storage) {
   std::vector<GroundShape> shapes;
   std::string error;
   if (!game::GroundShapes::ReadFile(groundsFile, shapes, error)) {
@@ -72,7 +75,7 @@ int Bake(const std::string& groundsFile, const std::filesystem::path& outDir, co
       const Job& job = jobs[i];
       const game::GroundPicture picture = job.Paint();
       const std::filesystem::path path = outDir / job.FileName();
-      if (!game::WriteBakedPicture(path.string(), job.Key(), picture)) {
+      if (!game::WriteBakedPicture(path.string(), job.Key(), picture, storage)) {
         const std::lock_guard lock(printing);
         std::fprintf(stderr, "bake_art: cannot write %s\n", path.string().c_str());
         failed = true;
@@ -226,11 +229,15 @@ int Preview(const std::string& levelsFile, const std::filesystem::path& outDir) 
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--preview") return Preview(argv[2], argv[3]);
-  if (argc != 4) {
+  // The browser build's data is downloaded before the game starts: its grounds and skies are compressed.
+  const bool compress = argc == 5 && std::string(argv[1]) == "--compress";
+  if (argc != 4 && !compress) {
     std::fprintf(stderr,
-                 "usage: bake_art GROUNDS_JSON OUT_DIR STAMP_FILE\n"
+                 "usage: bake_art [--compress] GROUNDS_JSON OUT_DIR STAMP_FILE\n"
                  "       bake_art --preview LEVELS_JSON OUT_DIR   (grounds from the data folder)\n");
     return 2;
   }
-  return Bake(argv[1], argv[2], argv[3]);
+  const int first = compress ? 2 : 1;
+  return Bake(argv[first], argv[first + 1], argv[first + 2],
+              compress ? game::BakedStorage::Compressed : game::BakedStorage::Raw);
 }

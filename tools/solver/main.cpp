@@ -70,6 +70,9 @@ struct Options {
   std::string solutionsPath;
   std::optional<std::pair<int, int>> levels;
   int gunID = 0;
+  // --gun was given: a search renews (or adds) that gun's plans alone.
+  bool gunGiven = false;
+  bool summary = false;
   int jobs = DefaultJobs();
   int level = 0;
   std::uint64_t seed = 1;
@@ -85,11 +88,13 @@ bool progressLines = false;
 
 const char* const USAGE =
     "usage: solver --replay [--solutions FILE] [--jobs N]\n"
-    "       solver --search [--levels A-B] [--gun ID] [--solutions FILE] [--jobs N]\n"
+    "       solver --search [--levels A-B] [--gun ID] [--solutions FILE] [--jobs N] [--summary]\n"
     "       solver --level N [--gun ID] [--seed S] --shot ANGLE[@WAIT] ...\n"
     "       solver --bench [--summary]\n"
     "  levels are catalogue indices from 0; angles in degrees from -360 to 360; waits in seconds from 0 to 3600;\n"
-    "  at most 3 shots; --jobs from 1 to 256; --isolation reset|fork: workers build each level in the scene the\n"
+    "  at most 3 shots; a search without --gun renews gun 0 and every other gun with a stored plan for a level in\n"
+    "  range, with --gun only that gun; --jobs from 1 to 256; --isolation reset|fork: workers build each level in the "
+    "scene the\n"
     "  last run left (the default) or start each run from a fork of the built scene\n"
     "  --levels-file FILE plays that catalogue instead of data/levels.json; --progress prints progress lines\n";
 
@@ -117,7 +122,7 @@ bool ParseShot(std::string_view text, PlannedShot& shot) {
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
   // The solutions are authored data: the search writes them into the source tree, beside the catalogue.
   out.solutionsPath = std::string(GAME_SOURCE_DIR) + "/data/solutions.json";
-  bool summary = false;
+  bool& summary = out.summary;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto value = [&]() -> std::optional<std::string_view> {
@@ -156,6 +161,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       int number = 0;
       if (!v || !ParseInt(*v, number) || number < 0) return error = arg + " needs a non-negative integer", false;
       (arg == "--gun" ? out.gunID : out.level) = number;
+      if (arg == "--gun") out.gunGiven = true;
       if (arg == "--level") out.mode = Options::Mode::Play;
     } else if (arg == "--jobs") {
       const auto v = value();
@@ -190,7 +196,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
   }
   if (out.mode == Options::Mode::None) return error = "say --replay, --search, --level or --bench", false;
   if (static_cast<int>(out.shots.size()) > PLAN_MAX_SHOTS) return error = "a plan holds at most 3 shots", false;
-  if (summary && out.mode != Options::Mode::Bench) return error = "--summary goes with --bench", false;
+  if (summary && out.mode != Options::Mode::Bench && out.mode != Options::Mode::Search) {
+    return error = "--summary goes with --bench or --search", false;
+  }
   return true;
 }
 
@@ -223,13 +231,12 @@ void ProgressBar(const char* label, std::size_t done, std::size_t total) {
   if (done == total) std::fprintf(stderr, "\n");
 }
 
-void PrintFigures(const SimulationStats& stats, int levels, int workers) {
+void PrintFigures(const SimulationStats& stats, int workers) {
   if (stats.seconds <= 0.0 || stats.simulations == 0) return;
   std::printf("FIGURE solver_simulated_steps_per_second %.0f steps/s\n",
               static_cast<double>(stats.steps) / stats.seconds);
   std::printf("FIGURE solver_simulated_steps_per_second_per_worker %.0f steps/s\n",
               static_cast<double>(stats.steps) / stats.seconds / workers);
-  if (levels > 0) std::printf("FIGURE solver_seconds_per_level %.1f s\n", stats.seconds / levels);
 }
 
 std::string PlanText(const std::vector<PlannedShot>& shots) {
@@ -266,12 +273,13 @@ int Replay(const Options& options, int levels) {
                 check.shouldWin ? "wins" : "adjust", check.seedsWon, static_cast<int>(PROOF_SEEDS),
                 check.ok() ? "ok" : "FAILED");
   }
-  PrintFigures(pool.stats(), 0, pool.workers());
+  PrintFigures(pool.stats(), pool.workers());
   for (const std::string& failure : report.failures) std::fprintf(stderr, "solver: %s\n", failure.c_str());
   return report.failures.empty() ? 0 : 1;
 }
 
 int SearchAll(const Options& options, int levels) {
+  const auto start = Clock::now();
   const int first = options.levels ? options.levels->first : 0;
   const int last = options.levels ? options.levels->second : levels - 1;
   LevelSolutions stored;
@@ -285,54 +293,91 @@ int SearchAll(const Options& options, int levels) {
                  error.c_str());
     return 1;
   }
+  const std::vector<SearchTarget> targets =
+      SearchTargets(stored, first, last, options.gunGiven ? std::optional<int>(options.gunID) : std::nullopt);
   SimulationPool pool(options.jobs, options.isolation);
-  if (options.gunID >= pool.gunCount()) {
-    return UsageError("--gun " + std::to_string(options.gunID) + " is not in the gun catalogue of " +
-                      std::to_string(pool.gunCount()) + " guns");
+  for (const SearchTarget& target : targets) {
+    if (target.gunID < pool.gunCount()) continue;
+    if (options.gunGiven) {
+      return UsageError("--gun " + std::to_string(options.gunID) + " is not in the gun catalogue of " +
+                        std::to_string(pool.gunCount()) + " guns");
+    }
+    std::fprintf(stderr,
+                 "solver: the stored plan of level %d is for gun %d, which is not in the gun catalogue of %d guns\n",
+                 target.level, target.gunID, pool.gunCount());
+    return 1;
   }
+  for (const SearchTarget& target : targets)
+    std::fprintf(stderr, "searching level %d gun %d\n", target.level, target.gunID);
+  SearchStats searchStats;
+  const std::vector<SearchResult> found = SearchLevels(
+      pool, targets, [](const char* stage, std::size_t done, std::size_t total) { ProgressBar(stage, done, total); },
+      &stopSignal, &searchStats);
+  // Nothing is written after a stop: the file keeps what it held.
+  if (found.empty() || found.front().stopped) return stopSignal != 0 ? Stopped() : 3;
   std::printf("%-6s %-4s %-10s %-6s %-11s %s\n", "level", "gun", "difficulty", "shots", "forgiveness", "plan");
-  int failed = 0;
-  for (int level = first; level <= last; ++level) {
-    std::fprintf(stderr, "level %d\n", level);
-    const SearchResult found = SearchLevel(
-        pool, level, options.gunID,
-        [](const char* stage, std::size_t done, std::size_t total) { ProgressBar(stage, done, total); }, &stopSignal);
-    // Nothing is written after a stop: the file keeps what it held.
-    if (found.stopped) return stopSignal != 0 ? Stopped() : 3;
-    std::erase_if(stored.solutions,
-                  [&](const LevelSolution& s) { return s.level == level && s.gunID == options.gunID; });
-    if (!found.solution) {
-      std::printf("%-6d %-4d %-10s %-6s %-11s %s\n", level, options.gunID, "-", "-", "-", "NOT SOLVED");
-      ++failed;
+  std::vector<SearchTarget> failed;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const SearchTarget& target = targets[i];
+    if (!found[i].solution) {
+      std::printf("%-6d %-4d %-10s %-6s %-11s %s\n", target.level, target.gunID, "-", "-", "-", "NOT SOLVED");
+      failed.push_back(target);
       continue;
     }
-    const LevelSolution& s = *found.solution;
+    const LevelSolution& s = *found[i].solution;
+    std::erase_if(stored.solutions, [&](const LevelSolution& x) { return x.level == s.level && x.gunID == s.gunID; });
     stored.solutions.push_back(s);
-    std::printf("%-6d %-4d %-10.3f %-6zu %-11.3f %s\n", level, options.gunID, static_cast<double>(s.difficulty),
+    std::printf("%-6d %-4d %-10.3f %-6zu %-11.3f %s\n", s.level, s.gunID, static_cast<double>(s.difficulty),
                 s.shots.size(), static_cast<double>(s.forgiveness), PlanText(s.shots).c_str());
-    std::fflush(stdout);
   }
+  std::fflush(stdout);
   // The still taps of the levels after the first few point near the winning shot without winning; these are aims
   // that do, for data/scene.json's AimAutoFocus, which the replay checks.
-  for (int level = std::max(first, TAP_WIN_LEVELS); level <= std::min(last, PRESET_LEVELS - 1); ++level) {
-    const auto s = std::find_if(stored.solutions.begin(), stored.solutions.end(),
-                                [&](const LevelSolution& x) { return x.level == level && x.gunID == 0; });
-    if (options.gunID != 0 || s == stored.solutions.end()) continue;
-    const std::optional<float> preset = SuggestPreset(pool, level, s->shots.front().angle, &stopSignal);
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const int level = targets[i].level;
+    if (targets[i].gunID != 0 || !found[i].solution || level < TAP_WIN_LEVELS || level >= PRESET_LEVELS) continue;
+    const float firstShot = found[i].solution->shots.front().angle;
+    const std::optional<float> preset = SuggestPreset(pool, level, firstShot, &stopSignal);
     if (stopSignal != 0) return Stopped();
     if (preset) {
       std::printf("preset aim for level %d: %.2f degrees\n", level, static_cast<double>(*preset));
     } else {
-      std::printf("preset aim for level %d: none found near %.2f degrees\n", level,
-                  static_cast<double>(s->shots.front().angle));
+      std::printf("preset aim for level %d: none found near %.2f degrees\n", level, static_cast<double>(firstShot));
     }
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (options.summary) {
+    PrintFigures(pool.stats(), pool.workers());
+    const int searchedLevels = last - first + 1;
+    std::printf("FIGURE solver_seconds_per_level %.1f s\n", seconds / searchedLevels);
+    std::printf("FIGURE solver_catalogue_search_seconds %.1f s\n", seconds);
+    std::printf("FIGURE solver_search_pairs %zu pairs\n", targets.size());
+    std::printf("FIGURE solver_search_workers %d workers\n", pool.workers());
+    std::printf("FIGURE solver_simulations_per_pair %.0f runs\n",
+                static_cast<double>(searchStats.simulations) / static_cast<double>(targets.size()));
+    std::printf("FIGURE solver_forgiveness_share_of_simulations %.3f ratio\n",
+                searchStats.simulations ? static_cast<double>(searchStats.forgivenessSimulations) /
+                                              static_cast<double>(searchStats.simulations)
+                                        : 0.0);
+    std::printf("FIGURE solver_candidates_cut_short %lld of %lld candidates\n",
+                static_cast<long long>(searchStats.candidatesCutShort), static_cast<long long>(searchStats.candidates));
+    std::printf("FIGURE solver_simulations_played_after_the_answer %lld runs\n",
+                static_cast<long long>(searchStats.simulationsWasted));
+  }
+  if (!failed.empty()) {
+    // A plan that no longer proves is not dropped quietly: the file keeps every stored plan until the level is
+    // mended, or its gun's plan removed by hand.
+    for (const SearchTarget& t : failed) {
+      std::fprintf(stderr, "solver: level %d with gun %d is NOT SOLVED\n", t.level, t.gunID);
+    }
+    std::fprintf(stderr, "solver: %s is left as it was\n", options.solutionsPath.c_str());
+    return 1;
   }
   if (!stored.Save(options.solutionsPath, error)) {
     std::fprintf(stderr, "solver: %s\n", error.c_str());
     return 1;
   }
-  PrintFigures(pool.stats(), last - first + 1, pool.workers());
-  return failed == 0 ? 0 : 1;
+  return 0;
 }
 
 int PlayOne(const Options& options) {

@@ -40,6 +40,9 @@ namespace {
 constexpr float MAX_RAY_LENGTH = 100000.0f;
 // Vertices of one chain closer than this would make Box2D reject the chain.
 constexpr float MIN_CHAIN_SPACING = b2_linearSlop * 1.1f;
+// A polygon's point nearer than this share of its coordinates' size (at least 1) to the line through its
+// neighbours is left out of its hull: a hundred times float rounding, far below anything a player could see.
+constexpr float HULL_TOLERANCE = 1e-5f;
 
 b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
 Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
@@ -709,15 +712,77 @@ struct PhysicsAccess::Internals {
         if (!close) unique[static_cast<std::size_t>(n++)] = points[i];
       }
       if (n < 3) return;
+      // Box2D's own hull (gift wrapping) can circle past its vertex limit on points nearly in line, as carving
+      // leaves them, and then fails; it is given a hull already free of such points.
+      std::array<b2Vec2, b2_maxPolygonVertices> hull;
+      n = StrictHull(unique.data(), n, hull.data());
+      if (n < 3) return;
       float area = 0.0f;
       for (int i = 1; i + 1 < n; ++i) {
-        area += b2Cross(unique[static_cast<std::size_t>(i)] - unique[0],
-                        unique[static_cast<std::size_t>(i) + 1] - unique[0]);
+        area += b2Cross(hull[static_cast<std::size_t>(i)] - hull[0], hull[static_cast<std::size_t>(i) + 1] - hull[0]);
       }
       if (std::fabs(area) * 0.5f < b2_linearSlop * b2_linearSlop) return;
       b2PolygonShape shape;
-      shape.Set(unique.data(), n);
+      shape.Set(hull.data(), n);
       Create(shape);
+    }
+
+    // Whether going from A through B to C fails to turn left by a clear margin: B lies left of the line from A to
+    // C, on it, or less than TOLERANCE right of it.
+    static bool NotALeftTurn(b2Vec2 a, b2Vec2 b, b2Vec2 c, float tolerance) {
+      const b2Vec2 ac = c - a;
+      return b2Cross(ac, b - a) >= -tolerance * ac.Length();
+    }
+
+    // The convex hull of the COUNT points (at most b2_maxPolygonVertices), anticlockwise, into OUT, leaving out
+    // every point nearly in line with its neighbours (HULL_TOLERANCE); answers how many it holds.
+    static int StrictHull(const b2Vec2* points, int count, b2Vec2* out) {
+      float size = 1.0f;
+      for (int i = 0; i < count; ++i) size = std::max({size, std::fabs(points[i].x), std::fabs(points[i].y)});
+      const float tolerance = HULL_TOLERANCE * size;
+      // By x, then y: an insertion sort, as there are at most a handful.
+      std::array<b2Vec2, b2_maxPolygonVertices> sorted;
+      for (int i = 0; i < count; ++i) {
+        const b2Vec2 p = points[i];
+        int j = i;
+        for (; j > 0; --j) {
+          const b2Vec2 q = sorted[static_cast<std::size_t>(j - 1)];
+          if (q.x < p.x || (q.x == p.x && q.y <= p.y)) break;
+          sorted[static_cast<std::size_t>(j)] = q;
+        }
+        sorted[static_cast<std::size_t>(j)] = p;
+      }
+      // Andrew's monotone chain: the lower chain, then the upper, each turning left only.
+      std::array<b2Vec2, static_cast<std::size_t>(2 * b2_maxPolygonVertices)> chain;
+      int m = 0;
+      for (int pass = 0; pass < 2; ++pass) {
+        const int floor = m;
+        for (int k = 0; k < count; ++k) {
+          const b2Vec2 p = sorted[static_cast<std::size_t>(pass == 0 ? k : count - 1 - k)];
+          while (m >= floor + 2 && NotALeftTurn(chain[static_cast<std::size_t>(m - 2)],
+                                                chain[static_cast<std::size_t>(m - 1)], p, tolerance)) {
+            --m;
+          }
+          chain[static_cast<std::size_t>(m++)] = p;
+        }
+        --m;  // each chain's last point starts the other
+      }
+      // The chains meet at the leftmost and rightmost points, which may themselves lie nearly in line.
+      bool dropped = true;
+      while (dropped && m >= 3) {
+        dropped = false;
+        for (int i = 0; i < m && m >= 3; ++i) {
+          const auto at = [&](int j) { return chain[static_cast<std::size_t>((j + m) % m)]; };
+          if (NotALeftTurn(at(i - 1), at(i), at(i + 1), tolerance)) {
+            std::copy(chain.begin() + i + 1, chain.begin() + m, chain.begin() + i);
+            --m;
+            dropped = true;
+          }
+        }
+      }
+      if (m < 3) return 0;
+      std::copy(chain.begin(), chain.begin() + m, out);
+      return m;
     }
 
     void Create(const b2Shape& shape) {

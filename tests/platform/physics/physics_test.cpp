@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace game {
 namespace {
@@ -310,6 +311,37 @@ TEST(Collider2D, ConcavePolygonIsSplitIntoConvexShapesCoveringIt) {
   EXPECT_TRUE(poly->OverlapPoint({2.5f, 0.5f}));
   EXPECT_TRUE(poly->OverlapPoint({0.5f, 2.5f}));
   EXPECT_FALSE(poly->OverlapPoint({2.0f, 2.0f})) << "the notch stays open";
+}
+
+TEST(Collider2D, PiecesWithPointsNearlyInLineAreBuiltAsTheirHull) {
+  PhysicsFixture f;
+  struct Case {
+    const char* name;
+    std::vector<Vector2> path;
+    Vector2 inside;
+  };
+  const Case cases[] = {
+      // A sliver a carved plank left: its first point lies a hair off the line of its neighbours, which made
+      // Box2D's own hull circle and fail.
+      {"carved sliver",
+       {{0.206250042f, 0.0234374981f},
+        {0.256250054f, 0.0296874978f},
+        {0.0437500663f, 0.075000003f},
+        {0.0687500238f, 0.0203124993f},
+        {0.0750000253f, 0.0140624987f},
+        {0.0937500224f, 0.00937499944f}},
+       {0.12f, 0.035f}},
+      {"square with points along its edges",
+       {{0, 0}, {0.5f, 0}, {1, 0}, {1, 1}, {0.5f, 1.0000001f}, {0, 1}},
+       {0.5f, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* poly = SceneObject::Create("Piece")->AddComponent<PolygonCollider2D>();
+    poly->SetPath(0, c.path);
+    EXPECT_EQ(poly->shapeCount(), 1);
+    EXPECT_TRUE(poly->OverlapPoint(c.inside));
+  }
 }
 
 // ---- contacts ----

@@ -747,6 +747,41 @@ TEST_F(SettingsStoreTest, ATransactionReachesTheFileAtItsOutermostEndAndAnExcept
   EXPECT_EQ(IntOnFile(StorePath(), "coins"), 4);
 }
 
+// The browser build copies the user folder to the page's storage from this listener, so it
+// must hear each commit once the file holds it, and nothing that never reached the file.
+TEST_F(SettingsStoreTest, TheCommitListenerHearsEveryCommitOnceTheFileHoldsIt) {
+  SettingsStore store;
+  ASSERT_TRUE(store.Open(StorePath().string()));
+  std::vector<int> coinsOnFileAtEachCommit;
+  store.SetCommitListener([&] { coinsOnFileAtEachCommit.push_back(IntOnFile(StorePath(), "coins")); });
+
+  ASSERT_TRUE(store.SetInt("coins", 1));
+  {
+    const SettingsStore::Transaction outer(store);
+    store.SetInt("coins", 2);
+    const SettingsStore::Transaction inner(store);
+    store.SetInt("level", 3);
+  }
+  try {
+    const SettingsStore::Transaction dropped(store);
+    store.SetInt("coins", 9);
+    throw std::runtime_error("the event failed half way");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(store.SetFloat("coins", std::nanf(""))) << "a refused value commits nothing";
+  ASSERT_TRUE(store.DeleteKey("coins"));
+  EXPECT_EQ(coinsOnFileAtEachCommit, (std::vector<int>{1, 2, -1}));
+
+  // A store that fell back to memory has no file to copy.
+  WriteBytes(dir_ / "blocker", "not a folder");
+  SettingsStore inMemory;
+  ASSERT_FALSE(inMemory.Open((dir_ / "blocker" / "prefs.db").string()));
+  int heard = 0;
+  inMemory.SetCommitListener([&] { ++heard; });
+  inMemory.SetInt("coins", 5);
+  EXPECT_EQ(heard, 0);
+}
+
 TEST_F(SettingsStoreTest, TheCurrentStoreIsTheProvidedOneElseAnInMemoryStandIn) {
   SettingsStore store;
   ASSERT_TRUE(store.Open(StorePath().string()));
