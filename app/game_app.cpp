@@ -361,6 +361,11 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
     if (options.windowWidth > 0 && options.windowHeight > 0) {
       displayOptions.windowWidth = options.windowWidth;
       displayOptions.windowHeight = options.windowHeight;
+      // Without a window, the size asked for shapes the screenshots: the picture as a phone of that size shows it.
+      if (options.headless) {
+        displayOptions.shotWidth = options.windowWidth;
+        displayOptions.shotHeight = options.windowHeight;
+      }
     }
     std::unique_ptr<Display> display = Display::Create(displayOptions);
     TweenSystem tweens;

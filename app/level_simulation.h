@@ -55,6 +55,11 @@ struct SimulationSettings {
   /// Game time after the last command of the plan before an undecided level counts as not won: the win itself
   /// comes 3.5 s after the last death.
   float tailSeconds = 10.0f;
+  /// End an undecided run as soon as the level has come to rest for a second after the last command: no body
+  /// awake, no projectile out, no bomb set off, the player alive and an enemy standing. Nothing can happen after
+  /// that, so the outcome is the one the whole tail gives (not won, as many enemies left), frames sooner. The
+  /// frames and the state then differ from a run of the tail: for searches, not for runs the game must match.
+  bool endAtRest = false;
   /// Set (by a signal handler) to end the run at the next frame; null for none.
   const volatile std::sig_atomic_t* stop = nullptr;
   /// Called after each frame of the run with the frames run so far, to watch a run as it goes (where two runs

@@ -79,6 +79,8 @@ bool ReadAll(int fd, void* data, std::size_t size) {
     SimulationSettings settings;
     settings.seed = request.seed;
     settings.gunID = request.gunID;
+    // Only the outcome comes back: a level at rest is decided.
+    settings.endAtRest = true;
     const std::span<const PlannedShot> shots(request.shots, static_cast<std::size_t>(request.shotCount));
     const std::string script = request.stillTap ? StillTapScriptText(request.tapAt) : PlanScriptText(anchor, shots);
     const LevelOutcome outcome = simulator.PlayScript(request.level, script, settings);
@@ -492,7 +494,11 @@ class LevelSearch {
   /// counted in STATS).
   void Answer(std::uint64_t generation, std::size_t index, const LevelOutcome& outcome, SearchStats& stats) {
     ++stats.simulations;
-    if (stage_ == Stage::Forgive || generation != generation_) ++stats.forgivenessSimulations;
+    stats.frames += outcome.frames;
+    if (stage_ == Stage::Forgive || generation != generation_) {
+      ++stats.forgivenessSimulations;
+      stats.forgivenessFrames += outcome.frames;
+    }
     if (generation != generation_ || finished_) {
       ++stats.simulationsWasted;
       return;

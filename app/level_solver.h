@@ -173,6 +173,9 @@ struct SearchStats {
   /// Simulations played, and those of them played for a forgiveness candidate.
   std::int64_t simulations = 0;
   std::int64_t forgivenessSimulations = 0;
+  /// Frames those simulations played, and those of the forgiveness candidates.
+  std::int64_t frames = 0;
+  std::int64_t forgivenessFrames = 0;
   /// Forgiveness candidates tried, and those given up before all their runs were played because their answer was
   /// already known.
   std::int64_t candidates = 0;

@@ -19,15 +19,30 @@
 #include "shooting/aiming/aim_system.h"
 #include "shooting/guns/gun_manager.h"
 #include "shooting/player/player.h"
+#include "shooting/projectiles/bullet_base_d2d.h"
 #include "ui/popup_base.h"
+#include "world/bomb_map.h"
 
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace game {
 namespace {
 
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
+// A level still for this long after the last command stays still: the longest wait of a burst of shots or of a
+// projectile's own routine is shorter, and each of those moves a body or sends a projectile out; a motion that
+// grows (a plank starting to tip) passes the speeds below well within it. Still is far slower than anything that
+// could hurt a human (7 units per second). The physics' own sleep cannot tell: a body touching an animated limb
+// never sleeps.
+constexpr int REST_FRAMES = 60;
+constexpr float REST_SPEED = 0.05f;
+constexpr float REST_TURN = 5.0f;
+// Bodies and projectiles this far below every static collider and falling meet nothing again: no blast reaches
+// that far (the widest reaches 4 units) and nothing stops their fall. A human that low has fallen
+// fast enough to die already, so no enemy's death is missed.
+constexpr float FALLEN_BELOW = 10.0f;
 // The random source while the scene is built; each run then seeds it with its own.
 constexpr std::uint64_t BUILD_SEED = 1;
 
@@ -134,6 +149,8 @@ LevelOutcome SimulatedScene::PlayOn(std::vector<ScriptCommand> commands, const S
   engine_->SetInputSource(&input);
   const int stepsBefore = physics_.stepCount();
   double tailLeft = settings.tailSeconds;
+  int restFrames = 0;
+  std::optional<float> floorY;
   while (!listener.won && !listener.lost && tailLeft > 0.0) {
     if (settings.stop && *settings.stop != 0) {
       outcome.stopped = true;
@@ -143,6 +160,16 @@ LevelOutcome SimulatedScene::PlayOn(std::vector<ScriptCommand> commands, const S
     ++outcome.frames;
     if (settings.afterFrame) settings.afterFrame(outcome.frames);
     if (input.finished()) tailLeft -= FRAME_SECONDS;
+    if (settings.endAtRest && input.finished()) {
+      // The level is built by now; carving only ever raises its lowest point.
+      if (!floorY) floorY = physics_.LowestStaticY() - FALLEN_BELOW;
+      restFrames = physics_.MovingBodyCount(REST_SPEED, REST_TURN, *floorY) == 0 ? restFrames + 1 : 0;
+      // The whole test once the bodies have been still long enough: it walks the scene.
+      if (restFrames >= REST_FRAMES) {
+        if (NothingPending(*floorY)) break;
+        restFrames = 0;
+      }
+    }
   }
   outcome.won = listener.won;
   outcome.lost = listener.lost;
@@ -154,6 +181,23 @@ LevelOutcome SimulatedScene::PlayOn(std::vector<ScriptCommand> commands, const S
   EventDispatcherExtension::RemoveListener(&listener, EventID::LoseLevel, onLose);
   engine_->SetInputSource(nullptr);
   return outcome;
+}
+
+bool SimulatedScene::NothingPending(float floorY) const {
+  const auto* enemies = FindObjectOfType<EnemyManager>();
+  // With every enemy dead the win is on its way; with the player dead, the loss.
+  if (!enemies || enemies->enemyAmount <= 0) return false;
+  const auto* player = FindObjectOfType<Player>();
+  if (!player || player->isDie) return false;
+  // A projectile out may still go off (a sticky one waits), and so may a bomb that was set off.
+  // Every kind counts, the children a projectile splits into as well as the pooled ones.
+  for (const BulletBaseD2D* bullet : FindObjectsOfType<BulletBaseD2D>(true)) {
+    if (bullet->isActive && bullet->transform().position().y >= floorY) return false;
+  }
+  for (const BombMap* bomb : FindObjectsOfType<BombMap>()) {
+    if (bomb->isSetOff()) return false;
+  }
+  return true;
 }
 
 void SimulatedScene::Frame() {

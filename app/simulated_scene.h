@@ -46,6 +46,9 @@ class SimulatedScene {
   const PhysicsWorld& physics() const { return physics_; }
 
  private:
+  /// With every body still, nothing in the level is about to move or end it: see SimulationSettings::endAtRest.
+  bool NothingPending(float floorY) const;
+
   ManualFrameClock clock_;
   std::unique_ptr<Display> display_;
   TweenSystem tweens_;

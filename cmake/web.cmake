@@ -12,7 +12,10 @@ set(GAME_WEB_LINK_OPTIONS
   -sINITIAL_MEMORY=402653184 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2147483648
   -sTOTAL_STACK=8388608
   -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=[FS,callMain])
+  -sEXPORTED_RUNTIME_METHODS=[FS,callMain]
+  # Emscripten 3.1.6's socket syscalls (linked for the libraries' networking code the game never
+  # calls) need these two from the C library, which its linker does not keep by itself.
+  -sEXPORTED_FUNCTIONS=[_main,_htons,_ntohs,_malloc,_free])
 
 set(GAME_WEB_BAKED_DIR ${CMAKE_BINARY_DIR}/data/baked)
 set(GAME_WEB_BAKED_STAMP ${GAME_WEB_BAKED_DIR}/grounds.stamp)
@@ -30,7 +33,8 @@ add_custom_target(baked_art DEPENDS ${GAME_WEB_BAKED_STAMP})
 
 set_target_properties(game_exe PROPERTIES SUFFIX ".html")
 target_link_options(game_exe PRIVATE ${GAME_WEB_LINK_OPTIONS}
-  --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
+  # Emscripten 3.1.6 minifies the page with a tool it cannot call: the page is small as it is.
+  -sMINIFY_HTML=0 --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
   --preload-file ${CMAKE_BINARY_DIR}/data@/data)
 set_property(TARGET game_exe APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html ${GAME_WEB_BAKED_STAMP})
 add_dependencies(game_exe baked_art)
@@ -39,7 +43,10 @@ add_executable(game_node app/main.cpp)
 set_target_properties(game_node PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js")
 target_compile_options(game_node PRIVATE ${GAME_WARNINGS})
 target_link_libraries(game_node PRIVATE game)
-target_link_options(game_node PRIVATE ${GAME_WEB_LINK_OPTIONS} -lnodefs.js
+# Function names stay in: a check that fails under node shows where.
+# A run that ends before its frame loop (a bad option, an unreadable script) ends the process with its exit
+# code, as natively, instead of leaving node waiting on the thread pool.
+target_link_options(game_node PRIVATE ${GAME_WEB_LINK_OPTIONS} -lnodefs.js --profiling-funcs -sEXIT_RUNTIME=1
   --pre-js ${CMAKE_SOURCE_DIR}/web/node_pre.js)
 set_property(TARGET game_node APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/node_pre.js)
 add_dependencies(game_node baked_art)

@@ -6,10 +6,11 @@ if(NOT GAME_WEB_PREFIX OR NOT EXISTS "${GAME_WEB_PREFIX}/.complete")
   message(FATAL_ERROR "GAME_WEB_PREFIX must name the library prefix scripts/web-deps builds (got '${GAME_WEB_PREFIX}')")
 endif()
 
-# Every object of a threaded wasm module must be built with atomics; C++ exceptions are the
-# engine's native wasm ones (the game catches the JSON library's errors).
-add_compile_options(-pthread -fwasm-exceptions)
-add_link_options(-pthread -fwasm-exceptions)
+# Every object of a threaded wasm module must be built with atomics. C++ exceptions (the game catches
+# the JSON library's errors) are Emscripten's JavaScript ones: the browser frame loop leaves main by a
+# JavaScript throw that native wasm exceptions would unwind, destructors and all.
+add_compile_options(-pthread -fexceptions)
+add_link_options(-pthread -fexceptions)
 
 function(game_web_library target file)
   add_library(${target} STATIC IMPORTED GLOBAL)

@@ -621,7 +621,48 @@ bool Display::Screenshot(const std::string& pngPath) {
     impl_->lastFrameDrawn = true;
   }
   const std::shared_ptr<Texture2D> frame = Capture();
+  const DisplayOptions& o = impl_->options;
+  if (o.headless && o.shotWidth > 0 && o.shotHeight > 0) {
+    return WritePng(pngPath, *LetterboxedFrame(*frame, o.shotWidth, o.shotHeight));
+  }
   return WritePng(pngPath, *frame);
+}
+
+std::shared_ptr<Texture2D> LetterboxedFrame(const Texture2D& frame, int width, int height) {
+  auto shown = std::make_shared<Texture2D>(std::max(1, width), std::max(1, height));
+  const Letterbox box = Letterbox::ForWindow(shown->width(), shown->height());
+  // Window rows count from the top, as the frame's do.
+  const auto source = [&](float window, float origin, int size) {
+    return std::clamp(static_cast<int>(std::floor((window - origin) / box.scale)), 0, size);
+  };
+  for (int y = 0; y < shown->height(); ++y) {
+    const int y0 = source(static_cast<float>(y), box.y, frame.height());
+    const int y1 = std::max(y0 + 1, source(static_cast<float>(y + 1), box.y, frame.height()));
+    for (int x = 0; x < shown->width(); ++x) {
+      std::uint8_t* out = shown->Pixel(x, y);
+      out[3] = 255;
+      const bool inside =
+          x >= static_cast<int>(std::lround(box.x)) && x < static_cast<int>(std::lround(box.x + box.width)) &&
+          y >= static_cast<int>(std::lround(box.y)) && y < static_cast<int>(std::lround(box.y + box.height));
+      if (!inside) {
+        out[0] = out[1] = out[2] = 0;
+        continue;
+      }
+      const int x0 = source(static_cast<float>(x), box.x, frame.width());
+      const int x1 = std::max(x0 + 1, source(static_cast<float>(x + 1), box.x, frame.width()));
+      unsigned sum[3] = {0, 0, 0};
+      int count = 0;
+      for (int sy = y0; sy < std::min(y1, frame.height()); ++sy) {
+        for (int sx = x0; sx < std::min(x1, frame.width()); ++sx) {
+          const std::uint8_t* in = frame.Pixel(sx, sy);
+          for (int c = 0; c < 3; ++c) sum[c] += in[c];
+          ++count;
+        }
+      }
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>(count ? sum[c] / static_cast<unsigned>(count) : 0);
+    }
+  }
+  return shown;
 }
 
 }  // namespace game

@@ -19,7 +19,15 @@ struct DisplayOptions {
   int windowWidth = 540;
   int windowHeight = 960;
   std::string title = "Physics Shooter";
+  /// Headless only: screenshots show what a window of this size would, the reference screen letterboxed into it,
+  /// to judge a frame on a phone of another shape. 0 writes the reference screen itself.
+  int shotWidth = 0;
+  int shotHeight = 0;
 };
+
+/// FRAME (a reference screen, row 0 at the top) as a window of WIDTH x HEIGHT pixels shows it: scaled to fit,
+/// centred, each window pixel the mean of the frame's pixels it covers, black bars on the spare sides.
+std::shared_ptr<Texture2D> LetterboxedFrame(const Texture2D& frame, int width, int height);
 
 /// The presentation backend: a resizable portrait window (or an off-screen
 /// surface when headless) showing the 1080 x 1920 reference frame. As the

@@ -127,6 +127,10 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
 }
 
 int PhysicsWorld::bodyCount() const { return PhysicsAccess::BodyCount(*impl_); }
+int PhysicsWorld::MovingBodyCount(float linearSpeed, float angularSpeed, float floorY) const {
+  return PhysicsAccess::MovingBodyCount(*impl_, linearSpeed, angularSpeed, floorY);
+}
+float PhysicsWorld::LowestStaticY() const { return PhysicsAccess::LowestStaticY(*impl_); }
 int PhysicsWorld::stepCount() const { return PhysicsAccess::SettingsOf(*this).steps; }
 
 }  // namespace game

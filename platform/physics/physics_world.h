@@ -100,6 +100,11 @@ class PhysicsWorld final : public PhysicsStepper {
 
   /// Bodies in the world, the static bodies of colliders without a Rigidbody2D included.
   int bodyCount() const;
+  /// Dynamic bodies in the simulation moving faster than LINEARSPEED (units per second) or turning faster than
+  /// ANGULARSPEED (degrees per second), leaving out those below FLOORY on their way down.
+  int MovingBodyCount(float linearSpeed, float angularSpeed, float floorY) const;
+  /// The lowest point of every static collider; the largest float when there is none.
+  float LowestStaticY() const;
   /// Steps taken since the world was made.
   int stepCount() const;
 

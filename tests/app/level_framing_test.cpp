@@ -10,10 +10,12 @@
 #include "platform/scene/find.h"
 #include "platform/scene/scene_object.h"
 #include "shooting/player/player.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -74,47 +76,85 @@ float ClearanceOnPhone(const ScreenBox& box, const PhoneScreen& phone) {
   return nearest * shown.scale / shown.width;
 }
 
-// Each level opens with the player and every enemy clearly in view, on a 9:16 and on a 9:21 phone: the camera
-// frames them as the level loads, and a figure cut by the screen's edge is a level the player cannot read.
-TEST(LevelFraming, EveryLevelShowsThePlayerAndEveryEnemyWithAMargin) {
+// What keeps a level of the scene's catalogue from opening with the player and every enemy clearly in view, on a
+// 9:16 and on a 9:21 phone, one line each, naming the level and the figure: the camera frames them as the level
+// loads, and a figure cut by the screen's edge is a level the player cannot read.
+std::vector<std::string> FramingFaults() {
+  std::vector<std::string> faults;
   LevelInfoSO catalogue;
   std::string error;
-  ASSERT_TRUE(ReadPersistentSceneCatalogue(catalogue, error)) << error;
-  ASSERT_FALSE(catalogue.levelInfos.empty());
+  if (!ReadPersistentSceneCatalogue(catalogue, error)) return {error};
   SimulatedScene scene;
-  ASSERT_TRUE(scene.ready());
+  if (!scene.ready()) return {"no headless display"};
   for (int level = 0; level < static_cast<int>(catalogue.levelInfos.size()); ++level) {
-    SCOPED_TRACE("level " + std::to_string(level) + " (catalogue index)");
+    const std::string where = "level " + std::to_string(level + 1) + " (catalogue index " + std::to_string(level) + ")";
     SimulationSettings settings;
     // As the level's first picture: the opening move of the camera has ended, nobody has touched the screen.
     settings.tailSeconds = 1.5f;
     scene.Begin(level, settings);
     scene.PlayOn({}, settings);
     const Camera* camera = Camera::main();
-    ASSERT_NE(camera, nullptr);
-    std::vector<std::pair<std::string, const SceneObject*>> figures;
-    if (const auto* player = FindObjectOfType<Player>()) figures.emplace_back("the player", &player->gameObject());
     const auto* enemies = FindObjectOfType<EnemyManager>();
-    ASSERT_NE(enemies, nullptr);
-    int index = 0;
+    const auto* player = FindObjectOfType<Player>();
+    if (!camera || !enemies || !player) return {where + ": the scene has no camera, player or enemies"};
+    std::vector<std::pair<std::string, const SceneObject*>> figures{{"the player", &player->gameObject()}};
     for (const Ref<Enemy>& enemy : enemies->enemyList) {
-      if (enemy && enemy->isActive) {
-        figures.emplace_back("enemy " + std::to_string(index), &enemy->gameObject());
-      }
-      ++index;
+      if (!enemy || !enemy->isActive) continue;
+      const Vector3 at = enemy->transform().position();
+      figures.emplace_back("the enemy at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")",
+                           &enemy->gameObject());
     }
-    ASSERT_EQ(figures.size(), catalogue.levelInfos[static_cast<std::size_t>(level)].enemies.size() + 1)
-        << "the player and every enemy of the record take part";
+    if (figures.size() != catalogue.levelInfos[static_cast<std::size_t>(level)].enemies.size() + 1) {
+      faults.push_back(where + ": not every enemy of the record takes part");
+    }
     for (const auto& [name, object] : figures) {
       const ScreenBox box = DrawnBox(*object, *camera);
-      ASSERT_FALSE(box.empty()) << name << " is not drawn";
+      if (box.empty()) {
+        faults.push_back(where + ": " + name + " is not drawn");
+        continue;
+      }
       for (const PhoneScreen& phone : PHONES) {
-        EXPECT_GE(ClearanceOnPhone(box, phone), MARGIN_SHARE)
-            << name << " on a " << phone.name
-            << " screen (share of the picture's width from its nearest edge): drawn over x " << box.left << " to "
-            << box.right << ", y " << box.bottom << " to " << box.top << " of the 1080 x 1920 picture";
+        const float clearance = ClearanceOnPhone(box, phone);
+        if (clearance >= MARGIN_SHARE) continue;
+        faults.push_back(where + ": " + name + " on a " + phone.name + " phone is " +
+                         std::to_string(clearance * 100.0f) +
+                         "% of the picture's width from its nearest edge; drawn over x " + std::to_string(box.left) +
+                         " to " + std::to_string(box.right) + ", y " + std::to_string(box.bottom) + " to " +
+                         std::to_string(box.top) + " of the 1080 x 1920 picture");
       }
     }
+  }
+  return faults;
+}
+
+TEST(LevelFraming, EveryLevelShowsThePlayerAndEveryEnemyWithAMargin) {
+  for (const std::string& fault : FramingFaults()) ADD_FAILURE() << fault;
+}
+
+// A level spread wider than the camera can frame (its enemy moved far to the right) is named, with what of it
+// falls outside: the camera centres between the two, and the player is cut off at the left.
+TEST(LevelFraming, ALevelTooWideToFrameIsNamedWithWhatFallsOutside) {
+  LevelInfoSO shipped;
+  std::string error;
+  ASSERT_TRUE(ReadPersistentSceneCatalogue(shipped, error)) << error;
+  LevelInfoSO catalogue;
+  catalogue.levelInfos = {shipped.levelInfos.front()};
+  LevelInfo& level = catalogue.levelInfos.front();
+  ASSERT_FALSE(level.enemies.empty());
+  level.enemies.front().pos.x += 25.0f;
+  testing::TempDir dir("framing-out-of-view");
+  const std::string file = (dir.path / "levels.json").string();
+  std::ofstream(file) << catalogue.ToJson();
+  SetLevelCatalogueFile(file);
+  const std::vector<std::string> faults = FramingFaults();
+  SetLevelCatalogueFile("");
+  ASSERT_FALSE(faults.empty());
+  for (const std::string& fault : faults) EXPECT_EQ(fault.rfind("level 1 (catalogue index 0): ", 0), 0u) << fault;
+  for (const char* phone : {"1080x1920", "540x1260"}) {
+    const std::string cut = std::string("the player on a ") + phone + " phone";
+    EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [&](const std::string& f) {
+      return f.find(cut) != std::string::npos;
+    })) << cut;
   }
 }
 

@@ -139,6 +139,41 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ResetRun, ::testing::Values(1, 4, 7),
                            return "Seed" + std::to_string(info.param);
                          });
 
+// A search ends a run once the level has come to rest after the last shot. That must never change what the run
+// decides: near every stored plan, won or not, it ends with the same outcome, as many enemies left and shots used,
+// as the run that plays the whole tail, and sooner more often than not.
+TEST(LevelSimulation, ARunEndedAtRestEndsAsTheWholeTailDoes) {
+  LevelSolutions stored;
+  std::string error;
+  ASSERT_TRUE(LevelSolutions::Load(DataFolder::PathOf("solutions.json"), stored, error)) << error;
+  LevelSimulator simulator(LevelSimulator::Isolation::Reset);
+  std::int64_t wholeFrames = 0;
+  std::int64_t restFrames = 0;
+  for (const LevelSolution& s : stored.solutions) {
+    // The plan, its first shot a little off either way (a near miss that leaves bodies tumbling), and a lob.
+    std::vector<std::vector<PlannedShot>> plans{s.shots, s.shots, s.shots, {{60.0f, 0.0f}}};
+    plans[1][0].angle += 3.0f;
+    plans[2][0].angle -= 5.0f;
+    for (const std::vector<PlannedShot>& plan : plans) {
+      SCOPED_TRACE("level " + std::to_string(s.level) + " gun " + std::to_string(s.gunID) + " first shot " +
+                   std::to_string(plan[0].angle) + " of " + std::to_string(plan.size()));
+      SimulationSettings settings;
+      settings.gunID = s.gunID;
+      const LevelOutcome whole = simulator.Play(s.level, plan, settings);
+      settings.endAtRest = true;
+      const LevelOutcome atRest = simulator.Play(s.level, plan, settings);
+      EXPECT_EQ(atRest.won, whole.won);
+      EXPECT_EQ(atRest.lost, whole.lost);
+      EXPECT_EQ(atRest.enemiesLeft, whole.enemiesLeft);
+      EXPECT_EQ(atRest.shotsUsed, whole.shotsUsed);
+      EXPECT_LE(atRest.frames, whole.frames);
+      wholeFrames += whole.frames;
+      restFrames += atRest.frames;
+    }
+  }
+  EXPECT_LT(restFrames, wholeFrames * 9 / 10) << "the runs at rest end sooner";
+}
+
 // The catalogue opens with levels that almost any sensible shot wins, and several later levels are built around a
 // gun other than the starting one: that gun wins them with fewer shots, or with a wider spread of single-shot angles.
 TEST(LevelSolutions, TheShippedCurveOpensGentlyAndLaterLevelsFavourOtherGuns) {

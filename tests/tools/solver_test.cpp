@@ -152,5 +152,57 @@ TEST(Solver, AStopSignalEndsTheSearchAndItsWorkersLeavingTheSolutionsWhole) {
   EXPECT_FALSE(fs::exists(dir.path / "solutions.json.tmp"));
 }
 
+// The state a run's last line names: the solver's "..., state H, ..." or the game's "run ended after N frames, state
+// H".
+std::string StateIn(const std::string& output) {
+  const std::size_t at = output.rfind("state ");
+  if (at == std::string::npos) return {};
+  const std::size_t end = output.find_first_not_of("0123456789", at + 6);
+  return output.substr(at + 6, end == std::string::npos ? std::string::npos : end - (at + 6));
+}
+
+// The scripts the solver writes are its plans as the game plays them: each stored plan gets one, and the game given
+// it ends on the very state the solver's own run of the plan ends on, a plan of two shots with their waits as well.
+TEST(Solver, WritesEachStoredPlanAsTheScriptTheGamePlaysItBy) {
+  TempDir dir("solver-scripts");
+  const fs::path solutions = dir.path / "solutions.json";
+  std::ofstream(solutions) << R"({"solutions": [
+    {"level": 0, "gunID": 0, "shots": [{"angle": -8.5, "wait": 0.0}], "difficulty": 0.1, "forgiveness": 1.0},
+    {"level": 1, "gunID": 0, "shots": [{"angle": 30.0, "wait": 0.25}, {"angle": 12.5, "wait": 1.5}],
+     "difficulty": 0.2, "forgiveness": 0.5}]})";
+  const fs::path scripts = dir.path / "scripts";
+  Program writer(SOLVER_EXE_PATH, {"--scripts", scripts.string(), "--solutions", solutions.string()},
+                 dir.path / "writer.txt");
+  ASSERT_EQ(writer.Wait(120), 0) << writer.Output();
+  EXPECT_NE(writer.Output().find("wrote 2 play scripts"), std::string::npos) << writer.Output();
+
+  struct Case {
+    const char* file;
+    std::vector<std::string> plan;
+  };
+  for (const Case& c : {Case{"level0-gun0.txt", {"--level", "0", "--shot", "-8.5@0"}},
+                        Case{"level1-gun0.txt", {"--level", "1", "--shot", "30@0.25", "--shot", "12.5@1.5"}}}) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(fs::exists(scripts / c.file));
+    std::vector<std::string> play = c.plan;
+    play.insert(play.end(), {"--seed", "1"});
+    Program solver(SOLVER_EXE_PATH, play, dir.path / "solver.txt");
+    solver.Wait(120);
+    const std::string solved = StateIn(solver.Output());
+    ASSERT_FALSE(solved.empty()) << solver.Output();
+    // The game plays on after its script: it is stopped on the frame the solver's run ended on.
+    std::smatch frames;
+    const std::string solverOutput = solver.Output();
+    ASSERT_TRUE(std::regex_search(solverOutput, frames, std::regex("(\\d+) frames"))) << solverOutput;
+    Program game(GAME_EXE_PATH,
+                 {"--headless", "--fixed-dt", "--no-offers", "--seed", "1", "--level", c.plan[1], "--user-dir",
+                  (dir.path / c.file).replace_extension(".user").string(), "--script", (scripts / c.file).string(),
+                  "--frames", frames[1].str()},
+                 dir.path / "game.txt");
+    ASSERT_EQ(game.Wait(120), 0) << game.Output();
+    EXPECT_EQ(StateIn(game.Output()), solved) << game.Output();
+  }
+}
+
 }  // namespace
 }  // namespace game

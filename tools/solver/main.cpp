@@ -7,6 +7,8 @@
 //   solver --level N [--gun ID] [--seed S] --shot ANGLE[@WAIT] ...
 //                                                    play one plan and print its outcome
 //   solver --bench [--summary]                       measure the workers' speed alone and side by side
+//   solver --scripts DIR [--solutions FILE]          write each stored plan as the play script the game is given
+//                                                    (DIR/level<N>-gun<ID>.txt), for runs of the game itself
 //   --levels-file FILE plays that catalogue in place of data/levels.json; --progress prints the search's progress
 //   as "progress STAGE DONE TOTAL" lines on stdout, for a program that runs the solver (the level editor)
 //
@@ -27,9 +29,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -66,7 +71,8 @@ constexpr int BENCH_WORKERS = 14;
 int DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency() - 1); }
 
 struct Options {
-  enum class Mode { None, Replay, Search, Play, Bench } mode = Mode::None;
+  enum class Mode { None, Replay, Search, Play, Bench, Scripts } mode = Mode::None;
+  std::string scriptsDir;
   std::string solutionsPath;
   std::optional<std::pair<int, int>> levels;
   int gunID = 0;
@@ -91,6 +97,7 @@ const char* const USAGE =
     "       solver --search [--levels A-B] [--gun ID] [--solutions FILE] [--jobs N] [--summary]\n"
     "       solver --level N [--gun ID] [--seed S] --shot ANGLE[@WAIT] ...\n"
     "       solver --bench [--summary]\n"
+    "       solver --scripts DIR [--solutions FILE]\n"
     "  levels are catalogue indices from 0; angles in degrees from -360 to 360; waits in seconds from 0 to 3600;\n"
     "  at most 3 shots; a search without --gun renews gun 0 and every other gun with a stored plan for a level in\n"
     "  range, with --gun only that gun; --jobs from 1 to 256; --isolation reset|fork: workers build each level in the "
@@ -137,6 +144,11 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       out.mode = Options::Mode::Bench;
     } else if (arg == "--summary") {
       summary = true;
+    } else if (arg == "--scripts") {
+      const auto v = value();
+      if (!v || v->empty()) return error = "--scripts needs a folder", false;
+      out.mode = Options::Mode::Scripts;
+      out.scriptsDir = *v;
     } else if (arg == "--levels-file") {
       const auto v = value();
       if (!v || v->empty()) return error = "--levels-file needs a file", false;
@@ -194,7 +206,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       return error = "unknown option " + arg, false;
     }
   }
-  if (out.mode == Options::Mode::None) return error = "say --replay, --search, --level or --bench", false;
+  if (out.mode == Options::Mode::None) return error = "say --replay, --search, --level, --bench or --scripts", false;
   if (static_cast<int>(out.shots.size()) > PLAN_MAX_SHOTS) return error = "a plan holds at most 3 shots", false;
   if (summary && out.mode != Options::Mode::Bench && out.mode != Options::Mode::Search) {
     return error = "--summary goes with --bench or --search", false;
@@ -295,7 +307,8 @@ int SearchAll(const Options& options, int levels) {
   }
   const std::vector<SearchTarget> targets =
       SearchTargets(stored, first, last, options.gunGiven ? std::optional<int>(options.gunID) : std::nullopt);
-  SimulationPool pool(options.jobs, options.isolation);
+  auto ownPool = std::make_unique<SimulationPool>(options.jobs, options.isolation);
+  SimulationPool& pool = *ownPool;
   for (const SearchTarget& target : targets) {
     if (target.gunID < pool.gunCount()) continue;
     if (options.gunGiven) {
@@ -346,19 +359,38 @@ int SearchAll(const Options& options, int levels) {
     }
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  // The workers' processor time, once they have ended: what the search costs whatever else the machine runs.
+  const SimulationStats poolStats = pool.stats();
+  const int workers = pool.workers();
+  ownPool.reset();
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  const double workerSeconds = static_cast<double>(children.ru_utime.tv_sec + children.ru_stime.tv_sec) +
+                               static_cast<double>(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
   if (options.summary) {
-    PrintFigures(pool.stats(), pool.workers());
+    PrintFigures(poolStats, workers);
     const int searchedLevels = last - first + 1;
     std::printf("FIGURE solver_seconds_per_level %.1f s\n", seconds / searchedLevels);
     std::printf("FIGURE solver_catalogue_search_seconds %.1f s\n", seconds);
     std::printf("FIGURE solver_search_pairs %zu pairs\n", targets.size());
-    std::printf("FIGURE solver_search_workers %d workers\n", pool.workers());
+    std::printf("FIGURE solver_search_workers %d workers\n", workers);
+    std::printf("FIGURE solver_worker_cpu_seconds %.1f s\n", workerSeconds);
+    // As long as the search would take with every worker on a core of its own.
+    std::printf("FIGURE solver_catalogue_search_seconds_on_idle_cores %.1f s\n", workerSeconds / workers);
     std::printf("FIGURE solver_simulations_per_pair %.0f runs\n",
                 static_cast<double>(searchStats.simulations) / static_cast<double>(targets.size()));
     std::printf("FIGURE solver_forgiveness_share_of_simulations %.3f ratio\n",
                 searchStats.simulations ? static_cast<double>(searchStats.forgivenessSimulations) /
                                               static_cast<double>(searchStats.simulations)
                                         : 0.0);
+    std::printf("FIGURE solver_frames_per_simulation %.0f frames\n",
+                searchStats.simulations
+                    ? static_cast<double>(searchStats.frames) / static_cast<double>(searchStats.simulations)
+                    : 0.0);
+    std::printf("FIGURE solver_forgiveness_share_of_frames %.3f ratio\n",
+                searchStats.frames
+                    ? static_cast<double>(searchStats.forgivenessFrames) / static_cast<double>(searchStats.frames)
+                    : 0.0);
     std::printf("FIGURE solver_candidates_cut_short %lld of %lld candidates\n",
                 static_cast<long long>(searchStats.candidatesCutShort), static_cast<long long>(searchStats.candidates));
     std::printf("FIGURE solver_simulations_played_after_the_answer %lld runs\n",
@@ -404,6 +436,34 @@ int PlayOne(const Options& options) {
               static_cast<long long>(outcome.physicsSteps), static_cast<unsigned long long>(outcome.stateHash),
               seconds);
   return outcome.won ? 0 : 1;
+}
+
+// Writes every stored plan as the play script the game plays it from, aimed from the built scene's anchor: what
+// another build of the game (the browser's) is given to show it plays the plans as this one does.
+int WriteScripts(const Options& options) {
+  LevelSolutions stored;
+  std::string error;
+  if (!LevelSolutions::Load(options.solutionsPath, stored, error)) {
+    std::fprintf(stderr, "solver: %s\n", error.c_str());
+    return 1;
+  }
+  const LevelSimulator simulator(LevelSimulator::Isolation::Reset);
+  const PointerAim anchor = simulator.aimAnchor();
+  const std::filesystem::path dir(options.scriptsDir);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  for (const LevelSolution& s : stored.solutions) {
+    const std::filesystem::path file =
+        dir / ("level" + std::to_string(s.level) + "-gun" + std::to_string(s.gunID) + ".txt");
+    std::ofstream out(file, std::ios::trunc);
+    out << PlanScriptText(anchor, s.shots);
+    if (!out.flush()) {
+      std::fprintf(stderr, "solver: cannot write %s\n", file.string().c_str());
+      return 1;
+    }
+  }
+  std::printf("wrote %zu play scripts to %s\n", stored.solutions.size(), dir.string().c_str());
+  return 0;
 }
 
 // Plays the replay's plans with one worker and then with BENCH_WORKERS side by side: on a machine with the cores to
@@ -471,6 +531,8 @@ int main(int argc, char** argv) {
       return SearchAll(options, levels);
     case Options::Mode::Bench:
       return Bench(options);
+    case Options::Mode::Scripts:
+      return WriteScripts(options);
     case Options::Mode::None:
       break;
   }

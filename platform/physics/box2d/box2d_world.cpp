@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -1395,6 +1396,32 @@ Vector2 PhysicsAccess::Gravity(const Impl& world) { return FromB2(world.world.Ge
 void PhysicsAccess::SetGravity(Impl& world, Vector2 gravity) { world.world.SetGravity(ToB2(gravity)); }
 // The anchor body of joints to the world is ours, not a game body.
 int PhysicsAccess::BodyCount(const Impl& world) { return world.world.GetBodyCount() - 1; }
+int PhysicsAccess::MovingBodyCount(const Impl& world, float linearSpeed, float angularSpeed, float floorY) {
+  int moving = 0;
+  const float angular = angularSpeed * DEG2RAD;
+  for (const b2Body* body = world.world.GetBodyList(); body; body = body->GetNext()) {
+    if (body->GetType() != b2_dynamicBody || !body->IsEnabled()) continue;
+    const b2Vec2 v = body->GetLinearVelocity();
+    if (body->GetPosition().y < floorY && v.y <= 0.0f) continue;
+    if (v.Length() > linearSpeed || std::fabs(body->GetAngularVelocity()) > angular) ++moving;
+  }
+  return moving;
+}
+
+float PhysicsAccess::LowestStaticY(const Impl& world) {
+  float lowest = std::numeric_limits<float>::max();
+  for (const b2Body* body = world.world.GetBodyList(); body; body = body->GetNext()) {
+    if (body->GetType() != b2_staticBody || !body->IsEnabled()) continue;
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+      for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, body->GetTransform(), child);
+        lowest = std::min(lowest, box.lowerBound.y);
+      }
+    }
+  }
+  return lowest;
+}
 
 int PhysicsAccess::OverlapCircle(Impl& world, Vector2 point, float radius, std::span<Collider2D*> results,
                                  int layerMask) {

@@ -61,6 +61,8 @@ class PhysicsAccess {
   static void SetGravity(Impl& world, Vector2 gravity);
   /// Bodies, the static ones of colliders without a Rigidbody2D included.
   static int BodyCount(const Impl& world);
+  static int MovingBodyCount(const Impl& world, float linearSpeed, float angularSpeed, float floorY);
+  static float LowestStaticY(const Impl& world);
   static int OverlapCircle(Impl& world, Vector2 point, float radius, std::span<Collider2D*> results, int layerMask);
   static RaycastHit2D Raycast(Impl& world, Vector2 origin, Vector2 direction, float distance, int layerMask);
 

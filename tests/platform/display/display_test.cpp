@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace game {
 namespace {
@@ -261,6 +263,61 @@ TEST(WindowedDisplay, ScreenshotIsTheWholeReferenceFrameWhateverTheWindow) {
   ASSERT_EQ(frame->height(), Screen::height());
   EXPECT_EQ(ScreenPixel(*frame, {5, 5})[1], 255);
   EXPECT_EQ(ScreenPixel(*frame, {1075, 1915})[1], 255);
+}
+
+// A headless run asked for another window size writes its screenshots as that phone shows the frame: scaled to
+// fit, centred, bars on the spare sides, each pixel the mean of the frame's pixels it covers.
+TEST(LetterboxedFrame, ShowsTheFrameAsAPhoneOfAnotherShapeDoes) {
+  // Red above, blue below, and a fine checker of black and white in a band across the middle.
+  Texture2D frame(Screen::width(), Screen::height());
+  for (int y = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x) {
+      std::uint8_t* p = frame.Pixel(x, y);
+      const bool checker = y >= 940 && y < 980;
+      const std::uint8_t level = (x + y) % 2 ? 255 : 0;
+      p[0] = checker ? level : y < 960 ? 255 : 0;
+      p[1] = checker ? level : 0;
+      p[2] = checker ? level : y < 960 ? 0 : 255;
+      p[3] = 255;
+    }
+  }
+  struct Probe {
+    int x, y;
+    int r, g, b;
+  };
+  struct Window {
+    const char* name;
+    int width, height;
+    std::vector<Probe> probes;
+  };
+  const Window windows[] = {
+      // 9:21: the frame at half size, 150 rows of bar above and below.
+      {"540x1260",
+       540,
+       1260,
+       {{270, 10, 0, 0, 0},
+        {270, 149, 0, 0, 0},
+        {270, 151, 255, 0, 0},
+        {270, 1108, 0, 0, 255},
+        {270, 1250, 0, 0, 0},
+        {270, 630, 127, 127, 127}}},
+      // Wider than the frame: bars left and right.
+      {"1000x1000", 1000, 1000, {{10, 500, 0, 0, 0}, {500, 100, 255, 0, 0}, {500, 900, 0, 0, 255}}},
+  };
+  for (const Window& window : windows) {
+    SCOPED_TRACE(window.name);
+    const std::shared_ptr<Texture2D> shown = LetterboxedFrame(frame, window.width, window.height);
+    ASSERT_EQ(shown->width(), window.width);
+    ASSERT_EQ(shown->height(), window.height);
+    for (const Probe& probe : window.probes) {
+      SCOPED_TRACE(std::to_string(probe.x) + ", " + std::to_string(probe.y));
+      const std::uint8_t* p = shown->Pixel(probe.x, probe.y);
+      EXPECT_NEAR(p[0], probe.r, 1);
+      EXPECT_NEAR(p[1], probe.g, 1);
+      EXPECT_NEAR(p[2], probe.b, 1);
+      EXPECT_EQ(p[3], 255);
+    }
+  }
 }
 
 }  // namespace
