@@ -29,6 +29,7 @@
 #include "platform/system/url_recorder.h"
 #include "platform/tween/tween.h"
 #include "services/prefs/sdk_prefs.h"
+#include "shooting/guns/gun_type.h"
 
 #include <charconv>
 #include <chrono>
@@ -216,6 +217,20 @@ bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::
       ++i;
       continue;
     }
+    if (std::string_view(argv[i]) == "--gun") {
+      const std::string_view text = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
+      std::int32_t gun = -1;
+      const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), gun);
+      constexpr auto GUN_KINDS = static_cast<std::int32_t>(GUN_TYPE_TEXTS.size());
+      if (text.empty() || problem != std::errc() || end != text.data() + text.size() || gun < 0 || gun >= GUN_KINDS) {
+        error =
+            "--gun needs a gun kind from 0 to " + std::to_string(GUN_KINDS - 1) + ", got \"" + std::string(text) + "\"";
+        return false;
+      }
+      out.gun = gun;
+      ++i;
+      continue;
+    }
     if (std::string_view(argv[i]) != "--level") {
       rest.push_back(argv[i]);
       continue;
@@ -235,6 +250,7 @@ bool ParseGameOptions(int argc, const char* const* argv, GameOptions& out, std::
 
 std::string GameUsage() {
   return HarnessUsage() + "  --level INDEX   start the main scene on this catalogue record (from 0)\n" +
+         "  --gun ID        play with gun ID (0 to 8) owned and chosen, as the solver's --gun\n" +
          "  --show-ad KIND  show a test ad (interstitial or rewarded) as soon as one is ready\n" +
          "  --services ADDRESS  use the service server at ADDRESS (http only to this machine)\n" +
          "  --offline       play as a device without internet: every connectivity check fails\n" +
@@ -288,6 +304,13 @@ GameRunResult RunGameSession(const GameOptions& gameOptions) {
     const SDKPrefs::Transaction saved;
     UserData::SetCurrentLevelID(*gameOptions.level);
     UserData::SetLevelNumber(*gameOptions.level + 1);
+  }
+  if (gameOptions.gun) {
+    // As the solver's store holds it: a player past the first start (which would put the starting gun back) who
+    // has chosen the gun.
+    const SDKPrefs::Transaction saved;
+    UserData::SetFirstOpen(false);
+    UserData::SetCurrentGunID(*gameOptions.gun);
   }
   const std::uint64_t seed = options.seed.value_or(SeedFromClock());
   Random::InitState(seed);

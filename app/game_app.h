@@ -25,6 +25,9 @@ struct GameOptions {
   /// it as the level in progress. An index outside the catalogue ends the run with exit
   /// code 2 and a line giving the catalogue's size, before the store is opened.
   std::optional<std::int32_t> level;
+  /// --gun ID: the player owns gun ID and has chosen it, as the solver's --gun plays a plan, so that a play script
+  /// fires it. ID is a gun kind (0 to 8); the store keeps the choice. Development only.
+  std::optional<std::int32_t> gun;
   /// --show-ad KIND: once the ads are set up and an ad of KIND ("interstitial" or "rewarded") is
   /// ready, ask for it, so that a script can look at the test ads. Development only.
   std::string showAd;

@@ -6,9 +6,11 @@
 # The baked pictures come from the native bake tool (GAME_BAKE_ART), run on this build's data folder.
 
 set(GAME_WEB_LINK_OPTIONS
-  # The game starts its worker threads (HTTP, the ad network, analytics) while its main loop runs;
-  # a pool started before main lets them run at once.
-  -sPTHREAD_POOL_SIZE=8
+  # A browser starts a thread's worker only once the page's thread is back in its event loop, so a
+  # thread the game joins within a frame (the ground pictures' and the sounds' loaders) must find a
+  # worker waiting. The pool covers those beside the threads that live for the whole run (HTTP, the
+  # ad network, analytics, attribution, the event outbox).
+  -sPTHREAD_POOL_SIZE=16
   -sINITIAL_MEMORY=402653184 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2147483648
   -sTOTAL_STACK=8388608
   -lidbfs.js

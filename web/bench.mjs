@@ -2,10 +2,14 @@
 //   web_download_bytes              what the page fetches before the game starts (page, script, wasm, data)
 //   web_cold_start_to_first_frame   from the page's navigation to the game's first drawn frame, with an empty
 //                                   cache (the median of a few fresh browser profiles)
-//   web_frame_update_stress_p99     the 99th percentile of the game's frame times (update and drawing, measured
-//                                   around each frame of the page's main loop) while the busiest level plays
+//   web_frame_update_stress_p99     the 99th percentile of the game's frame-update times (measured around each
+//                                   frame of the page's main loop, headless so nothing is drawn) while a level of
+//                                   bombs and ragdolls plays its winning plan
+//   web_frame_drawn_stress_p99      the same with every frame drawn on the canvas
 // Usage: node web/bench.mjs [--summary]   (after scripts/web --no-serve; GAME_WEB_BUILD names another folder)
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
@@ -46,23 +50,16 @@ function downloadBytes() {
   return { raw, gzip };
 }
 
-// The shots of a stored plan as the solver turns them into a play script.
+// The stored plan of LEVEL as the play script the game plays it by, written by the native solver.
 function planScript(level) {
-  const plans = JSON.parse(fs.readFileSync(path.join(root, 'data', 'solutions.json'), 'utf8')).solutions;
-  const plan = plans.find((s) => s.level === level && s.gunID === 0);
-  if (!plan) throw new Error(`no stored plan for level ${level}`);
-  const anchor = [540, 1190];
-  const DRAG_RADIUS = 250;
-  const lines = ['wait 1.5'];
-  for (const shot of plan.shots) {
-    const r = (shot.angle * Math.PI) / 180;
-    const x = anchor[0] - DRAG_RADIUS * Math.cos(r);
-    const y = anchor[1] - DRAG_RADIUS * Math.sin(r);
-    if (shot.wait > 0) lines.push(`wait ${shot.wait}`);
-    lines.push(`press ${x.toFixed(2)} ${(y + 20).toFixed(2)}`, `move ${x.toFixed(2)} ${y.toFixed(2)}`, 'release');
-  }
-  lines.push('wait 6', 'quit');
-  return lines.join('\n') + '\n';
+  const solver = process.env.GAME_SOLVER || path.join(root, 'build', 'solver');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'web-bench-scripts-'));
+  const written = spawnSync(solver, ['--scripts', dir], { encoding: 'utf8' });
+  if (written.status !== 0) throw new Error(`${solver} --scripts failed: ${written.stdout}${written.stderr}`);
+  const script = fs.readFileSync(path.join(dir, `level${level}-gun0.txt`), 'utf8');
+  fs.rmSync(dir, { recursive: true, force: true });
+  // Then the level's end plays out before the run quits.
+  return `${script}wait 6\nquit\n`;
 }
 
 async function coldStart(url) {
@@ -76,7 +73,7 @@ async function coldStart(url) {
   }
 }
 
-async function stress(url) {
+async function stress(url, { headless }) {
   const browser = await Browser.launch();
   try {
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
@@ -85,8 +82,13 @@ async function stress(url) {
     await send('Page.enable');
     await send('Runtime.enable');
     const launch = {
-      arguments: ['--level', String(STRESS_LEVEL), '--no-offers', '--seed', '1', '--script', '/bench/stress.txt'],
+      arguments: [
+        ...(headless ? ['--headless', '--fixed-dt'] : []),
+        '--level', String(STRESS_LEVEL), '--no-offers', '--seed', '1', '--script', '/bench/stress.txt',
+      ],
       files: { '/bench/stress.txt': planScript(STRESS_LEVEL) },
+      // Headless Chromium has no sound card to wait for: the mixer's work is left out of the frames.
+      env: { SDL_AUDIODRIVER: 'dummy' },
     };
     await send('Page.addScriptToEvaluateOnNewDocument', { source: `window.gameLaunch = ${JSON.stringify(launch)};` });
     await send('Page.navigate', { url });
@@ -118,10 +120,18 @@ async function main() {
       note(`cold start ${i + 1}: ${starts.at(-1).toFixed(3)} s`);
     }
     figure('web_cold_start_to_first_frame', percentile(starts, 50).toFixed(3), 's');
-    const frames = await stress(server.url);
-    if (frames.length === 0) throw new Error('the stress run drew no frames');
-    note(`stress: ${frames.length} frames, median ${percentile(frames, 50).toFixed(2)} ms`);
-    figure('web_frame_update_stress_p99', percentile(frames, 99).toFixed(2), 'ms');
+    // The game's update alone, as the native figure is: headless, the page draws nothing but keeps calling the
+    // frames from its event loop, at fixed steps so that every run is the same play.
+    const updates = await stress(server.url, { headless: true });
+    if (updates.length === 0) throw new Error('the headless stress run ran no frames');
+    note(`stress, headless: ${updates.length} frames, median ${percentile(updates, 50).toFixed(2)} ms`);
+    figure('web_frame_update_stress_p99', percentile(updates, 99).toFixed(2), 'ms');
+    // The same level drawn on the canvas at the page's own pace: headless Chromium draws WebGL on the CPU
+    // (SwiftShader), so this is the worst case of drawing, not a phone's.
+    const drawn = await stress(server.url, { headless: false });
+    if (drawn.length === 0) throw new Error('the drawn stress run drew no frames');
+    note(`stress, drawn: ${drawn.length} frames, median ${percentile(drawn, 50).toFixed(2)} ms`);
+    figure('web_frame_drawn_stress_p99', percentile(drawn, 99).toFixed(2), 'ms');
   } finally {
     await server.stop();
   }

@@ -5,6 +5,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/threading.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -85,9 +89,21 @@ int ChannelOf(long long voice) {
   return channel;
 }
 
+#ifdef __EMSCRIPTEN__
+int OpenDeviceHere() { return OpenDevice() ? 1 : 0; }
+#endif
+
 }  // namespace
 
 bool OpenDevice() {
+#ifdef __EMSCRIPTEN__
+  // In a page, SDL makes its audio context on the main thread, the only one that has the page's
+  // audio. A start-up thread hands the opening over and waits for it: the main thread runs it
+  // between two frames, so no frame waits.
+  if (!emscripten_is_main_runtime_thread()) {
+    return emscripten_sync_run_in_main_runtime_thread(EM_FUNC_SIG_I, OpenDeviceHere) != 0;
+  }
+#endif
   Device& d = TheDevice();
   std::call_once(d.tried, [&d] {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -36,9 +36,13 @@ if (!Module['ENVIRONMENT_IS_PTHREAD'] && typeof window === 'object' && typeof do
       });
     }
     Module['gameSaveUserFolder'] = save;
+    // Whether every save asked for so far has ended (for checks that reload the page).
+    Module['gameUserFolderSaved'] = function () { return !saving && !saveAgain; };
 
     Module['preRun'] = Module['preRun'] || [];
     Module['preRun'].push(function () {
+      // A program that keeps no files (the HTTP check) has no file system to mount.
+      if (typeof FS === 'undefined' || typeof IDBFS === 'undefined') return;
       if (typeof indexedDB === 'undefined') {
         err('This browser has no IndexedDB: progress is kept only until the page is closed');
         return;

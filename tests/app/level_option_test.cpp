@@ -3,6 +3,7 @@
 #include "core/level_info_so.h"
 #include "core/user_data.h"
 #include "platform/base/data_folder.h"
+#include "platform/base/service_locator.h"
 #include "platform/system/settings_store.h"
 #include "tests/support/core_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -69,6 +70,48 @@ TEST(ServicesOption, TakesOnlyAnAddressTheGameMayUse) {
     EXPECT_NE(error.find("--services"), std::string::npos) << error;
   }
   EXPECT_FALSE(Parse({"--services"}, options, error));
+}
+
+TEST(GunOption, IsTakenAndRefusesAnythingButAGunKind) {
+  GameOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--headless", "--gun", "3", "--level", "2"}, options, error)) << error;
+  EXPECT_EQ(options.gun, 3);
+  EXPECT_EQ(options.level, 2);
+  ASSERT_TRUE(Parse({"--headless"}, options, error)) << error;
+  EXPECT_FALSE(options.gun.has_value());
+  EXPECT_NE(GameUsage().find("--gun ID"), std::string::npos);
+  for (const char* bad : {"-1", "9", "two", "3x", "", "99999999999"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(Parse({"--gun", bad}, options, error));
+    EXPECT_NE(error.find("--gun"), std::string::npos) << error;
+  }
+  EXPECT_FALSE(Parse({"--headless", "--gun"}, options, error));
+}
+
+// The gun chosen in the store after a short run of the main scene on a fresh store.
+std::int32_t GunAfterRun(const TempDir& dir, std::optional<std::int32_t> gun) {
+  GameOptions options;
+  options.harness.headless = true;
+  options.harness.fixedDt = true;
+  options.harness.seed = 1;
+  options.harness.frames = 5;
+  options.harness.userDir = (dir.path / "user").string();
+  options.harness.scene = "PersistentScene";
+  options.gun = gun;
+  EXPECT_EQ(RunGameSession(options).exitCode, 0);
+  SettingsStore store;
+  EXPECT_TRUE(store.Open((dir.path / "user" / "settings.sqlite").string()));
+  ScopedService<SettingsStore> provided(&store);
+  return UserData::CurrentGunID();
+}
+
+// A first start hands a new player the starting gun; with --gun the run is a player's who has chosen another.
+TEST(GunOption, TheRunPlaysWithThatGunChosen) {
+  TempDir fresh("gun-option-fresh");
+  EXPECT_EQ(GunAfterRun(fresh, std::nullopt), 0);
+  TempDir chosen("gun-option-chosen");
+  EXPECT_EQ(GunAfterRun(chosen, 6), 6);
 }
 
 // The stored level in progress after a short run of the main scene.

@@ -25,6 +25,7 @@
 #include "platform/ui_toolkit/text.h"
 #include "shooting/player/player.h"
 #include "tests/support/core_test_support.h"
+#include "tests/support/scripted_game.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
 #include "ui/out_of_bullet_popup.h"
@@ -41,8 +42,6 @@
 
 namespace game {
 namespace {
-
-constexpr double FRAME = 1.0 / 60.0;
 
 // The first level, as a new user starts it: a tap on the play area, then the level settles.
 const char* const START_LEVEL = "wait 0.5\ntap 540 900\nwait 1.2\n";
@@ -126,14 +125,8 @@ class AdsGame {
   explicit AdsGame(const TestAdNetworkSettings& first,
                    const std::optional<TestAdNetworkSettings>& second = std::nullopt)
       : network_(first) {
-    // Nobody listens in a test.
-    setenv("SDL_AUDIODRIVER", "none", 1);
-    Random::InitState(3);
     network_.SetLockstep(true);
-    engine_.SetTweens(&tweens_);
-    engine_.SetPhysics(&physics_);
-    scenes_ = std::make_unique<GameScenes>(engine_);
-    scenes_->LoadFirstScene(PERSISTENT_SCENE);
+    game_.Start(3, PERSISTENT_SCENE);
     if (second) {
       // Beside the scene's own network, before the ads are set up 1.2 s after start.
       second_ = std::make_unique<TestAdNetwork>(*second);
@@ -150,29 +143,13 @@ class AdsGame {
     // As the app ends: the networks stop before the scene goes.
     network_.Shutdown();
     if (second_) second_->Shutdown();
-    engine_.SetInputSource(nullptr);
-    scenes_.reset();
   }
   AdsGame(const AdsGame&) = delete;
   AdsGame& operator=(const AdsGame&) = delete;
 
   /// Plays SCRIPT to its end, then one frame more.
-  void Play(const std::string& script) {
-    std::vector<ScriptCommand> commands;
-    std::string error;
-    ASSERT_TRUE(ParsePlayScript(script, commands, error)) << error;
-    ScriptInputSource input(commands, clock_, {});
-    engine_.SetInputSource(&input);
-    while (!input.finished()) Frames(1);
-    Frames(1);
-    engine_.SetInputSource(nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock_.Advance(FRAME);
-      engine_.Tick();
-    }
-  }
+  void Play(const std::string& script) { game_.Play(script); }
+  void Frames(int n) { game_.Frames(n); }
   /// Seconds since the game started.
   double now() { return clock_.Now(); }
 
@@ -214,10 +191,7 @@ class AdsGame {
   ScopedService<AdMediationSdk> providedSdk_{&network_};
   ScopedService<TestAdNetwork> providedTestNetwork_{&network_};
   std::unique_ptr<TestAdNetwork> second_;
-  TweenSystem tweens_;
-  PhysicsWorld physics_;
-  Engine engine_{&clock_};
-  std::unique_ptr<GameScenes> scenes_;
+  testing::ScriptedGame game_{clock_};
 };
 
 TEST(PanelsWithAds, ANewUserRunsOutOfShotsRefillsByARewardedVideoAndWins) {

@@ -24,6 +24,7 @@
 #include "shooting/player/player.h"
 #include "tests/ads/ads_test_support.h"
 #include "tests/support/core_test_support.h"
+#include "tests/support/scripted_game.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
 #include "ui/new_limited_offer_panel.h"
@@ -43,8 +44,6 @@
 
 namespace game {
 namespace {
-
-constexpr double FRAME = 1.0 / 60.0;
 
 // A new user's first level, as the first-level scenario plays it: the tap that starts the level, then one
 // bazooka shot at the bombs in front of the enemy; about 4 s later the end-of-level panel is open.
@@ -120,21 +119,13 @@ class Sitting {
             [this] {
               return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(clock_.Now()));
             }) {
-    // Nobody listens in a test.
-    setenv("SDL_AUDIODRIVER", "none", 1);
-    Random::InitState(3);
     network_.SetLockstep(true);
-    engine_.SetTweens(&tweens_);
-    engine_.SetPhysics(&physics_);
-    scenes_ = std::make_unique<GameScenes>(engine_);
-    scenes_->LoadFirstScene(PERSISTENT_SCENE);
+    game_.Start(3, PERSISTENT_SCENE);
     Frames(2);
   }
   ~Sitting() {
     // As when the app is closed: an ad on screen goes without a word to the game.
     network_.Shutdown();
-    engine_.SetInputSource(nullptr);
-    scenes_.reset();
     phone_.wallClock +=
         std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(clock_.Now()));
   }
@@ -142,22 +133,8 @@ class Sitting {
   Sitting& operator=(const Sitting&) = delete;
 
   /// Plays SCRIPT to its end, then one frame more.
-  void Play(const std::string& script) {
-    std::vector<ScriptCommand> commands;
-    std::string error;
-    ASSERT_TRUE(ParsePlayScript(script, commands, error)) << error;
-    ScriptInputSource input(commands, clock_, {});
-    engine_.SetInputSource(&input);
-    while (!input.finished()) Frames(1);
-    Frames(1);
-    engine_.SetInputSource(nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock_.Advance(FRAME);
-      engine_.Tick();
-    }
-  }
+  void Play(const std::string& script) { game_.Play(script); }
+  void Frames(int n) { game_.Frames(n); }
 
   GamePlayUI& hud() const { return *GamePlayUI::instance(); }
   bool AdShown() const { return FindObjectOfType<TestAdScreen>()->covering(); }
@@ -189,10 +166,7 @@ class Sitting {
   ScopedService<TestAdNetwork> providedNetwork_{&network_};
   UnbiasedClock dates_;
   ScopedService<UnbiasedClock> providedDates_{&dates_};
-  TweenSystem tweens_;
-  PhysicsWorld physics_;
-  Engine engine_{&clock_};
-  std::unique_ptr<GameScenes> scenes_;
+  testing::ScriptedGame game_{clock_};
 };
 
 Vector2 CentreOf(const Component& control) {

@@ -16,6 +16,7 @@
 #include "platform/ui_toolkit/text.h"
 #include "shooting/player/player.h"
 #include "tests/support/core_test_support.h"
+#include "tests/support/scripted_game.h"
 #include "tests/ui/popup_test_support.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
@@ -31,8 +32,6 @@
 
 namespace game {
 namespace {
-
-constexpr double FRAME = 1.0 / 60.0;
 
 // A new user's first level, as the first-level scenario plays it: the tap that starts the level, then one
 // bazooka shot at the bombs in front of the enemy; about 4 s later the end-of-level panel is open.
@@ -64,39 +63,15 @@ const char* const TAP_CONTINUE = "tap 540 730\n";
 class NewUserGame {
  public:
   NewUserGame() {
-    // Nobody listens in a test.
-    setenv("SDL_AUDIODRIVER", "none", 1);
-    Random::InitState(3);
-    engine_.SetTweens(&tweens_);
-    engine_.SetPhysics(&physics_);
-    scenes_ = std::make_unique<GameScenes>(engine_);
-    scenes_->LoadFirstScene(PERSISTENT_SCENE);
+    game_.Start(3, PERSISTENT_SCENE);
     Frames(2);
-  }
-  ~NewUserGame() {
-    engine_.SetInputSource(nullptr);
-    scenes_.reset();
   }
   NewUserGame(const NewUserGame&) = delete;
   NewUserGame& operator=(const NewUserGame&) = delete;
 
   /// Plays SCRIPT to its end, then one frame more.
-  void Play(const std::string& script) {
-    std::vector<ScriptCommand> commands;
-    std::string error;
-    ASSERT_TRUE(ParsePlayScript(script, commands, error)) << error;
-    ScriptInputSource input(commands, clock_, {});
-    engine_.SetInputSource(&input);
-    while (!input.finished()) Frames(1);
-    Frames(1);
-    engine_.SetInputSource(nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock_.Advance(FRAME);
-      engine_.Tick();
-    }
-  }
+  void Play(const std::string& script) { game_.Play(script); }
+  void Frames(int n) { game_.Frames(n); }
 
   GamePlayUI& hud() const { return *GamePlayUI::instance(); }
   GameManager& gameManager() const { return *GameManager::instance(); }
@@ -119,10 +94,7 @@ class NewUserGame {
  private:
   testing::TempStore store_;
   ManualFrameClock clock_;
-  TweenSystem tweens_;
-  PhysicsWorld physics_;
-  Engine engine_{&clock_};
-  std::unique_ptr<GameScenes> scenes_;
+  testing::ScriptedGame game_{clock_};
 };
 
 Vector2 CentreOf(const RectTransform& control) {

@@ -24,6 +24,7 @@
 #include "shooting/guns/gun_manager.h"
 #include "shooting/player/player.h"
 #include "tests/support/core_test_support.h"
+#include "tests/support/scripted_game.h"
 #include "ui/end_level_panel.h"
 #include "ui/game_play_ui.h"
 #include "ui/guns/gun_button.h"
@@ -46,7 +47,6 @@
 namespace game {
 namespace {
 
-constexpr double FRAME = 1.0 / 60.0;
 constexpr std::uint64_t SEED = 3;
 // What a player waits at most for the game to answer: a level to be won, a popup to appear, an ad to end.
 constexpr double PATIENCE_SECONDS = 30.0;
@@ -89,7 +89,6 @@ class NewUserWithAds {
               return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(clock_.Now()));
             }),
         providedDates_(&dates_) {
-    setenv("SDL_AUDIODRIVER", "none", 1);
     std::string error;
     EXPECT_TRUE(TestAdNetworkSettings::Load(DataFolder::PathOf("test_ad_network.json"), adSettings_, error)) << error;
     network_ = std::make_unique<TestAdNetwork>(adSettings_);
@@ -100,44 +99,16 @@ class NewUserWithAds {
       UserData::SetCurrentLevelID(*startLevel);
       UserData::SetLevelNumber(*startLevel + 1);
     }
-    Random::InitState(SEED);
-    engine_.SetTweens(&tweens_);
-    engine_.SetPhysics(&physics_);
-    scenes_ = std::make_unique<GameScenes>(engine_);
-    scenes_->LoadFirstScene(PERSISTENT_SCENE);
+    game_.Start(SEED, PERSISTENT_SCENE);
     Frames(2);
-  }
-  ~NewUserWithAds() {
-    engine_.SetInputSource(nullptr);
-    scenes_.reset();
   }
   NewUserWithAds(const NewUserWithAds&) = delete;
   NewUserWithAds& operator=(const NewUserWithAds&) = delete;
 
-  void Play(const std::string& script) {
-    std::vector<ScriptCommand> commands;
-    std::string error;
-    ASSERT_TRUE(ParsePlayScript(script, commands, error)) << error;
-    ScriptInputSource input(commands, clock_, {});
-    engine_.SetInputSource(&input);
-    while (!input.finished()) Frames(1);
-    Frames(1);
-    engine_.SetInputSource(nullptr);
-  }
+  void Play(const std::string& script) { game_.Play(script); }
   /// Waits, as a player does, until DONE holds; false when it never does within PATIENCE_SECONDS.
-  bool WaitFor(const std::function<bool()>& done) {
-    for (double waited = 0.0; waited < PATIENCE_SECONDS; waited += FRAME) {
-      if (done()) return true;
-      Frames(1);
-    }
-    return done();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock_.Advance(FRAME);
-      engine_.Tick();
-    }
-  }
+  bool WaitFor(const std::function<bool()>& done) { return game_.WaitFor(done, PATIENCE_SECONDS); }
+  void Frames(int n) { game_.Frames(n); }
 
   /// Plays SHOTS as the solver plans them: the level's settling wait, then each drag from the aiming anchor.
   void Shoot(const std::vector<PlannedShot>& shots) {
@@ -185,10 +156,7 @@ class NewUserWithAds {
   std::unique_ptr<TestAdNetwork> network_;
   std::optional<ScopedService<AdMediationSdk>> providedSdk_;
   std::optional<ScopedService<TestAdNetwork>> providedNetwork_;
-  TweenSystem tweens_;
-  PhysicsWorld physics_;
-  Engine engine_{&clock_};
-  std::unique_ptr<GameScenes> scenes_;
+  testing::ScriptedGame game_{clock_};
 };
 
 std::map<int, std::vector<PlannedShot>> StartingGunPlans() {

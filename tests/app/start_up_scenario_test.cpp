@@ -26,6 +26,7 @@
 #include "services/splash_scene.h"
 #include "shooting/player/player.h"
 #include "tests/support/core_test_support.h"
+#include "tests/support/scripted_game.h"
 #include "tests/support/service_reports.h"
 #include "ui/game_play_ui.h"
 
@@ -46,7 +47,6 @@ namespace game {
 namespace {
 
 using Names = std::vector<std::string>;
-constexpr double FRAME = 1.0 / 60.0;
 
 // A new user's first level, as a player wins it: the tap that starts the level, then one bazooka shot at the
 // bombs in front of the enemy; the win follows about 4 s later.
@@ -80,58 +80,35 @@ class AppStart {
   explicit AppStart(const char* firstScene = PERSISTENT_SCENE, ConnectivityProbe* probe = nullptr,
                     RemoteConfigSource* remote = nullptr)
       : analytics_(remote), analyticsProvided_(&analytics_), attributionProvided_(&attribution_) {
-    setenv("SDL_AUDIODRIVER", "none", 1);
-    Random::InitState(3);
     if (probe) probeProvided_.emplace(probe);
-    engine_.SetTweens(&tweens_);
-    engine_.SetPhysics(&physics_);
-    scenes_ = std::make_unique<GameScenes>(engine_);
-    scenes_->LoadFirstScene(firstScene);
+    game_.Start(3, firstScene);
     Frames(1);
-  }
-  ~AppStart() {
-    engine_.SetInputSource(nullptr);
-    scenes_.reset();
   }
   AppStart(const AppStart&) = delete;
   AppStart& operator=(const AppStart&) = delete;
 
-  void Play(const std::string& script) {
-    std::vector<ScriptCommand> commands;
-    std::string error;
-    ASSERT_TRUE(ParsePlayScript(script, commands, error)) << error;
-    ScriptInputSource input(commands, clock_, {});
-    engine_.SetInputSource(&input);
-    while (!input.finished()) Frames(1);
-    Frames(1);
-    engine_.SetInputSource(nullptr);
-  }
-  void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds / FRAME))); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock_.Advance(FRAME);
-      engine_.Tick();
-    }
-  }
+  void Play(const std::string& script) { game_.Play(script); }
+  void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds / testing::ScriptedGame::FRAME))); }
+  void Frames(int n) { game_.Frames(n); }
   /// Runs frames of no game time until the analytics family has answered its dependency check on its own
   /// thread and set itself up, as it does at some moment of the first frames on a device.
   void AwaitAnalytics() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!GameAnalytics::isFirebaseInitialized() && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      engine_.Tick();
+      game_.engine().Tick();
     }
     ASSERT_TRUE(GameAnalytics::isFirebaseInitialized());
   }
   /// The app goes to the background for SECONDS of real time and comes back.
   void Away(double seconds) {
-    engine_.SetPaused(true);
+    game_.engine().SetPaused(true);
     Seconds(seconds);
-    engine_.SetPaused(false);
+    game_.engine().SetPaused(false);
     Frames(1);
   }
 
-  Engine& engine() { return engine_; }
+  Engine& engine() { return game_.engine(); }
   const testing::MemoryOutbox& outbox() const { return outbox_; }
   /// The analytics events among NAMES, in the order they were sent.
   Names Events(const std::set<std::string>& names) const {
@@ -150,10 +127,7 @@ class AppStart {
   ScopedService<AttributionService> attributionProvided_;
   std::optional<ScopedService<ConnectivityProbe>> probeProvided_;
   ManualFrameClock clock_;
-  TweenSystem tweens_;
-  PhysicsWorld physics_;
-  Engine engine_{&clock_};
-  std::unique_ptr<GameScenes> scenes_;
+  testing::ScriptedGame game_{clock_};
 };
 
 TEST(AppStartUp, ANewUserOpensTheGameOnTheSplashWhoseBarFillsBeforeTheMainSceneReplacesIt) {
