@@ -6,6 +6,7 @@
 #include "platform/scene/find.h"
 #include "shooting/aiming/aim_auto_focus.h"
 #include "shooting/guns/gun_manager.h"
+#include "util/portable_math.h"
 
 #include <cmath>
 #include <csignal>
@@ -39,7 +40,7 @@ std::string Number(float value) {
 
 PointerAim PointerForAngle(PointerAim anchor, float angle) {
   const float radians = angle * std::numbers::pi_v<float> / 180.0f;
-  return {anchor.x - DRAG_RADIUS * std::cos(radians), anchor.y - DRAG_RADIUS * std::sin(radians)};
+  return {anchor.x - DRAG_RADIUS * math::Cos(radians), anchor.y - DRAG_RADIUS * math::Sin(radians)};
 }
 
 std::string PlanScriptText(PointerAim anchor, std::span<const PlannedShot> shots) {

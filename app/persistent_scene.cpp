@@ -66,6 +66,7 @@
 #include "ui/setting_popup.h"
 #include "ui/tutorial_look.h"
 #include "ui/ui_manager.h"
+#include "util/portable_math.h"
 #include "util/quaternion.h"
 #include "world/ground_shapes.h"
 #include "world/map_object_manager.h"
@@ -518,7 +519,7 @@ std::vector<Ref<ParticleSystem>> BuildWinConfetti(const Camera& camera, int coun
   }};
   const std::shared_ptr<Sprite> strip = ConfettiPiece(true);
   const std::shared_ptr<Sprite> dot = ConfettiPiece(false);
-  const float halfHeight = std::tan(camera.fieldOfView * 0.5f * DEG2RAD) * CONFETTI_DEPTH;
+  const float halfHeight = math::Tan(camera.fieldOfView * 0.5f * DEG2RAD) * CONFETTI_DEPTH;
   const float halfWidth = halfHeight * static_cast<float>(REFERENCE_WIDTH) / static_cast<float>(REFERENCE_HEIGHT);
   SceneObject* row = SceneObject::Create("WinConfetti", &camera.transform());
   std::vector<Ref<ParticleSystem>> effects;

@@ -90,7 +90,7 @@ const std::vector<Library>& Libraries() {
       {"SDL",
        std::regex(R"(^SDL2?(_[a-z]+)?\.h$|^SDL2/)"),
        {"platform/audio/", "platform/display/", "platform/render/", "platform/system/", "platform/ui_toolkit/"}},
-      {"Box2D", std::regex("^box2d/"), {"platform/physics/box2d/"}},
+      {"Box2D", std::regex("^box2d/"), {"platform/physics/box2d/", "tests/platform/physics/box2d/"}},
       {"libcurl", std::regex("^curl/"), {"platform/system/"}},
       {"SQLite",
        std::regex(R"(^sqlite3\.h$)"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/portable_math.h"
 #include "util/vector.h"
 
 #include <cmath>
@@ -22,8 +23,8 @@ struct Quaternion {
   static Quaternion AngleAxis(float degrees, Vector3 axis) {
     const Vector3 n = axis.Normalized();
     const float half = degrees * DEG2RAD * 0.5f;
-    const float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    const float s = math::Sin(half);
+    return {n.x * s, n.y * s, n.z * s, math::Cos(half)};
   }
 
   static Quaternion Euler(Vector3 degrees) {
@@ -38,14 +39,14 @@ struct Quaternion {
     const float sx = std::fmax(-1.0f, std::fmin(1.0f, -m12));
     float ex, ey, ez;
     if (std::fabs(sx) < 0.9999f) {
-      ex = std::asin(sx);
-      ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
-      ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
+      ex = math::Asin(sx);
+      ey = math::Atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
+      ez = math::Atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
     } else {
       // Gimbal lock: fold Y into Z.
       ex = sx > 0 ? 1.5707963f : -1.5707963f;
       ey = 0.0f;
-      ez = std::atan2(-2.0f * (x * y - w * z), 1.0f - 2.0f * (y * y + z * z));
+      ez = math::Atan2(-2.0f * (x * y - w * z), 1.0f - 2.0f * (y * y + z * z));
     }
     return {Wrap360(ex * RAD2DEG), Wrap360(ey * RAD2DEG), Wrap360(ez * RAD2DEG)};
   }

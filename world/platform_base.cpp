@@ -6,6 +6,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
+#include "util/portable_math.h"
 
 #include <cmath>
 
@@ -40,10 +41,10 @@ void PlatformBase::SetSize(Vector2 newSize) {
   if (_rb2D && !_rb2D->useAutoMass()) _rb2D->SetMass(newSize.x * newSize.y);
   if (!sizedPictures || sizedPictures->empty() || newSize.x <= 0.0f || newSize.y <= 0.0f) return;
   // Closest in ratio, not in difference: 1:8 is as far from 1:4 as 4:1 from 8:1.
-  const float wanted = std::log(newSize.x / newSize.y);
+  const float wanted = math::Log(newSize.x / newSize.y);
   const SizedPicture* best = &sizedPictures->front();
   for (const SizedPicture& picture : *sizedPictures) {
-    if (std::abs(std::log(picture.aspect) - wanted) < std::abs(std::log(best->aspect) - wanted)) best = &picture;
+    if (std::abs(math::Log(picture.aspect) - wanted) < std::abs(math::Log(best->aspect) - wanted)) best = &picture;
   }
   SetSprite(best->sprite);
 }

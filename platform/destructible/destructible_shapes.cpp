@@ -1,5 +1,7 @@
 #include "platform/destructible/destructible_shapes.h"
 
+#include "util/portable_math.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -31,7 +33,7 @@ std::shared_ptr<Texture2D> Make(const std::function<float(float, float)>& covera
           if (r < solidWithin) {
             sum += 1.0f;
           } else if (!(r > emptyBeyond)) {
-            sum += coverage(r, std::atan2(py, px));
+            sum += coverage(r, math::Atan2(py, px));
           }
         }
       }
@@ -57,9 +59,9 @@ const std::shared_ptr<Texture2D>& DestructibleShapes::SoftCircle() {
 const std::shared_ptr<Texture2D>& DestructibleShapes::JaggedBlast() {
   static const std::shared_ptr<Texture2D> shape = Make([](float r, float angle) {
     // Fixed harmonics and eleven spikes: the same blast every run.
-    float edge = 0.72f + 0.06f * std::sin(3.0f * angle + 0.4f) + 0.04f * std::sin(7.0f * angle + 1.3f);
-    const float spikes = 0.5f + 0.5f * std::cos(11.0f * angle);
-    edge += 0.2f * std::pow(spikes, 6.0f) * (0.6f + 0.4f * std::sin(5.0f * angle + 2.0f));
+    float edge = 0.72f + 0.06f * math::Sin(3.0f * angle + 0.4f) + 0.04f * math::Sin(7.0f * angle + 1.3f);
+    const float spikes = 0.5f + 0.5f * math::Cos(11.0f * angle);
+    edge += 0.2f * math::Pow(spikes, 6.0f) * (0.6f + 0.4f * math::Sin(5.0f * angle + 2.0f));
     edge = std::min(edge, 1.0f);
     return r <= edge ? 1.0f : 0.0f;
   });
@@ -88,9 +90,9 @@ const std::shared_ptr<Texture2D>& DestructibleShapes::BlastMask(int variant) {
       const Rim rim = RIMS[i];
       made[i] = Make(
           [rim](float r, float angle) {
-            const float edge = 0.89f + 0.05f * std::sin(static_cast<float>(rim.a) * angle + rim.phase) +
-                               0.035f * std::sin(static_cast<float>(rim.b) * angle + 2.0f * rim.phase) +
-                               0.025f * std::sin(static_cast<float>(rim.c) * angle + 3.0f * rim.phase);
+            const float edge = 0.89f + 0.05f * math::Sin(static_cast<float>(rim.a) * angle + rim.phase) +
+                               0.035f * math::Sin(static_cast<float>(rim.b) * angle + 2.0f * rim.phase) +
+                               0.025f * math::Sin(static_cast<float>(rim.c) * angle + 3.0f * rim.phase);
             return r <= edge ? 1.0f : 0.0f;
           },
           RIM_INNERMOST, RIM_OUTERMOST);

@@ -9,6 +9,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "util/affine2.h"
+#include "util/portable_math.h"
 #include "util/quaternion.h"
 
 #include <algorithm>
@@ -496,8 +497,8 @@ DestructibleSprite::Paint DestructibleSprite::StampPaint(PaintMode mode, Vector2
   paint.mode = mode;
   paint.center = center;
   const float a = angleDegrees * DEG2RAD;
-  paint.axisX = {std::cos(a), std::sin(a)};
-  paint.axisY = {-std::sin(a), std::cos(a)};
+  paint.axisX = {math::Cos(a), math::Sin(a)};
+  paint.axisY = {-math::Sin(a), math::Cos(a)};
   paint.size = {std::fabs(size.x), std::fabs(size.y)};
   paint.plane = plane;
   paint.strength = color.a;

@@ -2,6 +2,7 @@
 
 #include "platform/geometry/polygon_decomposition.h"
 #include "platform/physics/detail/setter_checks.h"
+#include "util/portable_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ void PolygonCollider2D::CreatePrimitive(int sides, Vector2 scale) {
   std::vector<Vector2> points;
   for (int i = 0; i < sides; ++i) {
     const float a = 2.0f * 3.14159265358979f * static_cast<float>(i) / static_cast<float>(sides);
-    points.push_back({std::cos(a) * 0.5f * scale.x, std::sin(a) * 0.5f * scale.y});
+    points.push_back({math::Cos(a) * 0.5f * scale.x, math::Sin(a) * 0.5f * scale.y});
   }
   paths_.assign(1, std::move(points));
   RebuildShapes();

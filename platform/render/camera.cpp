@@ -3,6 +3,7 @@
 #include "platform/render/screen.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "util/portable_math.h"
 #include "util/quaternion.h"
 
 #include <cmath>
@@ -45,7 +46,7 @@ Camera* Camera::main() {
 
 float Camera::aspect() const { return Screen::aspect(); }
 
-float Camera::VisibleHalfHeight(float depth) const { return depth * std::tan(fieldOfView * 0.5f * DEG2RAD); }
+float Camera::VisibleHalfHeight(float depth) const { return depth * math::Tan(fieldOfView * 0.5f * DEG2RAD); }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   const Transform& t = transform();

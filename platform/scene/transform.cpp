@@ -4,6 +4,7 @@
 #include "platform/scene/detail/engine_lifecycle.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "util/portable_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,12 +72,12 @@ Vector3 Transform::forward() const { return rotation() * Vector3{0, 0, 1}; }
 
 void Transform::SetRight(Vector3 direction) {
   if (direction.x == 0.0f && direction.y == 0.0f) return;
-  SetRotation(Quaternion::Euler(0.0f, 0.0f, std::atan2(direction.y, direction.x) * RAD2DEG));
+  SetRotation(Quaternion::Euler(0.0f, 0.0f, math::Atan2(direction.y, direction.x) * RAD2DEG));
 }
 
 void Transform::SetUp(Vector3 direction) {
   if (direction.x == 0.0f && direction.y == 0.0f) return;
-  SetRotation(Quaternion::Euler(0.0f, 0.0f, std::atan2(direction.y, direction.x) * RAD2DEG - 90.0f));
+  SetRotation(Quaternion::Euler(0.0f, 0.0f, math::Atan2(direction.y, direction.x) * RAD2DEG - 90.0f));
 }
 
 Transform* Transform::parent() const {

@@ -15,6 +15,7 @@
 #include "shooting/aiming/aim_auto_focus.h"
 #include "shooting/player/player.h"
 #include "shooting/projectiles/bullet_base_d2d.h"
+#include "util/portable_math.h"
 
 #include <cmath>
 #include <numbers>
@@ -57,7 +58,7 @@ void AimSystem::ChangeGun(const GunInfo& gun) {
 
 Vector3 AimSystem::GetAimRotation(Vector2 playerInput) const {
   const Vector2 d = rootPos - playerInput;
-  float a = std::atan2(d.y, d.x) * 180.0f / std::numbers::pi_v<float>;
+  float a = math::Atan2(d.y, d.x) * 180.0f / std::numbers::pi_v<float>;
   // atan2 answers -180 for a negative zero Y; the angle is taken in (-180, 180].
   if (a <= -180.0f) a = 180.0f;
   if (playerInput.x > rootPos.x) return {0.0f, -180.0f, a >= 180.0f ? a - 180.0f : 180.0f - a};

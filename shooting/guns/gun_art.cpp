@@ -3,6 +3,7 @@
 #include "platform/art/baked_art.h"
 #include "platform/art/painter.h"
 #include "platform/render/texture.h"
+#include "util/portable_math.h"
 
 #include <algorithm>
 #include <array>
@@ -316,7 +317,7 @@ std::shared_ptr<Texture2D> GunIcon(GunType type, const GunPalette& palette, int 
   const auto gun = GunPicture(type, palette);
   const float scale = (s - 6.0f * m) / static_cast<float>(GUN_PICTURE_WIDTH);
   const float radians = -0.26f;
-  const float cs = std::cos(radians), sn = std::sin(radians);
+  const float cs = math::Cos(radians), sn = math::Sin(radians);
   const Vector2 centre{s / 2.0f, s / 2.0f};
   const Vector2 gunCentre{GUN_PICTURE_WIDTH / 2.0f, GUN_PICTURE_HEIGHT / 2.0f};
   for (int y = 0; y < size; ++y) {

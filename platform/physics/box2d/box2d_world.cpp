@@ -15,6 +15,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "util/affine2.h"
+#include "util/portable_math.h"
 #include "util/quaternion.h"
 
 #include <box2d/box2d.h>
@@ -66,7 +67,7 @@ bool SameQuaternion(const Quaternion& a, const Quaternion& b) {
 // The angle about Z of a rotation, in radians. Pure Z turns, the usual case,
 // skip the full Euler decomposition.
 float AngleOf(const Quaternion& q) {
-  if (q.x == 0.0f && q.y == 0.0f) return 2.0f * std::atan2(q.z, q.w);
+  if (q.x == 0.0f && q.y == 0.0f) return 2.0f * math::Atan2(q.z, q.w);
   return q.eulerAngles().z * DEG2RAD;
 }
 
@@ -135,8 +136,8 @@ Affine2 WorldAffineOf(const Transform& t) {
 Affine2 BodyFrameOf(const Transform& bodyTransform, const Affine2& world) {
   const Vector3 p = bodyTransform.position();
   const float angle = BodyAngleOf(bodyTransform);
-  const float c = std::cos(angle);
-  const float s = std::sin(angle);
+  const float c = math::Cos(angle);
+  const float s = math::Sin(angle);
   auto unrotate = [&](Vector2 v) { return Vector2{c * v.x + s * v.y, -s * v.x + c * v.y}; };
   return {unrotate(world.ex), unrotate(world.ey), unrotate(world.origin - Vector2{p.x, p.y})};
 }
@@ -599,7 +600,7 @@ struct PhysicsAccess::Internals {
       toBody_ = BodyFrameOf(frame, world);
       // Loops and chains collide on one side; a mirroring scale would turn them inside out.
       flips_ = toBody_.Determinant() < 0.0f;
-      radiusScale_ = std::max(std::hypot(toBody_.ex.x, toBody_.ex.y), std::hypot(toBody_.ey.x, toBody_.ey.y));
+      radiusScale_ = std::max(math::Hypot(toBody_.ex.x, toBody_.ex.y), math::Hypot(toBody_.ey.x, toBody_.ey.y));
       offset_ = c.offset();
       def_.friction = c.friction_;
       def_.restitution = c.bounciness_;

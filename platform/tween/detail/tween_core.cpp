@@ -1,6 +1,7 @@
 #include "platform/tween/detail/tween_core.h"
 
 #include "platform/base/log.h"
+#include "util/portable_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,7 +132,7 @@ double EaseAt(Ease ease, double t) {
     case Ease::InOutQuad:
       return t < 0.5 ? 2.0 * t * t : 1.0 - (2.0 - 2.0 * t) * (2.0 - 2.0 * t) / 2.0;
     case Ease::InOutSine:
-      return -(std::cos(PI * t) - 1.0) / 2.0;
+      return -(math::Cos(PI * t) - 1.0) / 2.0;
   }
   return t;
 }

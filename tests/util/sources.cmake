@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  tests/util/portable_math_test.cpp
+)
