@@ -1,8 +1,8 @@
 #include "util/portable_math.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 // How the constants were made: every coefficient is a Taylor coefficient (1/n!, 1/n, 2/(2k+1)) computed as an
@@ -92,16 +92,25 @@ constexpr std::array<double, 12> LOG_SERIES = {0x1.5555555555555p-1, 0x1.9999999
                                                0x1.8618618618618p-4, 0x1.642c8590b2164p-4, 0x1.47ae147ae147bp-4};
 constexpr double SQRT2 = 0x1.6a09e667f3bcdp+0;
 
-double Abs(double x) { return std::bit_cast<double>(std::bit_cast<Bits>(x) & ~(Bits{1} << 63)); }
-bool SignBit(double x) { return (std::bit_cast<Bits>(x) >> 63) != 0; }
+// The bits of a value as another type of their size: std::bit_cast, which the browser build's older
+// standard library lacks.
+template <class To, class From>
+To BitCast(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
+
+double Abs(double x) { return BitCast<double>(BitCast<Bits>(x) & ~(Bits{1} << 63)); }
+bool SignBit(double x) { return (BitCast<Bits>(x) >> 63) != 0; }
 double CopySign(double magnitude, double sign) {
-  return std::bit_cast<double>((std::bit_cast<Bits>(magnitude) & ~(Bits{1} << 63)) |
-                               (std::bit_cast<Bits>(sign) & (Bits{1} << 63)));
+  return BitCast<double>((BitCast<Bits>(magnitude) & ~(Bits{1} << 63)) | (BitCast<Bits>(sign) & (Bits{1} << 63)));
 }
 bool IsNaN(double x) { return x != x; }
 bool IsFinite(double x) { return Abs(x) <= std::numeric_limits<double>::max(); }
 // 2^k for -1022 <= k <= 1023.
-double TwoTo(int k) { return std::bit_cast<double>(static_cast<Bits>(k + 1023) << 52); }
+double TwoTo(int k) { return BitCast<double>(static_cast<Bits>(k + 1023) << 52); }
 
 // A square root is correctly rounded by IEEE 754; the builtin compiles to the instruction on every target.
 double Sqrt(double x) { return __builtin_sqrt(x); }
@@ -140,7 +149,7 @@ Bits BitsAt(const std::array<std::uint32_t, N>& limbs, int pos, int count) {
 
 // Reduction of a huge argument with the bits of 2/pi (Payne and Hanek's method), in integers.
 Reduced ReduceHuge(double x) {
-  const Bits bits = std::bit_cast<Bits>(x);
+  const Bits bits = BitCast<Bits>(x);
   const int exponent = static_cast<int>((bits >> 52) & 0x7ff) - 1075;  // |x| = m * 2^exponent
   const Bits m = (bits & ((Bits{1} << 52) - 1)) | (Bits{1} << 52);
   // Words before `first` only add multiples of 4 to x * 2/pi, which leave the quadrant and the angle alone.
@@ -415,15 +424,15 @@ double Log(double x) {
   if (x < 0.0) return NAN_VALUE;
   if (x == 0.0) return -INF;
   if (!IsFinite(x)) return x;
-  Bits bits = std::bit_cast<Bits>(x);
+  Bits bits = BitCast<Bits>(x);
   int exponent = 0;
   if ((bits >> 52) == 0) {
     // Subnormal: scale into the normal range first.
-    bits = std::bit_cast<Bits>(x * 0x1p54);
+    bits = BitCast<Bits>(x * 0x1p54);
     exponent -= 54;
   }
   exponent += static_cast<int>(bits >> 52) - 1023;
-  double m = std::bit_cast<double>((bits & ((Bits{1} << 52) - 1)) | (Bits{1023} << 52));
+  double m = BitCast<double>((bits & ((Bits{1} << 52) - 1)) | (Bits{1023} << 52));
   if (m > SQRT2) {
     m *= 0.5;
     ++exponent;
