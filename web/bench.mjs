@@ -87,8 +87,6 @@ async function stress(url, { headless }) {
         '--level', String(STRESS_LEVEL), '--no-offers', '--seed', '1', '--script', '/bench/stress.txt',
       ],
       files: { '/bench/stress.txt': planScript(STRESS_LEVEL) },
-      // Headless Chromium has no sound card to wait for: the mixer's work is left out of the frames.
-      env: { SDL_AUDIODRIVER: 'dummy' },
     };
     await send('Page.addScriptToEvaluateOnNewDocument', { source: `window.gameLaunch = ${JSON.stringify(launch)};` });
     await send('Page.navigate', { url });
