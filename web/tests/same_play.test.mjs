@@ -17,10 +17,6 @@ const nativeGame = path.join(nativeBuild, 'game');
 const solver = path.join(nativeBuild, 'solver');
 const missing = [path.join(webBuild, 'game_node.js'), nativeGame, solver].filter((f) => !fs.existsSync(f));
 
-// Until the game's outcome is computed with the same functions on every platform, the two builds may
-// part; such a case is reported as to do rather than failed. Set GAME_SAME_PLAY_STRICT=1 to fail on it.
-const strict = process.env.GAME_SAME_PLAY_STRICT === '1';
-
 const LEVELS = [0, 3, 9];
 const SEEDS = [1, 5];
 // The starting bazooka and a gun of another kind: the grenade, which bounces before it goes off.
@@ -84,11 +80,7 @@ describe('the same play natively and in the browser build', { skip: missing.leng
       t.diagnostic(`${name}: ${same ? 'same' : 'parted'} (native ${native.hash}, browser build ${wasm.hash})`);
       if (!same) parted.push(name);
     });
-    if (parted.length > 0) {
-      const message = `${parted.length} of ${cases.length} cases part: ${parted.join('; ')}`;
-      if (strict) assert.fail(message);
-      t.todo(message);
-    }
+    assert.deepEqual(parted, [], `${parted.length} of ${cases.length} cases part`);
   });
 
   test('every stored plan wins in the browser build as it does natively', async (t) => {
@@ -112,10 +104,7 @@ describe('the same play natively and in the browser build', { skip: missing.leng
     });
     t.diagnostic(`${plans.length - lost.length} of ${plans.length} plans win in the browser build; ` +
       `${plans.length - parted.length} end on the native state`);
-    if (lost.length > 0) {
-      const message = `not won in the browser build: ${lost.join('; ')}`;
-      if (strict) assert.fail(message);
-      t.todo(message);
-    }
+    assert.deepEqual(lost, [], 'not won in the browser build');
+    assert.deepEqual(parted, [], 'ended on another state than natively');
   });
 });
